@@ -1,0 +1,115 @@
+#pragma once
+// The application: SDL2 window (or the offscreen driver headless), an OpenGL ES 2.0 context, the
+// stage, the frame clock and the single-threaded loop at 50 frames per second (5 in the
+// background). Each frame: input events, due timers, the frame clock, the tweening library,
+// enter-frame, drawing. Activation and deactivation are raised on the application; the back key
+// (Escape on desktop) as a KeyboardEvent "keyDown" with code 16777238 on the stage, whose default
+// action (none here) can be prevented.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/clock/FrameClock.h"
+#include "platform/display/Stage.h"
+#include "platform/events/EventDispatcher.h"
+
+namespace orv::platform {
+
+class AssetManager;
+class Painter;
+
+struct AppConfig {
+  std::string title = "Orrinvale";
+  int width = 480, height = 800;  // window size in pixels
+  bool headless = false;
+  int frames = 0;                 // headless: frames to run (0: until quit)
+  std::string screenshot;         // headless: PNG written after the last frame
+  std::string dataDir;            // store folder ("" : SDL's preference path)
+  std::string appDir;             // application folder with assets/ and maps/
+  double density = 1;             // screen density (pixels per point)
+  bool manualClock = false;       // tests: time moves only by step()
+  bool vsync = false;
+
+  // Parses --headless --size WxH --frames N --screenshot P --data D --assets A; unknown
+  // arguments are ignored. Returns false on a malformed value.
+  bool parseArgs(int argc, char** argv, std::string* error = nullptr);
+};
+
+class Application : public EventDispatcher {
+ public:
+  static constexpr double FRAME_RATE = 50;
+  static constexpr double BACKGROUND_FRAME_RATE = 5;
+
+  // The one application (created by create, gone with destroy).
+  static Application* instance();
+  static Application& create(const AppConfig& config);
+  static void destroy();
+
+  ~Application() override;
+
+  // Opens the window and GL; false (with a diagnostic) when it cannot.
+  bool init();
+  // Runs the loop until quit (or, headless, the configured frames); returns the exit code.
+  int run();
+  void quit();
+
+  // One frame of exactly `seconds` (tests and headless): events, timers, clocks, enter-frame,
+  // and drawing when `draw` is true.
+  void step(double seconds, bool draw = true);
+  // Draws the stage now (without advancing).
+  void renderNow();
+  // RGBA8 rows top-down of what the last drawn frame shows.
+  std::vector<std::uint8_t> readPixels(int& w, int& h);
+  bool saveScreenshot(const std::string& pngPath);
+
+  const AppConfig& config() const { return config_; }
+  Stage& stage() { return *stage_; }
+  const StagePtr& stagePtr() const { return stage_; }
+  FrameClock& frameClock() { return *clock_; }
+  Painter& painter();
+
+  // The framework's run state: stopped, the clocks and enter-frame do not advance and nothing
+  // is drawn; events and timers still run.
+  void start();
+  void stopFramework();
+  bool isStarted() const { return started_; }
+  void setFrameRate(double fps);
+  double frameRate() const { return frameRate_; }
+  void setKeepAwake(bool v);
+  bool keepAwake() const { return keepAwake_; }
+  void setBackgroundColor(std::uint32_t rgb);
+
+  // Screen metrics in pixels and the density.
+  int screenWidth() const { return screenW_; }
+  int screenHeight() const { return screenH_; }
+  double screenDensity() const { return config_.density; }
+  bool isActive() const { return active_; }
+
+  // Injected input (tests and headless drivers), in stage points.
+  void injectTouch(int fingerId, TouchPhase phase, double x, double y);
+  void injectBackKey();
+  void injectActivation(bool active);
+
+  // Seconds since start on the application's clock.
+  double elapsed() const { return elapsedSec_; }
+
+ private:
+  explicit Application(const AppConfig& config);
+  void pollEvents();
+  void handleSdlEvent(const void* sdlEvent);
+  void setActive(bool active);
+
+  AppConfig config_;
+  StagePtr stage_;
+  std::unique_ptr<FrameClock> clock_;
+  std::unique_ptr<Painter> painter_;
+  struct Gfx;
+  std::unique_ptr<Gfx> gfx_;
+  bool started_ = true, running_ = false, active_ = true, keepAwake_ = false;
+  double frameRate_ = FRAME_RATE, elapsedSec_ = 0;
+  int screenW_ = 0, screenH_ = 0;
+};
+
+}  // namespace orv::platform

@@ -1,0 +1,52 @@
+#pragma once
+// One-shot timers in milliseconds and the millisecond clock, all driven by the application's
+// clock (a manual clock in tests). Timers belong to an owner so that cleaning the owner up cancels
+// every timer it made, not only the last id it kept. Timers added while due timers run first run
+// on the next pass, also with a delay of 0.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace orv::platform {
+
+using TimerId = std::uint32_t;
+
+class Timers {
+ public:
+  static Timers& instance();
+
+  // Milliseconds since the clock started (getTimer).
+  double now() const { return nowMs_; }
+  TimerId setTimeout(std::function<void()> fn, double delayMs, const void* owner = nullptr);
+  void clearTimeout(TimerId id);
+  void clearTimeoutsOf(const void* owner);
+  bool isPending(TimerId id) const;
+  std::size_t pendingCount() const { return timers_.size(); }
+
+  // Moves the clock to `nowMs` and runs due timers in order of due time, then of creation.
+  void advanceTo(double nowMs);
+  void advanceBy(double ms) { advanceTo(nowMs_ + ms); }
+  void reset();
+
+ private:
+  struct Timer {
+    double due;
+    std::uint64_t seq;
+    const void* owner;
+    std::function<void()> fn;
+  };
+  std::map<TimerId, Timer> timers_;
+  double nowMs_ = 0;
+  TimerId nextId_ = 1;
+  std::uint64_t seq_ = 0;
+};
+
+// Spec-style free functions.
+inline TimerId setTimeout(std::function<void()> fn, double delayMs, const void* owner = nullptr) {
+  return Timers::instance().setTimeout(std::move(fn), delayMs, owner);
+}
+inline void clearTimeout(TimerId id) { Timers::instance().clearTimeout(id); }
+inline double getTimer() { return Timers::instance().now(); }
+
+}  // namespace orv::platform

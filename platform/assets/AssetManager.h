@@ -1,0 +1,84 @@
+#pragma once
+// Loads pictures, texture atlases (PNG + XML frame list), bitmap fonts (BMFont XML + PNG) and
+// sounds from files and folders, in steps with a progress ratio; looks textures up by name or
+// name prefix (in name order). A file that fails to load is a diagnostic and counts as done.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/display/Texture.h"
+
+namespace orv::platform {
+
+class TextureAtlas {
+ public:
+  // Parses the XML frame list; nullptr when it does not parse. Names keep their order.
+  static std::shared_ptr<TextureAtlas> fromXml(const std::string& xml, TexturePtr texture);
+  TexturePtr getTexture(const std::string& name) const;
+  // Textures whose names begin with prefix, sorted by name.
+  std::vector<TexturePtr> getTextures(const std::string& prefix = "") const;
+  std::vector<std::string> getNames(const std::string& prefix = "") const;
+  const TexturePtr& texture() const { return texture_; }
+  void addRegion(const std::string& name, const Rectangle& region, std::optional<Rectangle> frame = std::nullopt);
+
+ private:
+  TexturePtr texture_;
+  std::map<std::string, TexturePtr> textures_;
+};
+
+using TextureAtlasPtr = std::shared_ptr<TextureAtlas>;
+
+// Decodes a PNG (or any SDL_image format) file into premultiplied RGBA; nullptr on failure.
+std::shared_ptr<TextureData> loadTextureData(const std::string& path, double scale);
+std::shared_ptr<TextureData> loadTextureDataFromMemory(const void* bytes, std::size_t size, double scale);
+
+class AssetManager {
+ public:
+  explicit AssetManager(double scaleFactor = 1);
+  ~AssetManager();
+
+  double scaleFactor() const { return scaleFactor_; }
+
+  // Queues a file or a folder (every file inside, recursively, in name order). Pictures with an
+  // XML of the same base name become atlases, XML with a <font> root become bitmap fonts,
+  // .ogg/.wav/.mp3 become sounds under their base name.
+  void enqueue(const std::string& path);
+  void enqueueWithName(const std::string& path, const std::string& name);
+  int numQueuedAssets() const;
+  // Loads the queue one file per step; `onProgress` gets ratios in (0, 1], the last exactly 1.
+  // Steps run from `pump()` (the application calls it each frame) so loading never blocks a
+  // frame for long; `loadQueueSync` loads everything within the call.
+  void loadQueue(std::function<void(double)> onProgress);
+  void loadQueueSync(std::function<void(double)> onProgress = {});
+  bool isLoading() const;
+  // Runs up to `budgetMs` of load steps. Returns true while work remains.
+  bool pump(double budgetMs = 8);
+
+  TexturePtr getTexture(const std::string& name) const;
+  // Textures whose names begin with `prefix`, in name order, over all atlases and pictures.
+  std::vector<TexturePtr> getTextures(const std::string& prefix = "") const;
+  std::vector<std::string> getTextureNames(const std::string& prefix = "") const;
+  TextureAtlasPtr getTextureAtlas(const std::string& name) const;
+  std::vector<std::string> getTextureAtlasNames() const;
+  void addTexture(const std::string& name, TexturePtr t);
+  void addTextureAtlas(const std::string& name, TextureAtlasPtr a);
+  void removeTexture(const std::string& name);
+  void removeTextureAtlas(const std::string& name);
+  // Sound files by name (the audio module decodes them); empty when unknown.
+  std::string getSoundPath(const std::string& name) const;
+  std::vector<std::string> getSoundNames() const;
+  void purge();
+
+  // Called for every sound file loaded (the audio module registers itself here).
+  std::function<void(const std::string& name, const std::string& path)> onSoundLoaded;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  double scaleFactor_;
+};
+
+}  // namespace orv::platform

@@ -1,0 +1,115 @@
+#pragma once
+// The frame clock: advances registered animatables once a frame and runs the framework's own
+// tweens and delayed calls. Entries are held weakly; dead ones are skipped and dropped. Entries
+// added during an advance first run on the next one.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/clock/Animatable.h"
+
+namespace orv::platform {
+
+class DisplayObject;
+
+// Named transitions: "linear", "easeIn", "easeOut", "easeInOut", "easeOutIn", "easeInBack",
+// "easeOutBack", "easeInOutBack", "easeOutInBack", "easeInElastic", "easeOutElastic",
+// "easeInOutElastic", "easeOutInElastic", "easeInBounce", "easeOutBounce", "easeInOutBounce",
+// "easeOutInBounce". Unknown names fall back to "linear".
+using TransitionFn = double (*)(double ratio);
+TransitionFn transitionByName(const std::string& name);
+
+// A framework tween of display-object properties (x, y, scaleX, scaleY, rotation, alpha).
+class Tween : public Animatable {
+ public:
+  enum class Prop { X, Y, ScaleX, ScaleY, Rotation, Alpha };
+  Tween(const std::shared_ptr<DisplayObject>& target, double time, const std::string& transition = "linear");
+
+  void animate(Prop p, double endValue);
+  void moveTo(double x, double y) { animate(Prop::X, x); animate(Prop::Y, y); }
+  void scaleTo(double s) { animate(Prop::ScaleX, s); animate(Prop::ScaleY, s); }
+  void fadeTo(double a) { animate(Prop::Alpha, a); }
+  void rotateTo(double radians) { animate(Prop::Rotation, radians); }
+
+  double delay = 0;
+  // Number of runs: 1 runs once, 0 runs without end.
+  int repeatCount = 1;
+  double repeatDelay = 0;
+  // Every second run backwards.
+  bool reverse = false;
+  // When rotating, take the shorter way round.
+  bool roundToInt = false;
+  std::function<void()> onStart, onUpdate, onRepeat, onComplete;
+
+  void advanceTime(double seconds) override;
+  bool isComplete() const;
+  std::shared_ptr<DisplayObject> target() const { return target_.lock(); }
+  const DisplayObject* targetRaw() const { return targetRaw_; }
+  double totalTime() const { return totalTime_; }
+  double currentTime() const { return currentTime_; }
+
+ private:
+  struct Channel { Prop prop; double start = 0, end = 0; };
+  std::weak_ptr<DisplayObject> target_;
+  const DisplayObject* targetRaw_;
+  double totalTime_, currentTime_ = 0, progress_ = 0;
+  TransitionFn transition_;
+  std::vector<Channel> channels_;
+  bool started_ = false, reversed_ = false;
+  int runsDone_ = 0;
+  bool complete_ = false;
+};
+
+// A call after a delay in seconds, optionally repeated (repeatCount 0: without end).
+class DelayedCall : public Animatable {
+ public:
+  DelayedCall(std::function<void()> call, double delay);
+  void advanceTime(double seconds) override;
+  bool isComplete() const;
+  int repeatCount = 1;
+  // Optional owner: removeDelayedCallsOf(owner) cancels it.
+  const void* owner = nullptr;
+
+ private:
+  std::function<void()> call_;
+  double delay_, currentTime_ = 0;
+  int runsDone_ = 0;
+  bool complete_ = false;
+};
+
+class FrameClock : public Animatable {
+ public:
+  // Holds `a` weakly; adding the same object twice keeps one entry.
+  void add(const std::shared_ptr<Animatable>& a);
+  void remove(const Animatable* a);
+  bool contains(const Animatable* a) const;
+  // Removes the framework tweens whose target is `target`.
+  void removeTweens(const DisplayObject* target);
+  bool containsTweens(const DisplayObject* target) const;
+  void removeDelayedCallsOf(const void* owner);
+  // Everything leaves the clock at once.
+  void purge();
+
+  // The clock keeps tweens and delayed calls it made alive itself until they complete.
+  std::shared_ptr<Tween> tween(const std::shared_ptr<DisplayObject>& target, double time,
+                               const std::string& transition = "linear");
+  std::shared_ptr<DelayedCall> delayCall(std::function<void()> call, double delay, const void* owner = nullptr);
+
+  void advanceTime(double seconds) override;
+  double elapsedTime() const { return elapsed_; }
+  std::size_t size() const;
+
+ private:
+  struct Entry {
+    std::weak_ptr<Animatable> weak;
+    std::shared_ptr<Animatable> strong;  // set for tweens and calls the clock made (or was given)
+    const Animatable* raw;
+  };
+  std::vector<Entry> entries_;
+  double elapsed_ = 0;
+  std::uint64_t generation_ = 0;  // bumped by purge so an advance in flight stops at once
+};
+
+}  // namespace orv::platform

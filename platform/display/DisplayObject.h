@@ -1,0 +1,133 @@
+#pragma once
+// Base of everything in the display tree: transform, alpha, visibility, touchability, bounds,
+// hit tests and disposal. Display objects live in std::shared_ptr; a parent owns its children.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/display/Geom.h"
+#include "platform/events/EventDispatcher.h"
+
+namespace orv::platform {
+
+class DisplayObjectContainer;
+class Stage;
+class Painter;
+class FragmentFilter;
+
+enum class BlendMode { Auto, Normal, Add, Multiply, Screen, None };
+
+class DisplayObject : public EventDispatcher {
+ public:
+  DisplayObject();
+  ~DisplayObject() override;
+
+  std::shared_ptr<DisplayObject> sharedFromThis() {
+    return std::static_pointer_cast<DisplayObject>(shared_from_this());
+  }
+
+  // --- transform ---
+  double x() const { return x_; }
+  double y() const { return y_; }
+  void setX(double v);
+  void setY(double v);
+  void setPosition(double x, double y) { setX(x); setY(y); }
+  double pivotX() const { return pivotX_; }
+  double pivotY() const { return pivotY_; }
+  void setPivotX(double v);
+  void setPivotY(double v);
+  double scaleX() const { return scaleX_; }
+  double scaleY() const { return scaleY_; }
+  void setScaleX(double v);
+  void setScaleY(double v);
+  // The uniform scale (reads scaleX).
+  double scale() const { return scaleX_; }
+  void setScale(double v) { setScaleX(v); setScaleY(v); }
+  double skewX() const { return skewX_; }
+  double skewY() const { return skewY_; }
+  void setSkewX(double v);
+  void setSkewY(double v);
+  // Radians, normalised to [-pi, pi].
+  double rotation() const { return rotation_; }
+  void setRotation(double radians);
+
+  double alpha() const { return alpha_; }
+  void setAlpha(double v);
+  bool visible() const { return visible_; }
+  void setVisible(bool v) { visible_ = v; }
+  bool touchable() const { return touchable_; }
+  void setTouchable(bool v) { touchable_ = v; }
+  BlendMode blendMode() const { return blendMode_; }
+  void setBlendMode(BlendMode m) { blendMode_ = m; }
+  const std::string& name() const { return name_; }
+  void setName(std::string n) { name_ = std::move(n); }
+
+  // Width and height of the bounds in the parent's space; setting them scales the object.
+  double width();
+  double height();
+  void setWidth(double v);
+  void setHeight(double v);
+
+  // Local transform (position, pivot, scale, skew, rotation) relative to the parent.
+  const Matrix& transformationMatrix() const;
+  // Transform from this object's space into `target`'s space (nullptr: the root of the tree).
+  Matrix getTransformationMatrix(const DisplayObject* target) const;
+  // Bounds of this object in `target`'s space (nullptr: its own space is not meant; the root).
+  virtual Rectangle getBounds(const DisplayObject* target) const = 0;
+  Point localToGlobal(const Point& p) const;
+  Point globalToLocal(const Point& p) const;
+
+  // The topmost object at a local point that is visible and touchable, or nullptr. Containers
+  // recurse; clipping is honoured by Sprite.
+  virtual std::shared_ptr<DisplayObject> hitTest(const Point& localPoint);
+
+  // --- tree ---
+  std::shared_ptr<DisplayObjectContainer> parent() const { return parent_.lock(); }
+  DisplayObjectContainer* parentRaw() const { return parentRaw_; }
+  // The stage this object is on, or nullptr.
+  Stage* stage() const;
+  std::shared_ptr<DisplayObject> root() const;
+  void removeFromParent(bool dispose = false);
+
+  // --- drawing ---
+  virtual void render(Painter& painter) = 0;
+  const std::shared_ptr<FragmentFilter>& filter() const { return filter_; }
+  void setFilter(std::shared_ptr<FragmentFilter> f) { filter_ = std::move(f); }
+  // True when it would draw anything (visible, alpha > 0, scale non-zero).
+  bool hasVisibleArea() const;
+
+  // --- life ---
+  // Drops listeners (and, for containers, disposes the children). Idempotent; the memory goes
+  // with the last owner.
+  virtual void dispose();
+  bool isDisposed() const { return disposed_; }
+
+ protected:
+  std::shared_ptr<EventDispatcher> bubbleParent() const override;
+  void setRequiresRedraw();
+
+ private:
+  friend class DisplayObjectContainer;
+  void setParent(const std::shared_ptr<DisplayObjectContainer>& p);
+
+  double x_ = 0, y_ = 0, pivotX_ = 0, pivotY_ = 0, scaleX_ = 1, scaleY_ = 1;
+  double skewX_ = 0, skewY_ = 0, rotation_ = 0, alpha_ = 1;
+  bool visible_ = true, touchable_ = true, disposed_ = false;
+  BlendMode blendMode_ = BlendMode::Auto;
+  std::string name_;
+  std::weak_ptr<DisplayObjectContainer> parent_;
+  DisplayObjectContainer* parentRaw_ = nullptr;
+  std::shared_ptr<FragmentFilter> filter_;
+  mutable Matrix matrix_;
+  mutable bool matrixDirty_ = true;
+};
+
+using DisplayObjectPtr = std::shared_ptr<DisplayObject>;
+
+// Shorthand for making display objects: auto img = make<Image>(texture);
+template <class T, class... A>
+std::shared_ptr<T> make(A&&... args) {
+  return std::make_shared<T>(std::forward<A>(args)...);
+}
+
+}  // namespace orv::platform

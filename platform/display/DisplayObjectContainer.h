@@ -1,0 +1,49 @@
+#pragma once
+// A display object with ordered children. Adding and removing raise "added"/"removed" on the
+// child and "addedToStage"/"removedFromStage" on its whole subtree when the stage is involved.
+#include <functional>
+#include <vector>
+
+#include "platform/display/DisplayObject.h"
+
+namespace orv::platform {
+
+class DisplayObjectContainer : public DisplayObject {
+ public:
+  ~DisplayObjectContainer() override;
+
+  DisplayObjectPtr addChild(DisplayObjectPtr child);
+  DisplayObjectPtr addChildAt(DisplayObjectPtr child, int index);
+  // Removes and returns the child (nullptr when it is not a child).
+  DisplayObjectPtr removeChild(const DisplayObjectPtr& child, bool dispose = false);
+  DisplayObjectPtr removeChild(DisplayObject* child, bool dispose = false);
+  DisplayObjectPtr removeChildAt(int index, bool dispose = false);
+  // Removes the children in [begin, end] (end -1: to the last).
+  void removeChildren(int begin = 0, int end = -1, bool dispose = false);
+  DisplayObjectPtr getChildAt(int index) const;
+  DisplayObjectPtr getChildByName(const std::string& name) const;
+  int getChildIndex(const DisplayObject* child) const;
+  void setChildIndex(const DisplayObjectPtr& child, int index);
+  void swapChildren(const DisplayObjectPtr& a, const DisplayObjectPtr& b);
+  int numChildren() const { return static_cast<int>(children_.size()); }
+  // True for the object itself and every descendant.
+  bool contains(const DisplayObject* child) const;
+  // Stable sort of the children by a strict-weak-order "less" comparison.
+  void sortChildren(const std::function<bool(const DisplayObjectPtr&, const DisplayObjectPtr&)>& less);
+  const std::vector<DisplayObjectPtr>& children() const { return children_; }
+
+  Rectangle getBounds(const DisplayObject* target) const override;
+  DisplayObjectPtr hitTest(const Point& localPoint) override;
+  void render(Painter& painter) override;
+  void dispose() override;
+
+  // Dispatches an event on this object and every descendant (no bubbling); used for the
+  // stage events and enter-frame. Children are visited over a snapshot.
+  void broadcastEvent(Event& event);
+  void broadcastEventWith(const std::string& type, std::any data = {});
+
+ private:
+  std::vector<DisplayObjectPtr> children_;
+};
+
+}  // namespace orv::platform

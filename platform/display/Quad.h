@@ -1,0 +1,51 @@
+#pragma once
+// A coloured rectangle, and the textured Image built on it.
+#include <array>
+#include <cstdint>
+
+#include "platform/display/DisplayObject.h"
+#include "platform/display/Texture.h"
+
+namespace orv::platform {
+
+class Quad : public DisplayObject {
+ public:
+  Quad(double width, double height, std::uint32_t color = 0xFFFFFF);
+  // 24-bit RGB of all four corners (reads corner 0).
+  std::uint32_t color() const { return colors_[0]; }
+  void setColor(std::uint32_t rgb) { colors_.fill(rgb & 0xFFFFFF); }
+  void setVertexColor(int corner, std::uint32_t rgb);
+  std::uint32_t vertexColor(int corner) const;
+  // Local size (before the transform).
+  double quadWidth() const { return w_; }
+  double quadHeight() const { return h_; }
+  void setQuadSize(double w, double h) { w_ = w; h_ = h; }
+
+  Rectangle getBounds(const DisplayObject* target) const override;
+  void render(Painter& painter) override;
+
+ protected:
+  double w_, h_;
+  std::array<std::uint32_t, 4> colors_{};
+};
+
+class Image : public Quad {
+ public:
+  explicit Image(TexturePtr texture);
+  const TexturePtr& texture() const { return texture_; }
+  // Keeps the size of the old texture unless readjustSize() is called.
+  void setTexture(TexturePtr t);
+  void readjustSize();
+  // Smoothing is a hint only (bilinear or nearest).
+  bool smoothing = true;
+
+  void render(Painter& painter) override;
+
+ private:
+  TexturePtr texture_;
+};
+
+using QuadPtr = std::shared_ptr<Quad>;
+using ImagePtr = std::shared_ptr<Image>;
+
+}  // namespace orv::platform

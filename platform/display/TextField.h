@@ -1,0 +1,109 @@
+#pragma once
+// Bitmap fonts (BMFont XML) and text fields that lay text out in a box with alignment, line
+// breaks and optional shrink-to-fit; the glyphs are drawn as one batch.
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/QuadBatch.h"
+#include "platform/display/Texture.h"
+
+namespace orv::platform {
+
+struct BitmapChar {
+  int id = 0;
+  TexturePtr texture;  // may be null for spaces
+  double xOffset = 0, yOffset = 0, xAdvance = 0;
+  std::unordered_map<int, double> kernings;
+};
+
+class BitmapFont {
+ public:
+  // Parses BMFont XML; `texture` is the page. Returns nullptr when the XML does not parse.
+  static std::shared_ptr<BitmapFont> fromXml(const std::string& xml, TexturePtr texture);
+  const std::string& name() const { return name_; }
+  double size() const { return size_; }
+  double lineHeight() const { return lineHeight_; }
+  double baseline() const { return baseline_; }
+  const BitmapChar* getChar(int codepoint) const;
+  void addChar(BitmapChar c) { chars_[c.id] = std::move(c); }
+  void setMetrics(std::string name, double size, double lineHeight, double baseline) {
+    name_ = std::move(name); size_ = size; lineHeight_ = lineHeight; baseline_ = baseline;
+  }
+
+ private:
+  std::string name_;
+  double size_ = 16, lineHeight_ = 16, baseline_ = 13;
+  std::unordered_map<int, BitmapChar> chars_;
+};
+
+using BitmapFontPtr = std::shared_ptr<BitmapFont>;
+
+// Registry of fonts by name, filled by the asset manager.
+class FontRegistry {
+ public:
+  static void registerFont(const std::string& name, BitmapFontPtr font);
+  static void unregisterFont(const std::string& name);
+  static BitmapFontPtr get(const std::string& name);
+};
+
+enum class HAlign { Left, Center, Right };
+enum class VAlign { Top, Center, Bottom };
+HAlign hAlignFromString(const std::string& s);
+VAlign vAlignFromString(const std::string& s);
+
+class TextField : public DisplayObjectContainer {
+ public:
+  // A missing font is a diagnostic and an empty text; the field still has its box.
+  TextField(double width, double height, std::string text = "", std::string fontName = "menuFontRegular",
+            double fontSize = 20, std::uint32_t color = 0xFFFFFF);
+
+  const std::string& text() const { return text_; }
+  void setText(std::string t);
+  const std::string& fontName() const { return fontName_; }
+  void setFontName(std::string f);
+  double fontSize() const { return fontSize_; }
+  void setFontSize(double s);
+  std::uint32_t color() const { return color_; }
+  void setColor(std::uint32_t rgb);
+  HAlign hAlign() const { return hAlign_; }
+  void setHAlign(HAlign a);
+  VAlign vAlign() const { return vAlign_; }
+  void setVAlign(VAlign a);
+  bool autoScale() const { return autoScale_; }
+  void setAutoScale(bool v);
+  bool batchable = true;
+  bool isHtmlText = false;
+  // The box.
+  double boxWidth() const { return boxW_; }
+  double boxHeight() const { return boxH_; }
+  void setBoxSize(double w, double h);
+  // Bounds of the laid-out text within the box (local space).
+  Rectangle textBounds();
+  // Number of laid-out lines (after wrapping).
+  int numLines();
+
+  Rectangle getBounds(const DisplayObject* target) const override;
+  DisplayObjectPtr hitTest(const Point& localPoint) override;
+  void render(Painter& painter) override;
+
+ private:
+  void layout();
+  double boxW_, boxH_;
+  std::string text_, fontName_;
+  double fontSize_;
+  std::uint32_t color_;
+  HAlign hAlign_ = HAlign::Center;
+  VAlign vAlign_ = VAlign::Center;
+  bool autoScale_ = false;
+  bool dirty_ = true;
+  std::shared_ptr<QuadBatch> batch_;
+  Rectangle textBounds_;
+  int numLines_ = 0;
+};
+
+using TextFieldPtr = std::shared_ptr<TextField>;
+
+}  // namespace orv::platform

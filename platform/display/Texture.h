@@ -1,0 +1,76 @@
+#pragma once
+// Textures: a shared pixel store (uploaded to the GPU lazily by the renderer) and regions of it.
+// Sizes are in points: pixels / scale (a picture of P pixels measures P / 2 at the factor 2).
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/display/Geom.h"
+
+namespace orv::platform {
+
+// RGBA8 pixels, premultiplied alpha, rows top-down. The renderer owns the GPU copy.
+class TextureData {
+ public:
+  TextureData(int widthPx, int heightPx, std::vector<std::uint8_t> rgbaPremultiplied, double scale = 1);
+  ~TextureData();
+  int widthPx() const { return widthPx_; }
+  int heightPx() const { return heightPx_; }
+  double scale() const { return scale_; }
+  const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+  // Replaces the pixels (same size or new size); the GPU copy is refreshed on the next draw.
+  void update(int widthPx, int heightPx, std::vector<std::uint8_t> rgbaPremultiplied);
+  // GPU handle, 0 until the renderer uploads it.
+  unsigned glName() const { return glName_; }
+  std::uint64_t version() const { return version_; }
+  // For the renderer only.
+  void setGlName(unsigned n, std::uint64_t uploadedVersion) { glName_ = n; uploadedVersion_ = uploadedVersion; }
+  std::uint64_t uploadedVersion() const { return uploadedVersion_; }
+  // Releases the CPU copy after upload (not done by default: tests read it back).
+  bool keepPixels = true;
+  // A unique id for batching (stable for the life of the data).
+  std::uint64_t id() const { return id_; }
+
+ private:
+  int widthPx_, heightPx_;
+  std::vector<std::uint8_t> pixels_;
+  double scale_;
+  unsigned glName_ = 0;
+  std::uint64_t version_ = 1, uploadedVersion_ = 0, id_;
+};
+
+class Texture {
+ public:
+  // A whole picture.
+  static std::shared_ptr<Texture> fromData(std::shared_ptr<TextureData> data);
+  // A sub-region (in points of the parent) with an optional trim frame: `frame` places the
+  // region within a larger untrimmed picture (x, y negative or zero; width, height of the whole).
+  static std::shared_ptr<Texture> fromTexture(const std::shared_ptr<Texture>& parent, const Rectangle& region,
+                                              std::optional<Rectangle> frame = std::nullopt);
+  // A solid-colour picture (used for empty/missing textures and tests).
+  static std::shared_ptr<Texture> fromColor(double width, double height, std::uint32_t argb, double scale = 1);
+  // A 1×1 transparent texture: what a missing name resolves to where a texture is required.
+  static std::shared_ptr<Texture> empty();
+
+  // Size in points: the untrimmed frame when there is one.
+  double width() const { return frame_ ? frame_->width : region_.width; }
+  double height() const { return frame_ ? frame_->height : region_.height; }
+  // The drawn region within the root picture, in points.
+  const Rectangle& region() const { return region_; }
+  const std::optional<Rectangle>& frame() const { return frame_; }
+  double scale() const;
+  const std::shared_ptr<TextureData>& data() const { return data_; }
+  // Texture coordinates (0..1) of the region in the root picture.
+  void uvRect(double& u0, double& v0, double& u1, double& v1) const;
+
+ private:
+  std::shared_ptr<TextureData> data_;
+  Rectangle region_;
+  std::optional<Rectangle> frame_;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+}  // namespace orv::platform

@@ -1,0 +1,52 @@
+#pragma once
+// Listener registry with bubbling through the display tree. Listeners are identified by the id
+// that addEventListener returns (C++ callables cannot be compared).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/events/Event.h"
+
+namespace orv::platform {
+
+using ListenerId = std::uint64_t;
+using EventListener = std::function<void(Event&)>;
+
+class EventDispatcher : public std::enable_shared_from_this<EventDispatcher> {
+ public:
+  EventDispatcher() = default;
+  EventDispatcher(const EventDispatcher&) = delete;
+  EventDispatcher& operator=(const EventDispatcher&) = delete;
+  virtual ~EventDispatcher() = default;
+
+  ListenerId addEventListener(const std::string& type, EventListener listener);
+  void removeEventListener(const std::string& type, ListenerId id);
+  // Removes every listener of a type, or of every type when `type` is empty.
+  void removeEventListeners(const std::string& type = "");
+  bool hasEventListener(const std::string& type) const;
+
+  // Runs the listeners of this object and, for a bubbling event, of each ancestor in turn.
+  // Listeners added during dispatch do not run in it; listeners removed during it are skipped.
+  // The dispatcher and every ancestor are held alive for the length of the call.
+  virtual void dispatchEvent(Event& event);
+  void dispatchEventWith(const std::string& type, bool bubbles = false, std::any data = {});
+
+ protected:
+  // The next object up the bubbling chain (the display parent); none by default.
+  virtual std::shared_ptr<EventDispatcher> bubbleParent() const { return nullptr; }
+  // Runs only this object's listeners for the event (no bubbling).
+  void invokeListeners(Event& event);
+
+ private:
+  struct Entry {
+    ListenerId id;
+    std::shared_ptr<EventListener> fn;
+  };
+  std::unordered_map<std::string, std::vector<Entry>> listeners_;
+  static ListenerId nextId_;
+};
+
+}  // namespace orv::platform
