@@ -67,7 +67,8 @@ class Application : public EventDispatcher {
   const AppConfig& config() const { return config_; }
   Stage& stage() { return *stage_; }
   const StagePtr& stagePtr() const { return stage_; }
-  FrameClock& frameClock() { return *clock_; }
+  // The process's frame clock (FrameClock::main()), advanced by this loop.
+  FrameClock& frameClock() { return FrameClock::main(); }
   Painter& painter();
 
   // The framework's run state: stopped, the clocks and enter-frame do not advance and nothing
@@ -91,6 +92,8 @@ class Application : public EventDispatcher {
   void injectTouch(int fingerId, TouchPhase phase, double x, double y);
   void injectBackKey();
   void injectActivation(bool active);
+  // Whether a listener prevented the default action of the last back key.
+  bool lastBackKeyPrevented() const { return lastBackPrevented_; }
 
   // Seconds since start on the application's clock.
   double elapsed() const { return elapsedSec_; }
@@ -100,6 +103,11 @@ class Application : public EventDispatcher {
   void pollEvents();
   void handleSdlEvent(const void* sdlEvent);
   void setActive(bool active);
+  void runFrame(double seconds, bool draw);
+  void present();
+  void updateMetrics();
+  void backKey();
+  friend int appEventFilter(void*, void*);
 
   AppConfig config_;
   StagePtr stage_;
@@ -110,6 +118,7 @@ class Application : public EventDispatcher {
   bool started_ = true, running_ = false, active_ = true, keepAwake_ = false;
   double frameRate_ = FRAME_RATE, elapsedSec_ = 0;
   int screenW_ = 0, screenH_ = 0;
+  bool lastBackPrevented_ = false;
 };
 
 }  // namespace orv::platform

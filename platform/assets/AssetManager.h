@@ -17,7 +17,10 @@ class TextureAtlas {
  public:
   // Parses the XML frame list; nullptr when it does not parse. Names keep their order.
   static std::shared_ptr<TextureAtlas> fromXml(const std::string& xml, TexturePtr texture);
+  // nullptr and one diagnostic line when no atlas or picture has the name (callers decide).
   TexturePtr getTexture(const std::string& name) const;
+  // The same lookup without the diagnostic.
+  bool hasTexture(const std::string& name) const;
   // Textures whose names begin with prefix, sorted by name.
   std::vector<TexturePtr> getTextures(const std::string& prefix = "") const;
   std::vector<std::string> getNames(const std::string& prefix = "") const;
@@ -57,7 +60,10 @@ class AssetManager {
   // Runs up to `budgetMs` of load steps. Returns true while work remains.
   bool pump(double budgetMs = 8);
 
+  // nullptr and one diagnostic line when no atlas or picture has the name (callers decide).
   TexturePtr getTexture(const std::string& name) const;
+  // The same lookup without the diagnostic.
+  bool hasTexture(const std::string& name) const;
   // Textures whose names begin with `prefix`, in name order, over all atlases and pictures.
   std::vector<TexturePtr> getTextures(const std::string& prefix = "") const;
   std::vector<std::string> getTextureNames(const std::string& prefix = "") const;
@@ -76,6 +82,9 @@ class AssetManager {
   std::function<void(const std::string& name, const std::string& path)> onSoundLoaded;
 
  private:
+  void loadItem(const std::string& path, const std::string& name);
+  TexturePtr loadPicture(const std::string& path);
+  TexturePtr findTexture(const std::string& name) const;
   struct Impl;
   std::unique_ptr<Impl> impl_;
   double scaleFactor_;

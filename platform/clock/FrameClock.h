@@ -60,6 +60,12 @@ class Tween : public Animatable {
   bool started_ = false, reversed_ = false;
   int runsDone_ = 0;
   bool complete_ = false;
+  // Time still to wait before the next run: `delay` before the first, `repeatDelay` later.
+  double wait_ = 0;
+  bool waitArmed_ = false;
+
+  void readStartValues(DisplayObject& target);
+  void apply(DisplayObject& target);
 };
 
 // A call after a delay in seconds, optionally repeated (repeatCount 0: without end).
@@ -81,6 +87,10 @@ class DelayedCall : public Animatable {
 
 class FrameClock : public Animatable {
  public:
+  // The one frame clock of the process: the application advances it and the game puts its
+  // animations on it (defined in MainClock.cpp).
+  static FrameClock& main();
+
   // Holds `a` weakly; adding the same object twice keeps one entry.
   void add(const std::shared_ptr<Animatable>& a);
   void remove(const Animatable* a);
@@ -106,7 +116,12 @@ class FrameClock : public Animatable {
     std::weak_ptr<Animatable> weak;
     std::shared_ptr<Animatable> strong;  // set for tweens and calls the clock made (or was given)
     const Animatable* raw;
+    Tween* tween = nullptr;         // the same object, when it is a framework tween
+    DelayedCall* call = nullptr;    // the same object, when it is a delayed call
+    bool removed = false;           // left the clock; dropped when no advance is running
   };
+  void compact();
+  int advancing_ = 0;
   std::vector<Entry> entries_;
   double elapsed_ = 0;
   std::uint64_t generation_ = 0;  // bumped by purge so an advance in flight stops at once

@@ -1,11 +1,16 @@
 #pragma once
 // A button: an up picture (and optional down picture) with a label; "triggered" when a touch
 // that began on it ends over it. While pressed, it is drawn scaled to 0.9 about its centre.
+// Picture and label are drawn and hit-tested by the button itself (they are not its children),
+// so touches on them target the button; its bounds are the up picture's box.
 #include "platform/display/Quad.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
 
 namespace orv::platform {
+
+struct Touch;
+class TouchEvent;
 
 class Button : public DisplayObjectContainer {
  public:
@@ -27,16 +32,29 @@ class Button : public DisplayObjectContainer {
   const TexturePtr& upState() const { return upState_; }
   void setUpState(TexturePtr t);
   const TextFieldPtr& textField();
+  // True while a touch that began on it is held over it.
+  bool isDown() const { return pressed_ && over_; }
+
+  Rectangle getBounds(const DisplayObject* target) const override;
+  DisplayObjectPtr hitTest(const Point& localPoint) override;
+  void render(Painter& painter) override;
+  void dispose() override;
 
  private:
   void onTouch(class TouchEvent& e);
   void setPressed(bool p);
+  void showDown(bool down);
+  bool isOver(const Touch& t) const;
   TexturePtr upState_, downState_;
   std::shared_ptr<Sprite> contents_;
   ImagePtr body_;
   TextFieldPtr label_;
   std::string text_;
-  bool enabled_ = true, pressed_ = false;
+  std::string fontName_ = "menuFontRegular";
+  double fontSize_ = 20;
+  std::uint32_t fontColor_ = 0;
+  bool enabled_ = true, pressed_ = false, over_ = false;
+  int touchId_ = -1;
 };
 
 using ButtonPtr = std::shared_ptr<Button>;

@@ -120,6 +120,9 @@ class DisplayObject : public EventDispatcher {
   std::shared_ptr<FragmentFilter> filter_;
   mutable Matrix matrix_;
   mutable bool matrixDirty_ = true;
+  // Set while a container raises this object's removal events, so that a nested removal or a
+  // move to another container during them does not raise them twice.
+  bool removing_ = false;
 };
 
 using DisplayObjectPtr = std::shared_ptr<DisplayObject>;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/display/DisplayObject.h"
+#include "platform/display/QuadBatch.h"
 #include "platform/display/Texture.h"
 
 namespace orv::platform {
@@ -24,6 +25,12 @@ class Quad : public DisplayObject {
   Rectangle getBounds(const DisplayObject* target) const override;
   void render(Painter& painter) override;
 
+  // The four corners in local space (top-left, top-right, bottom-left, bottom-right) with
+  // colours at full alpha, and the texture they sample (nullptr: none); what render() draws and
+  // QuadBatch::addQuadObject copies.
+  virtual std::array<BatchVertex, 4> localVertices() const;
+  virtual TexturePtr quadTexture() const { return nullptr; }
+
  protected:
   double w_, h_;
   std::array<std::uint32_t, 4> colors_{};
@@ -40,6 +47,8 @@ class Image : public Quad {
   bool smoothing = true;
 
   void render(Painter& painter) override;
+  std::array<BatchVertex, 4> localVertices() const override;
+  TexturePtr quadTexture() const override { return texture_; }
 
  private:
   TexturePtr texture_;

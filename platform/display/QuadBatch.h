@@ -1,5 +1,6 @@
 #pragma once
 // Many textured quads of one texture drawn as one call; what flattening and text fields build.
+#include <array>
 #include <cstdint>
 #include <vector>
 

@@ -92,6 +92,7 @@ class TextField : public DisplayObjectContainer {
  private:
   void layout();
   double boxW_, boxH_;
+  std::string warnedFont_;  // the missing font already reported, so a field logs it once
   std::string text_, fontName_;
   double fontSize_;
   std::uint32_t color_;

@@ -1,6 +1,7 @@
 #pragma once
 // Textures: a shared pixel store (uploaded to the GPU lazily by the renderer) and regions of it.
 // Sizes are in points: pixels / scale (a picture of P pixels measures P / 2 at the factor 2).
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -32,6 +33,9 @@ class TextureData {
   bool keepPixels = true;
   // A unique id for batching (stable for the life of the data).
   std::uint64_t id() const { return id_; }
+  // Set by the GL backend: frees the GPU copy when the data goes (called with a non-zero name,
+  // on the thread that drops the last reference, i.e. the game thread).
+  inline static void (*releaseGlName)(unsigned glName) = nullptr;
 
  private:
   int widthPx_, heightPx_;

@@ -34,11 +34,21 @@ class EventDispatcher : public std::enable_shared_from_this<EventDispatcher> {
   virtual void dispatchEvent(Event& event);
   void dispatchEventWith(const std::string& type, bool bubbles = false, std::any data = {});
 
+  // Runs the listeners of each object of `chain` in turn (the first is the event's target) until
+  // one stops propagation; a non-bubbling event reaches only the first. Objects already in
+  // `visited` are skipped and those reached are appended, so one event can travel several chains
+  // (touches of several targets) and reach each object once. The caller keeps the chain alive.
+  static void dispatchOnChain(Event& event, const std::vector<std::shared_ptr<EventDispatcher>>& chain,
+                              std::vector<const EventDispatcher*>* visited = nullptr);
+
  protected:
   // The next object up the bubbling chain (the display parent); none by default.
   virtual std::shared_ptr<EventDispatcher> bubbleParent() const { return nullptr; }
   // Runs only this object's listeners for the event (no bubbling).
   void invokeListeners(Event& event);
+
+ private:
+  bool isRegistered(const std::string& type, ListenerId id) const;
 
  private:
   struct Entry {

@@ -2,6 +2,29 @@
 // The painter walks the display tree (through DisplayObject::render) and collects quads into
 // batches; a batch breaks only when texture, blend mode, filter, clip or render target changes.
 // It keeps a matrix and alpha stack. The GL backend draws the batches.
+//
+// How display objects draw (the contract with display/*.cpp):
+// - A container's render() does, for each child with hasVisibleArea():
+//     painter.pushState(); painter.setStateTo(*child); child->render(painter); painter.popState();
+//   renderFrame() does the same for the root. setStateTo concats the child's
+//   transformationMatrix() onto the parent's matrix, multiplies alpha, takes the blend mode
+//   (Auto inherits) and takes the filter (a ColorMatrixFilter on an object applies to its whole
+//   subtree; an inner filter replaces an outer one).
+// - Leaves call batchQuad() with corners in their own space (order top-left, top-right,
+//   bottom-left, bottom-right) and premultiplied vertex colours of the object's own colour
+//   (alpha 255 for an opaque quad); the painter multiplies by the state's alpha.
+// - A clipping sprite calls pushClip(clipRect) after its setStateTo and popClip() before its
+//   popState; the clip is intersected in stage space (a rotated clip uses its bounding box).
+//   Quads under an empty clip are dropped.
+// - Flattening: Sprite::render, when flattened and its cache is missing or stale, calls
+//     painter.beginRecording(); DisplayObjectContainer::render(painter); batches = painter.endRecording();
+//   and then, every frame (also the first), for each batch: painter.batchQuadBatch(*batch).
+//   Recorded vertices are in the space that was current when beginRecording was called (the
+//   sprite's own space), with alpha 1 at the sprite, no clip and no filter at the sprite: so the
+//   replay applies the sprite's current matrix, alpha, blend and filter. A recorded batch keeps
+//   the blend mode (Auto when inherited) and the filter of its children in its own
+//   blendMode()/filter(); batchQuadBatch lets those override the state's. Clip rectangles of
+//   sprites inside a flattened subtree are not kept in the recording. Recordings may nest.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -58,8 +81,18 @@ class Painter {
   int quadCount() const { return quadCount_; }
 
   RenderBackend* backend() const { return backend_; }
+  bool isRecording() const { return !recordings_.empty(); }
 
  private:
+  struct Recording {
+    std::vector<PainterState> savedStack;
+    std::vector<std::optional<Rectangle>> savedClips;
+    std::vector<std::shared_ptr<QuadBatch>> batches;
+  };
+  void addQuadVertices(const TexturePtr& texture, bool smoothing, BlendMode blend,
+                       const std::shared_ptr<ColorMatrixFilter>& filter, const BatchVertex* v, std::size_t count);
+  const TextureData* curData_ = nullptr;
+  std::vector<Recording> recordings_;
   RenderBackend* backend_;
   std::vector<PainterState> stack_;
   // the batch being collected

@@ -1,0 +1,56 @@
+#include "platform/app/Timers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orv::platform {
+
+Timers& Timers::instance() {
+  static Timers timers;
+  return timers;
+}
+
+TimerId Timers::setTimeout(std::function<void()> fn, double delayMs, const void* owner) {
+  if (!std::isfinite(delayMs) || delayMs < 0) delayMs = 0;
+  TimerId id = nextId_++;
+  if (id == 0) id = nextId_++;  // 0 stays "no timer" after a wrap
+  timers_[id] = Timer{nowMs_ + delayMs, seq_++, owner, std::move(fn)};
+  return id;
+}
+
+void Timers::clearTimeout(TimerId id) { timers_.erase(id); }
+
+void Timers::clearTimeoutsOf(const void* owner) {
+  if (!owner) return;
+  std::erase_if(timers_, [owner](const auto& kv) { return kv.second.owner == owner; });
+}
+
+bool Timers::isPending(TimerId id) const { return timers_.count(id) != 0; }
+
+void Timers::advanceTo(double nowMs) {
+  if (std::isfinite(nowMs) && nowMs > nowMs_) nowMs_ = nowMs;
+  // Only timers that existed when the pass began may run in it: a timer set by a callback
+  // (even with delay 0) waits for the next pass, so a re-arming 0 ms timer cannot loop forever.
+  const std::uint64_t passLimit = seq_;
+  struct Due { double due; std::uint64_t seq; TimerId id; };
+  std::vector<Due> due;
+  for (const auto& [id, t] : timers_)
+    if (t.due <= nowMs_ && t.seq < passLimit) due.push_back({t.due, t.seq, id});
+  std::sort(due.begin(), due.end(),
+            [](const Due& a, const Due& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
+  for (const Due& d : due) {
+    auto it = timers_.find(d.id);
+    if (it == timers_.end() || it->second.seq != d.seq) continue;  // cleared meanwhile
+    auto fn = std::move(it->second.fn);
+    timers_.erase(it);
+    if (fn) fn();
+  }
+}
+
+void Timers::reset() {
+  timers_.clear();
+  nowMs_ = 0;
+  // Ids keep counting: a stale id kept by an old owner must never cancel a new timer.
+}
+
+}  // namespace orv::platform

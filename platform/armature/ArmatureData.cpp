@@ -1,0 +1,297 @@
+#include "platform/armature/ArmatureData.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <set>
+
+namespace orv::platform {
+
+namespace {
+using json = nlohmann::json;
+
+double num(const json& j, const char* key, double def) {
+  auto it = j.find(key);
+  if (it == j.end() || !it->is_number()) return def;
+  double v = it->get<double>();
+  return std::isfinite(v) ? v : def;
+}
+std::string str(const json& j, const char* key) {
+  auto it = j.find(key);
+  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+BoneTransform transform(const json& j) {
+  BoneTransform t;
+  t.x = num(j, "x", 0);
+  t.y = num(j, "y", 0);
+  t.rotation = num(j, "rotation", 0);
+  t.scaleX = num(j, "scaleX", 1);
+  t.scaleY = num(j, "scaleY", 1);
+  return t;
+}
+SlotColor color(const json& j, SlotColor c) {
+  if (!j.is_object()) return c;
+  c.r = std::clamp(num(j, "r", c.r), 0.0, 1.0);
+  c.g = std::clamp(num(j, "g", c.g), 0.0, 1.0);
+  c.b = std::clamp(num(j, "b", c.b), 0.0, 1.0);
+  c.a = std::clamp(num(j, "a", c.a), 0.0, 1.0);
+  return c;
+}
+int toIndex(double v) {
+  if (!std::isfinite(v)) return 0;
+  return static_cast<int>(std::clamp(std::trunc(v), -1.0, 1e6));
+}
+
+struct Fail {
+  std::string msg;
+};
+
+// A keyframe's time: `time` in seconds, else `frame` at the frame rate.
+double keyTime(const json& k, double frameRate) {
+  if (auto t = k.find("time"); t != k.end() && t->is_number()) return std::max(0.0, num(k, "time", 0));
+  return std::max(0.0, num(k, "frame", 0) / frameRate);
+}
+
+ArmatureData parseArmature(const json& a, double frameRate) {
+  ArmatureData ad;
+  ad.name = str(a, "name");
+  if (ad.name.empty()) throw Fail{"armature without a name"};
+  ad.defaultAnimation = str(a, "defaultAnimation");
+
+  // Bones: read, then order parents first.
+  auto bonesIt = a.find("bones");
+  if (bonesIt == a.end() || !bonesIt->is_array() || bonesIt->empty()) throw Fail{ad.name + ": no bones"};
+  struct RawBone {
+    std::string name, parent;
+    BoneTransform rest;
+  };
+  std::vector<RawBone> raw;
+  std::map<std::string, std::size_t> byName;
+  for (const auto& b : *bonesIt) {
+    if (!b.is_object()) throw Fail{ad.name + ": bone is not an object"};
+    RawBone rb{str(b, "name"), str(b, "parent"), transform(b)};
+    if (rb.name.empty() || !byName.emplace(rb.name, raw.size()).second)
+      throw Fail{ad.name + ": bone without a name or twice: " + rb.name};
+    raw.push_back(std::move(rb));
+  }
+  std::vector<int> state(raw.size(), 0);  // 0 new, 1 visiting, 2 placed
+  std::map<std::string, int> placed;
+  std::function<void(std::size_t)> place = [&](std::size_t i) {
+    if (state[i] == 2) return;
+    if (state[i] == 1) throw Fail{ad.name + ": bone parents form a cycle at " + raw[i].name};
+    state[i] = 1;
+    int parent = -1;
+    if (!raw[i].parent.empty()) {
+      auto it = byName.find(raw[i].parent);
+      if (it == byName.end()) throw Fail{ad.name + ": unknown parent bone " + raw[i].parent};
+      place(it->second);
+      parent = placed[raw[i].parent];
+    }
+    state[i] = 2;
+    placed[raw[i].name] = static_cast<int>(ad.bones.size());
+    ad.bones.push_back({raw[i].name, parent, raw[i].rest});
+  };
+  for (std::size_t i = 0; i < raw.size(); ++i) place(i);
+
+  // Slots, in drawing order.
+  if (auto slotsIt = a.find("slots"); slotsIt != a.end() && slotsIt->is_array()) {
+    for (const auto& s : *slotsIt) {
+      if (!s.is_object()) throw Fail{ad.name + ": slot is not an object"};
+      SlotData sd;
+      sd.name = str(s, "name");
+      if (sd.name.empty() || ad.slotIndex(sd.name) >= 0) throw Fail{ad.name + ": slot without a name or twice"};
+      sd.bone = ad.boneIndex(str(s, "bone"));
+      if (sd.bone < 0) throw Fail{ad.name + ": slot " + sd.name + " names no bone"};
+      sd.z = num(s, "z", static_cast<double>(ad.slots.size()));
+      sd.displayIndex = toIndex(num(s, "displayIndex", 0));
+      if (auto c = s.find("color"); c != s.end()) sd.color = color(*c, sd.color);
+      if (auto d = s.find("displays"); d != s.end() && d->is_array()) {
+        for (const auto& dj : *d) {
+          if (!dj.is_object()) throw Fail{ad.name + ": display is not an object"};
+          DisplayData dd;
+          std::string type = str(dj, "type");
+          if (type == "armature") dd.type = DisplayData::Type::Armature;
+          else if (type.empty() || type == "image") dd.type = DisplayData::Type::Image;
+          else throw Fail{ad.name + ": unknown display type " + type};
+          dd.name = str(dj, "name");
+          dd.placement = transform(dj);
+          dd.pivotX = num(dj, "pivotX", 0.5);
+          dd.pivotY = num(dj, "pivotY", 0.5);
+          sd.displays.push_back(std::move(dd));
+        }
+      }
+      ad.slots.push_back(std::move(sd));
+    }
+  }
+  std::stable_sort(ad.slots.begin(), ad.slots.end(), [](const SlotData& x, const SlotData& y) { return x.z < y.z; });
+
+  // Animations.
+  if (auto animsIt = a.find("animations"); animsIt != a.end() && animsIt->is_array()) {
+    for (const auto& an : *animsIt) {
+      if (!an.is_object()) throw Fail{ad.name + ": animation is not an object"};
+      AnimationData anim;
+      anim.name = str(an, "name");
+      if (anim.name.empty() || ad.animation(anim.name)) throw Fail{ad.name + ": animation without a name or twice"};
+      if (auto l = an.find("loop"); l != an.end() && l->is_boolean()) anim.loop = l->get<bool>();
+      anim.boneTracks.resize(ad.bones.size());
+      anim.displayTracks.resize(ad.slots.size());
+      anim.colorTracks.resize(ad.slots.size());
+      double lastKey = 0;
+      if (auto bt = an.find("bones"); bt != an.end() && bt->is_object()) {
+        for (const auto& [boneName, keys] : bt->items()) {
+          int bi = ad.boneIndex(boneName);
+          if (bi < 0 || !keys.is_array()) {
+            SDL_Log("armature %s/%s: unknown bone track %s", ad.name.c_str(), anim.name.c_str(), boneName.c_str());
+            continue;
+          }
+          auto& track = anim.boneTracks[static_cast<std::size_t>(bi)];
+          for (const auto& k : keys)
+            if (k.is_object()) track.push_back({keyTime(k, frameRate), transform(k)});
+          std::stable_sort(track.begin(), track.end(), [](const BoneKey& x, const BoneKey& y) { return x.time < y.time; });
+          if (!track.empty()) lastKey = std::max(lastKey, track.back().time);
+        }
+      }
+      if (auto st = an.find("slots"); st != an.end() && st->is_object()) {
+        for (const auto& [slotName, keys] : st->items()) {
+          int si = ad.slotIndex(slotName);
+          if (si < 0 || !keys.is_array()) {
+            SDL_Log("armature %s/%s: unknown slot track %s", ad.name.c_str(), anim.name.c_str(), slotName.c_str());
+            continue;
+          }
+          auto& dt = anim.displayTracks[static_cast<std::size_t>(si)];
+          auto& ct = anim.colorTracks[static_cast<std::size_t>(si)];
+          for (const auto& k : keys) {
+            if (!k.is_object()) continue;
+            double t = keyTime(k, frameRate);
+            if (auto di = k.find("displayIndex"); di != k.end() && di->is_number())
+              dt.push_back({t, toIndex(di->get<double>())});
+            if (auto c = k.find("color"); c != k.end() && c->is_object()) ct.push_back({t, color(*c, SlotColor{})});
+            lastKey = std::max(lastKey, t);
+          }
+          std::stable_sort(dt.begin(), dt.end(), [](const DisplayKey& x, const DisplayKey& y) { return x.time < y.time; });
+          std::stable_sort(ct.begin(), ct.end(), [](const ColorKey& x, const ColorKey& y) { return x.time < y.time; });
+        }
+      }
+      if (auto d = an.find("duration"); d != an.end() && d->is_number()) anim.duration = std::max(0.0, num(an, "duration", 0));
+      else if (auto f = an.find("frames"); f != an.end() && f->is_number()) anim.duration = std::max(0.0, num(an, "frames", 0) / frameRate);
+      else anim.duration = lastKey;
+      ad.animations.push_back(std::move(anim));
+    }
+  }
+  return ad;
+}
+}  // namespace
+
+int ArmatureData::boneIndex(const std::string& n) const {
+  for (std::size_t i = 0; i < bones.size(); ++i)
+    if (bones[i].name == n) return static_cast<int>(i);
+  return -1;
+}
+
+int ArmatureData::slotIndex(const std::string& n) const {
+  for (std::size_t i = 0; i < slots.size(); ++i)
+    if (slots[i].name == n) return static_cast<int>(i);
+  return -1;
+}
+
+const AnimationData* ArmatureData::animation(const std::string& n) const {
+  for (const auto& a : animations)
+    if (a.name == n) return &a;
+  return nullptr;
+}
+
+const ArmatureData* SkeletonData::armature(const std::string& n) const {
+  for (const auto& a : armatures)
+    if (a.name == n) return &a;
+  return nullptr;
+}
+
+std::shared_ptr<const SkeletonData> SkeletonData::parse(const std::string& text, std::string* error) {
+  auto fail = [&](std::string msg) -> std::shared_ptr<const SkeletonData> {
+    if (error) *error = std::move(msg);
+    return nullptr;
+  };
+  json j = json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return fail("skeleton.json is not JSON");
+  if (str(j, "format") != "orv-armature") return fail("skeleton.json: wrong format");
+  if (auto v = j.find("version"); v == j.end() || !v->is_number_integer() || v->get<int>() != 1)
+    return fail("skeleton.json: unsupported version");
+  auto sk = std::make_shared<SkeletonData>();
+  sk->frameRate = num(j, "frameRate", 24);
+  if (!(sk->frameRate > 0)) return fail("skeleton.json: frameRate must be positive");
+  auto atlas = j.find("atlas");
+  if (atlas == j.end() || !atlas->is_object()) return fail("skeleton.json: no atlas");
+  sk->atlasImage = str(*atlas, "image");
+  sk->atlasFrames = str(*atlas, "frames");
+  sk->atlasScale = num(*atlas, "scale", 1);
+  if (!(sk->atlasScale > 0)) sk->atlasScale = 1;
+  auto arms = j.find("armatures");
+  if (arms == j.end() || !arms->is_array() || arms->empty()) return fail("skeleton.json: no armatures");
+  try {
+    for (const auto& a : *arms) {
+      if (!a.is_object()) throw Fail{"armature is not an object"};
+      auto ad = parseArmature(a, sk->frameRate);
+      if (sk->armature(ad.name)) throw Fail{"armature twice: " + ad.name};
+      sk->armatures.push_back(std::move(ad));
+    }
+    // Child armatures must exist and must not contain their own ancestors.
+    std::function<void(const ArmatureData&, std::set<std::string>&)> visit = [&](const ArmatureData& ad,
+                                                                              std::set<std::string>& path) {
+      if (!path.insert(ad.name).second) throw Fail{"child armatures form a cycle at " + ad.name};
+      for (const auto& s : ad.slots)
+        for (const auto& d : s.displays)
+          if (d.type == DisplayData::Type::Armature) {
+            const ArmatureData* child = sk->armature(d.name);
+            if (!child) throw Fail{ad.name + ": unknown child armature " + d.name};
+            visit(*child, path);
+          }
+      path.erase(ad.name);
+    };
+    for (const auto& ad : sk->armatures) {
+      std::set<std::string> path;
+      visit(ad, path);
+    }
+  } catch (const Fail& f) {
+    return fail(f.msg);
+  }
+  return sk;
+}
+
+BoneTransform sampleBoneTrack(const std::vector<BoneKey>& keys, double time) {
+  if (keys.empty()) return {};
+  if (time <= keys.front().time) return keys.front().value;
+  if (time >= keys.back().time) return keys.back().value;
+  auto it = std::upper_bound(keys.begin(), keys.end(), time, [](double t, const BoneKey& k) { return t < k.time; });
+  const BoneKey& b = *it;
+  const BoneKey& a = *(it - 1);
+  double span = b.time - a.time;
+  double f = span > 0 ? (time - a.time) / span : 1.0;
+  auto lerp = [f](double x, double y) { return x + (y - x) * f; };
+  return {lerp(a.value.x, b.value.x), lerp(a.value.y, b.value.y), lerp(a.value.rotation, b.value.rotation),
+          lerp(a.value.scaleX, b.value.scaleX), lerp(a.value.scaleY, b.value.scaleY)};
+}
+
+SlotColor sampleColorTrack(const std::vector<ColorKey>& keys, double time) {
+  if (keys.empty()) return {};
+  if (time <= keys.front().time) return keys.front().color;
+  if (time >= keys.back().time) return keys.back().color;
+  auto it = std::upper_bound(keys.begin(), keys.end(), time, [](double t, const ColorKey& k) { return t < k.time; });
+  const ColorKey& b = *it;
+  const ColorKey& a = *(it - 1);
+  double span = b.time - a.time;
+  double f = span > 0 ? (time - a.time) / span : 1.0;
+  auto lerp = [f](double x, double y) { return x + (y - x) * f; };
+  return {lerp(a.color.r, b.color.r), lerp(a.color.g, b.color.g), lerp(a.color.b, b.color.b), lerp(a.color.a, b.color.a)};
+}
+
+int sampleDisplayTrack(const std::vector<DisplayKey>& keys, double time) {
+  if (keys.empty()) return 0;
+  auto it = std::upper_bound(keys.begin(), keys.end(), time, [](double t, const DisplayKey& k) { return t < k.time; });
+  if (it == keys.begin()) return keys.front().displayIndex;
+  return (it - 1)->displayIndex;
+}
+
+}  // namespace orv::platform

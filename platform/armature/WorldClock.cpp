@@ -1,0 +1,51 @@
+#include "platform/armature/WorldClock.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/app/Timers.h"
+#include "platform/armature/Armature.h"
+
+namespace orv::platform {
+
+const std::shared_ptr<WorldClock>& WorldClock::clock() {
+  static const std::shared_ptr<WorldClock> c = std::make_shared<WorldClock>();
+  return c;
+}
+
+void WorldClock::add(const std::shared_ptr<Armature>& armature) {
+  if (!armature || contains(armature.get())) return;
+  entries_.push_back({armature, armature.get()});
+}
+
+void WorldClock::remove(const Armature* armature) {
+  std::erase_if(entries_, [armature](const Entry& e) { return e.raw == armature; });
+}
+
+bool WorldClock::contains(const Armature* armature) const {
+  return std::any_of(entries_.begin(), entries_.end(),
+                     [armature](const Entry& e) { return e.raw == armature && !e.weak.expired(); });
+}
+
+std::size_t WorldClock::size() const {
+  return static_cast<std::size_t>(
+      std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.weak.expired(); }));
+}
+
+void WorldClock::clear() { entries_.clear(); }
+
+void WorldClock::advanceTime(double seconds) {
+  double now = Timers::instance().now();
+  if (!std::isfinite(seconds) || seconds < 0) seconds = lastMs_ < 0 ? 0 : std::max(0.0, (now - lastMs_) / 1000.0);
+  lastMs_ = now;
+  // Armatures may leave the clock while it runs: work on a snapshot of strong references.
+  std::vector<std::shared_ptr<Armature>> live;
+  live.reserve(entries_.size());
+  std::erase_if(entries_, [](const Entry& e) { return e.weak.expired(); });
+  for (const auto& e : entries_)
+    if (auto a = e.weak.lock()) live.push_back(std::move(a));
+  for (const auto& a : live)
+    if (contains(a.get())) a->advanceTime(seconds);
+}
+
+}  // namespace orv::platform

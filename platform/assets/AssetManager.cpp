@@ -1,0 +1,354 @@
+#include "platform/assets/AssetManager.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <set>
+
+#include "platform/display/TextField.h"
+#include "platform/xml/Xml.h"
+
+namespace fs = std::filesystem;
+
+namespace orv::platform {
+
+namespace {
+
+void diagnostic(const std::string& line) { std::fprintf(stderr, "AssetManager : %s\n", line.c_str()); }
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+std::string baseName(const std::string& path) { return fs::path(path).stem().string(); }
+std::string extensionOf(const std::string& path) { return lower(fs::path(path).extension().string()); }
+
+bool isPicture(const std::string& ext) {
+  return ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".bmp" || ext == ".tga" || ext == ".gif";
+}
+bool isSound(const std::string& ext) { return ext == ".ogg" || ext == ".wav" || ext == ".mp3"; }
+bool isXml(const std::string& ext) { return ext == ".xml" || ext == ".fnt"; }
+
+std::shared_ptr<TextureData> fromSurface(SDL_Surface* loaded, double scale) {
+  if (!loaded) return nullptr;
+  // ABGR8888 is r, g, b, a in memory on little-endian machines: the layout TextureData keeps.
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(loaded);
+  if (!s) return nullptr;
+  const int w = s->w, h = s->h;
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+  bool locked = SDL_MUSTLOCK(s) ? SDL_LockSurface(s) == 0 : true;
+  if (locked) {
+    for (int y = 0; y < h; ++y) {
+      const auto* row = static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::size_t>(y) * s->pitch;
+      std::uint8_t* out = px.data() + static_cast<std::size_t>(y) * w * 4;
+      for (int x = 0; x < w; ++x) {
+        std::uint32_t a = row[x * 4 + 3];
+        for (int c = 0; c < 3; ++c) out[x * 4 + c] = static_cast<std::uint8_t>((row[x * 4 + c] * a + 127) / 255);
+        out[x * 4 + 3] = static_cast<std::uint8_t>(a);
+      }
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  }
+  SDL_FreeSurface(s);
+  if (!locked) return nullptr;
+  return std::make_shared<TextureData>(w, h, std::move(px), scale);
+}
+
+}  // namespace
+
+std::shared_ptr<TextureData> loadTextureData(const std::string& path, double scale) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return nullptr;
+  return fromSurface(IMG_Load(path.c_str()), scale);
+}
+
+std::shared_ptr<TextureData> loadTextureDataFromMemory(const void* bytes, std::size_t size, double scale) {
+  if (!bytes || size == 0 || size > static_cast<std::size_t>(INT32_MAX)) return nullptr;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+  if (!rw) return nullptr;
+  return fromSurface(IMG_Load_RW(rw, 1), scale);
+}
+
+struct AssetManager::Impl {
+  struct Item {
+    std::string path, name;
+  };
+  struct Run {
+    std::vector<Item> items;
+    std::size_t done = 0;
+    std::function<void(double)> onProgress;
+  };
+
+  std::vector<Item> queue;  // enqueued, not yet handed to a run
+  std::deque<Run> runs;     // loadQueue calls, in order
+  std::map<std::string, TexturePtr> textures;
+  std::map<std::string, TextureAtlasPtr> atlases;
+  std::map<std::string, std::string> sounds;
+  std::map<std::string, BitmapFontPtr> fonts;  // registered by this manager
+  // Pictures loaded during a run by full path: an atlas or font XML may come before its picture
+  // in name order (".fnt" < ".png"), and the picture's own step must not load it again.
+  std::map<std::string, TexturePtr> loadedPictures;
+  std::set<std::string> consumedPictures;
+  // Bumped by purge(): a callback run inside a step (onSoundLoaded) may drop the runs.
+  std::uint64_t generation = 0;
+};
+
+AssetManager::AssetManager(double scaleFactor)
+    : impl_(std::make_unique<Impl>()), scaleFactor_(scaleFactor > 0 && std::isfinite(scaleFactor) ? scaleFactor : 1) {}
+
+namespace {
+// Drops only the fonts that are still the ones this manager registered.
+void unregisterOwn(std::map<std::string, BitmapFontPtr>& fonts) {
+  for (const auto& [n, f] : fonts)
+    if (FontRegistry::get(n) == f) FontRegistry::unregisterFont(n);
+  fonts.clear();
+}
+}  // namespace
+
+AssetManager::~AssetManager() { unregisterOwn(impl_->fonts); }
+
+void AssetManager::enqueue(const std::string& path) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) {
+    std::vector<fs::path> entries;
+    for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(it->path());
+    std::sort(entries.begin(), entries.end(), [](const fs::path& a, const fs::path& b) {
+      return a.filename().string() < b.filename().string();
+    });
+    for (const auto& e : entries) {
+      std::string name = e.filename().string();
+      if (!name.empty() && name[0] == '.') continue;  // hidden files of the file system
+      // Linked folders are not followed: a link to a parent would never end.
+      if (fs::is_symlink(fs::symlink_status(e, ec)) && fs::is_directory(e, ec)) continue;
+      if (fs::is_directory(e, ec)) enqueue(e.string());
+      else impl_->queue.push_back({e.string(), baseName(e.string())});
+    }
+    return;
+  }
+  // A missing file stays in the queue: its step reports the failure and counts as done.
+  impl_->queue.push_back({path, baseName(path)});
+}
+
+void AssetManager::enqueueWithName(const std::string& path, const std::string& name) {
+  impl_->queue.push_back({path, name});
+}
+
+int AssetManager::numQueuedAssets() const {
+  std::size_t n = impl_->queue.size();
+  for (const auto& r : impl_->runs) n += r.items.size() - r.done;
+  return static_cast<int>(n);
+}
+
+void AssetManager::loadQueue(std::function<void(double)> onProgress) {
+  Impl::Run run;
+  run.items = std::move(impl_->queue);
+  impl_->queue.clear();
+  run.onProgress = std::move(onProgress);
+  impl_->runs.push_back(std::move(run));
+}
+
+void AssetManager::loadQueueSync(std::function<void(double)> onProgress) {
+  loadQueue(std::move(onProgress));
+  while (pump(1e9)) {
+  }
+}
+
+bool AssetManager::isLoading() const { return !impl_->runs.empty(); }
+
+bool AssetManager::pump(double budgetMs) {
+  using clock = std::chrono::steady_clock;
+  const auto start = clock::now();
+  bool first = true;
+  while (!impl_->runs.empty()) {
+    if (!first && std::chrono::duration<double, std::milli>(clock::now() - start).count() >= budgetMs) break;
+    first = false;
+    Impl::Run& run = impl_->runs.front();
+    if (run.done < run.items.size()) {
+      Impl::Item item = run.items[run.done];
+      const std::uint64_t gen = impl_->generation;
+      loadItem(item.path, item.name);
+      if (gen != impl_->generation) continue;  // purged meanwhile: `run` is gone
+      ++run.done;
+    }
+    const bool finished = run.done >= run.items.size();
+    // The last report is exactly 1, whatever the division gives; an empty queue reports 1 at once.
+    double ratio = finished ? 1.0 : static_cast<double>(run.done) / static_cast<double>(run.items.size());
+    auto cb = run.onProgress;
+    if (finished) {
+      impl_->runs.pop_front();
+      if (impl_->runs.empty()) {
+        impl_->loadedPictures.clear();
+        impl_->consumedPictures.clear();
+      }
+    }
+    // Called last: the callback may enqueue, load again or purge.
+    if (cb) cb(ratio);
+  }
+  return !impl_->runs.empty();
+}
+
+TexturePtr AssetManager::loadPicture(const std::string& path) {
+  auto it = impl_->loadedPictures.find(path);
+  if (it != impl_->loadedPictures.end()) return it->second;
+  auto data = loadTextureData(path, scaleFactor_);
+  TexturePtr t = data ? Texture::fromData(std::move(data)) : nullptr;
+  if (t) impl_->loadedPictures[path] = t;
+  return t;
+}
+
+void AssetManager::loadItem(const std::string& path, const std::string& name) {
+  const std::string ext = extensionOf(path);
+  std::error_code ec;
+  if (isPicture(ext)) {
+    if (impl_->consumedPictures.count(path)) return;  // already part of an atlas or a font
+    if (!fs::is_regular_file(path, ec)) return diagnostic("file not found - " + path);
+    TexturePtr t = loadPicture(path);
+    if (!t) return diagnostic("picture does not load - " + path + " (" + SDL_GetError() + ")");
+    impl_->textures[name] = t;
+    return;
+  }
+  if (isSound(ext)) {
+    if (!fs::is_regular_file(path, ec)) return diagnostic("file not found - " + path);
+    impl_->sounds[name] = path;
+    if (onSoundLoaded) onSoundLoaded(name, path);
+    return;
+  }
+  if (!isXml(ext)) return;  // other files in an asset folder are not ours
+  auto text = xml::readFile(path);
+  if (!text) return diagnostic("file not found - " + path);
+  pugi::xml_document doc;
+  std::string error;
+  if (!xml::parse(doc, *text, error)) return diagnostic("XML does not parse - " + path + ": " + error);
+  const std::string root = doc.document_element().name();
+
+  // The picture a list names is looked for beside the list, by its file name only: a list cannot
+  // reach outside its own folder.
+  auto picturePath = [&](const std::string& named) {
+    std::string file = fs::path(named).filename().string();
+    if (file.empty() || file == "." || file == "..") file = fs::path(path).stem().string() + ".png";
+    return (fs::path(path).parent_path() / file).string();
+  };
+  auto takePicture = [&](const std::string& pic) -> TexturePtr {
+    TexturePtr t = loadPicture(pic);
+    if (!t) {
+      diagnostic("picture does not load - " + pic + " (for " + path + ")");
+      return nullptr;
+    }
+    impl_->consumedPictures.insert(pic);
+    // A picture loaded on its own step under the same name is the atlas's now.
+    auto single = impl_->textures.find(baseName(pic));
+    if (single != impl_->textures.end() && single->second == t) impl_->textures.erase(single);
+    return t;
+  };
+
+  if (root == "TextureAtlas") {
+    std::string pic = picturePath(doc.document_element().attribute("imagePath").value());
+    TexturePtr t = takePicture(pic);
+    if (!t) return;
+    auto atlas = TextureAtlas::fromXml(*text, t);
+    if (!atlas) return diagnostic("atlas does not parse - " + path);
+    impl_->atlases[name] = atlas;
+    return;
+  }
+  if (root == "font") {
+    pugi::xml_node page = doc.document_element().child("pages").child("page");
+    std::string pic = picturePath(page.attribute("file").value());
+    TexturePtr t = takePicture(pic);
+    if (!t) return;
+    auto font = BitmapFont::fromXml(*text, t);
+    if (!font) return diagnostic("font does not parse - " + path);
+    FontRegistry::registerFont(name, font);
+    impl_->fonts[name] = font;
+    return;
+  }
+  diagnostic("XML is neither an atlas nor a font - " + path);
+}
+
+TexturePtr AssetManager::findTexture(const std::string& name) const {
+  auto it = impl_->textures.find(name);
+  if (it != impl_->textures.end()) return it->second;
+  for (const auto& [atlasName, atlas] : impl_->atlases)
+    if (auto t = atlas->getTexture(name)) return t;
+  return nullptr;
+}
+
+TexturePtr AssetManager::getTexture(const std::string& name) const {
+  TexturePtr t = findTexture(name);
+  if (!t) diagnostic("texture not found - " + name);
+  return t;
+}
+
+bool AssetManager::hasTexture(const std::string& name) const { return findTexture(name) != nullptr; }
+
+std::vector<std::string> AssetManager::getTextureNames(const std::string& prefix) const {
+  std::set<std::string> names;  // a name in two places counts once (the lookup order decides which)
+  for (auto it = impl_->textures.lower_bound(prefix); it != impl_->textures.end(); ++it) {
+    if (it->first.compare(0, prefix.size(), prefix) != 0) break;
+    names.insert(it->first);
+  }
+  for (const auto& [atlasName, atlas] : impl_->atlases)
+    for (auto& n : atlas->getNames(prefix)) names.insert(std::move(n));
+  return {names.begin(), names.end()};
+}
+
+std::vector<TexturePtr> AssetManager::getTextures(const std::string& prefix) const {
+  std::vector<TexturePtr> out;
+  for (const auto& n : getTextureNames(prefix)) out.push_back(findTexture(n));
+  return out;
+}
+
+TextureAtlasPtr AssetManager::getTextureAtlas(const std::string& name) const {
+  auto it = impl_->atlases.find(name);
+  return it == impl_->atlases.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> AssetManager::getTextureAtlasNames() const {
+  std::vector<std::string> out;
+  for (const auto& [n, a] : impl_->atlases) out.push_back(n);
+  return out;
+}
+
+void AssetManager::addTexture(const std::string& name, TexturePtr t) {
+  if (t) impl_->textures[name] = std::move(t);
+}
+
+void AssetManager::addTextureAtlas(const std::string& name, TextureAtlasPtr a) {
+  if (a) impl_->atlases[name] = std::move(a);
+}
+
+void AssetManager::removeTexture(const std::string& name) { impl_->textures.erase(name); }
+
+void AssetManager::removeTextureAtlas(const std::string& name) { impl_->atlases.erase(name); }
+
+std::string AssetManager::getSoundPath(const std::string& name) const {
+  auto it = impl_->sounds.find(name);
+  return it == impl_->sounds.end() ? std::string() : it->second;
+}
+
+std::vector<std::string> AssetManager::getSoundNames() const {
+  std::vector<std::string> out;
+  for (const auto& [n, p] : impl_->sounds) out.push_back(n);
+  return out;
+}
+
+void AssetManager::purge() {
+  ++impl_->generation;
+  unregisterOwn(impl_->fonts);
+  impl_->textures.clear();
+  impl_->atlases.clear();
+  impl_->sounds.clear();
+  impl_->queue.clear();
+  impl_->runs.clear();
+  impl_->loadedPictures.clear();
+  impl_->consumedPictures.clear();
+}
+
+}  // namespace orv::platform

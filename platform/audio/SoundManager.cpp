@@ -1,0 +1,320 @@
+#include "platform/audio/SoundManager.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+
+namespace orv::platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kFirstChannels = 32;
+constexpr int kMaxChannels = 256;
+
+// Written on the audio thread by the mixer's finished callback, read on the game thread.
+std::array<std::atomic<bool>, kMaxChannels> g_finished{};
+
+void SDLCALL onChannelFinished(int channel) {
+  if (channel >= 0 && channel < kMaxChannels) g_finished[channel].store(true, std::memory_order_release);
+}
+
+double clamp01(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; }
+
+// A decoded sound, shared by every manager that registered the same path.
+struct Sample {
+  Mix_Chunk* chunk = nullptr;  // null without a device
+  double seconds = 0;          // length of one play
+  Sample() = default;
+  Sample(const Sample&) = delete;
+  Sample& operator=(const Sample&) = delete;
+  ~Sample() {
+    if (chunk) Mix_FreeChunk(chunk);
+  }
+};
+
+// Length of a WAV file from its header, for the logical state without a device.
+double wavSeconds(const std::string& path) {
+  SDL_AudioSpec spec;
+  Uint8* buf = nullptr;
+  Uint32 len = 0;
+  if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) return 0;
+  SDL_FreeWAV(buf);
+  const double bytesPerSecond = double(spec.freq) * spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8);
+  return bytesPerSecond > 0 ? len / bytesPerSecond : 0;
+}
+
+struct Mixer {
+  int refs = 0;
+  bool open = false;
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  int allocated = 0;
+  std::vector<std::uint64_t> owner;  // channel -> token of the play that holds it (0: none)
+  std::uint64_t nextToken = 1;
+  std::map<std::string, std::weak_ptr<Sample>> cache;
+  std::vector<SoundManager::Impl*> managers;
+
+  void acquire() {
+    if (refs++ > 0) return;
+    open = false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      std::fprintf(stderr, "audio: no audio subsystem (%s); running silent\n", SDL_GetError());
+      return;
+    }
+    Mix_Init(MIX_INIT_OGG);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+      std::fprintf(stderr, "audio: no audio device (%s); running silent\n", Mix_GetError());
+      Mix_Quit();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return;
+    }
+    open = true;
+    Mix_QuerySpec(&freq, &format, &channels);
+    allocated = Mix_AllocateChannels(kFirstChannels);
+    owner.assign(kMaxChannels, 0);
+    for (auto& f : g_finished) f.store(false);
+    Mix_ChannelFinished(onChannelFinished);
+  }
+
+  void release() {
+    if (--refs > 0) return;
+    cache.clear();
+    if (!open) return;
+    Mix_ChannelFinished(nullptr);
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    open = false;
+    allocated = 0;
+  }
+
+  std::shared_ptr<Sample> load(const std::string& path) {
+    if (auto it = cache.find(path); it != cache.end())
+      if (auto s = it->second.lock()) return s;
+    auto s = std::make_shared<Sample>();
+    if (open) {
+      s->chunk = Mix_LoadWAV(path.c_str());
+      if (!s->chunk) {
+        std::fprintf(stderr, "audio: cannot load %s (%s)\n", path.c_str(), Mix_GetError());
+        return nullptr;
+      }
+      const double bytesPerSecond = double(freq) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
+      s->seconds = bytesPerSecond > 0 ? s->chunk->alen / bytesPerSecond : 0;
+    } else {
+      SDL_RWops* f = SDL_RWFromFile(path.c_str(), "rb");
+      if (!f) {
+        std::fprintf(stderr, "audio: cannot load %s\n", path.c_str());
+        return nullptr;
+      }
+      SDL_RWclose(f);
+      s->seconds = wavSeconds(path);  // other formats count as ended at once
+    }
+    cache[path] = s;
+    return s;
+  }
+
+  // A channel that plays nothing, growing the channel count when all are busy; -1 when none.
+  int freeChannel() {
+    for (int ch = 0; ch < allocated; ++ch)
+      if (!Mix_Playing(ch)) return ch;
+    if (allocated >= kMaxChannels) return -1;
+    const int before = allocated;
+    allocated = Mix_AllocateChannels(std::min(kMaxChannels, allocated * 2));
+    return allocated > before ? before : -1;
+  }
+};
+
+Mixer& mixer() {
+  static Mixer m;
+  return m;
+}
+
+}  // namespace
+
+struct SoundManager::Impl {
+  struct Sound {
+    std::shared_ptr<Sample> sample;
+  };
+  struct Playing {
+    std::shared_ptr<Sample> sample;  // keeps the chunk alive while it plays
+    int channel = -1;                // -1: logical only (no device or no channel)
+    std::uint64_t token = 0;
+    double volume = 1;
+    Clock::time_point start;
+    double length = 0;  // seconds, for the logical state
+  };
+  std::map<std::string, Sound> sounds;
+  std::map<std::string, Playing> playing;
+  bool muted = false;
+  double volume = 1;
+
+  int mixVolume(double v) const {
+    return muted ? 0 : int(std::lround(clamp01(v) * clamp01(volume) * MIX_MAX_VOLUME));
+  }
+
+  bool live(const Playing& p) const {
+    Mixer& m = mixer();
+    if (p.channel >= 0)
+      return m.open && p.channel < int(m.owner.size()) && m.owner[p.channel] == p.token && Mix_Playing(p.channel);
+    return std::chrono::duration<double>(Clock::now() - p.start).count() < p.length;
+  }
+
+  void halt(const Playing& p) {
+    Mixer& m = mixer();
+    if (p.channel >= 0 && m.open && m.owner[p.channel] == p.token) {
+      m.owner[p.channel] = 0;
+      Mix_HaltChannel(p.channel);
+    }
+  }
+
+  void stop(const std::string& id) {
+    auto it = playing.find(id);
+    if (it == playing.end()) return;
+    Playing p = std::move(it->second);
+    playing.erase(it);
+    halt(p);
+  }
+
+  void applyVolumes() {
+    Mixer& m = mixer();
+    for (auto& [id, p] : playing)
+      if (p.channel >= 0 && m.open && m.owner[p.channel] == p.token) Mix_Volume(p.channel, mixVolume(p.volume));
+  }
+
+  void prune() {
+    Mixer& m = mixer();
+    for (auto it = playing.begin(); it != playing.end();) {
+      if (live(it->second)) {
+        ++it;
+        continue;
+      }
+      const Playing& p = it->second;
+      if (p.channel >= 0 && m.open && m.owner[p.channel] == p.token) m.owner[p.channel] = 0;
+      it = playing.erase(it);
+    }
+  }
+};
+
+SoundManager::SoundManager() : impl_(std::make_unique<Impl>()) {
+  Mixer& m = mixer();
+  m.acquire();
+  m.managers.push_back(impl_.get());
+}
+
+SoundManager::~SoundManager() {
+  Mixer& m = mixer();
+  stopAll();
+  impl_->sounds.clear();
+  std::erase(m.managers, impl_.get());
+  m.release();
+}
+
+bool SoundManager::addSound(const std::string& id, const std::string& path) {
+  auto sample = mixer().load(path);
+  if (!sample) return false;
+  impl_->stop(id);
+  impl_->sounds[id] = Impl::Sound{std::move(sample)};
+  return true;
+}
+
+bool SoundManager::hasSound(const std::string& id) const { return impl_->sounds.count(id) > 0; }
+
+void SoundManager::removeSound(const std::string& id) {
+  impl_->stop(id);
+  impl_->sounds.erase(id);
+}
+
+void SoundManager::play(const std::string& id, double volume, int repeatCount) {
+  auto it = impl_->sounds.find(id);
+  if (it == impl_->sounds.end()) return;
+  impl_->stop(id);
+  const int plays = std::max(1, repeatCount);
+  Mixer& m = mixer();
+  Impl::Playing p;
+  p.sample = it->second.sample;
+  p.volume = clamp01(volume);
+  p.start = Clock::now();
+  p.length = p.sample->seconds * plays;
+  if (m.open && p.sample->chunk) {
+    const int ch = m.freeChannel();
+    if (ch >= 0) {
+      // Volume first: a muted sound must not be heard for even one buffer.
+      Mix_Volume(ch, impl_->mixVolume(p.volume));
+      g_finished[ch].store(false, std::memory_order_relaxed);
+      if (Mix_PlayChannel(ch, p.sample->chunk, plays - 1) == ch) {
+        p.channel = ch;
+        p.token = m.nextToken++;
+        m.owner[ch] = p.token;
+      } else {
+        std::fprintf(stderr, "audio: cannot play %s (%s)\n", id.c_str(), Mix_GetError());
+      }
+    }
+  }
+  impl_->playing[id] = std::move(p);
+}
+
+void SoundManager::stop(const std::string& id) { impl_->stop(id); }
+
+void SoundManager::stopAll() {
+  while (!impl_->playing.empty()) impl_->stop(impl_->playing.begin()->first);
+}
+
+bool SoundManager::isPlaying(const std::string& id) const {
+  auto it = impl_->playing.find(id);
+  return it != impl_->playing.end() && impl_->live(it->second);
+}
+
+std::vector<std::string> SoundManager::playingIds() const {
+  std::vector<std::string> ids;
+  for (const auto& [id, p] : impl_->playing)
+    if (impl_->live(p)) ids.push_back(id);
+  return ids;
+}
+
+void SoundManager::setMuted(bool muted) {
+  impl_->muted = muted;
+  impl_->applyVolumes();
+}
+
+bool SoundManager::muted() const { return impl_->muted; }
+
+void SoundManager::setVolume(double volume) {
+  impl_->volume = clamp01(volume);
+  impl_->applyVolumes();
+}
+
+double SoundManager::volume() const { return impl_->volume; }
+
+double SoundManager::audibleVolume(const std::string& id) const {
+  auto it = impl_->playing.find(id);
+  if (it == impl_->playing.end() || !impl_->live(it->second)) return 0;
+  const auto& p = it->second;
+  if (p.channel >= 0) return Mix_Volume(p.channel, -1) / double(MIX_MAX_VOLUME);
+  return impl_->mixVolume(p.volume) / double(MIX_MAX_VOLUME);
+}
+
+void SoundManager::pumpAll() {
+  Mixer& m = mixer();
+  bool any = false;
+  for (auto& f : g_finished) any |= f.exchange(false, std::memory_order_acq_rel);
+  for (auto* mgr : m.managers) {
+    bool logical = false;
+    for (const auto& [id, p] : mgr->playing) logical |= p.channel < 0;
+    if (any || logical) mgr->prune();
+  }
+}
+
+bool SoundManager::deviceOpen() { return mixer().open; }
+
+}  // namespace orv::platform

@@ -1,0 +1,92 @@
+#include "platform/display/Quad.h"
+
+#include "platform/render/Painter.h"
+
+namespace orv::platform {
+
+namespace {
+
+// 0xRRGGBB at full alpha as the batch's 0xAABBGGRR.
+std::uint32_t packOpaque(std::uint32_t rgb) {
+  return 0xFF000000u | ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
+}
+
+TexturePtr orEmpty(TexturePtr t) { return t ? std::move(t) : Texture::empty(); }
+
+}  // namespace
+
+Quad::Quad(double width, double height, std::uint32_t color) : w_(width), h_(height) { setColor(color); }
+
+void Quad::setVertexColor(int corner, std::uint32_t rgb) {
+  if (corner < 0 || corner > 3) return;
+  colors_[static_cast<std::size_t>(corner)] = rgb & 0xFFFFFF;
+}
+
+std::uint32_t Quad::vertexColor(int corner) const {
+  if (corner < 0 || corner > 3) return 0;
+  return colors_[static_cast<std::size_t>(corner)];
+}
+
+Rectangle Quad::getBounds(const DisplayObject* target) const {
+  Matrix m = getTransformationMatrix(target);
+  Point p[4] = {m.transformPoint(0, 0), m.transformPoint(w_, 0), m.transformPoint(0, h_), m.transformPoint(w_, h_)};
+  double l = p[0].x, t = p[0].y, r = p[0].x, b = p[0].y;
+  for (const Point& q : p) {
+    l = std::min(l, q.x);
+    r = std::max(r, q.x);
+    t = std::min(t, q.y);
+    b = std::max(b, q.y);
+  }
+  return {l, t, r - l, b - t};
+}
+
+std::array<BatchVertex, 4> Quad::localVertices() const {
+  const float w = static_cast<float>(w_), h = static_cast<float>(h_);
+  return {{{0, 0, 0, 0, packOpaque(colors_[0])},
+           {w, 0, 1, 0, packOpaque(colors_[1])},
+           {0, h, 0, 1, packOpaque(colors_[2])},
+           {w, h, 1, 1, packOpaque(colors_[3])}}};
+}
+
+void Quad::render(Painter& painter) { painter.batchQuad(nullptr, localVertices()); }
+
+// ---- Image ----
+
+Image::Image(TexturePtr texture)
+    : Quad(orEmpty(texture)->width(), orEmpty(texture)->height(), 0xFFFFFF), texture_(orEmpty(std::move(texture))) {}
+
+void Image::setTexture(TexturePtr t) { texture_ = orEmpty(std::move(t)); }
+
+void Image::readjustSize() {
+  w_ = texture_->width();
+  h_ = texture_->height();
+}
+
+std::array<BatchVertex, 4> Image::localVertices() const {
+  // The image's size is the untrimmed frame; a trimmed region is drawn at its place within it.
+  // When the size differs from the texture's (a texture swapped without readjusting), the
+  // picture stretches to fill it.
+  const double tw = texture_->width(), th = texture_->height();
+  const double sx = tw > 0 ? w_ / tw : 1, sy = th > 0 ? h_ / th : 1;
+  double l = 0, t = 0, r = w_, b = h_;
+  if (const auto& f = texture_->frame()) {
+    l = -f->x * sx;
+    t = -f->y * sy;
+    r = l + texture_->region().width * sx;
+    b = t + texture_->region().height * sy;
+  }
+  double u0, v0, u1, v1;
+  texture_->uvRect(u0, v0, u1, v1);
+  const float fl = static_cast<float>(l), ft = static_cast<float>(t), fr = static_cast<float>(r),
+              fb = static_cast<float>(b);
+  const float fu0 = static_cast<float>(u0), fv0 = static_cast<float>(v0), fu1 = static_cast<float>(u1),
+              fv1 = static_cast<float>(v1);
+  return {{{fl, ft, fu0, fv0, packOpaque(colors_[0])},
+           {fr, ft, fu1, fv0, packOpaque(colors_[1])},
+           {fl, fb, fu0, fv1, packOpaque(colors_[2])},
+           {fr, fb, fu1, fv1, packOpaque(colors_[3])}}};
+}
+
+void Image::render(Painter& painter) { painter.batchQuad(texture_, localVertices(), smoothing); }
+
+}  // namespace orv::platform

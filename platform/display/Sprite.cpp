@@ -1,0 +1,77 @@
+#include "platform/display/Sprite.h"
+
+#include "platform/display/QuadBatch.h"
+#include "platform/render/Painter.h"
+
+namespace orv::platform {
+
+namespace {
+
+Rectangle boundsOf(const Matrix& m, const Rectangle& r) {
+  Point p[4] = {m.transformPoint(r.x, r.y), m.transformPoint(r.right(), r.y), m.transformPoint(r.x, r.bottom()),
+                m.transformPoint(r.right(), r.bottom())};
+  double l = p[0].x, t = p[0].y, rr = p[0].x, b = p[0].y;
+  for (const Point& q : p) {
+    l = std::min(l, q.x);
+    rr = std::max(rr, q.x);
+    t = std::min(t, q.y);
+    b = std::max(b, q.y);
+  }
+  return {l, t, rr - l, b - t};
+}
+
+}  // namespace
+
+Sprite::Sprite() = default;
+Sprite::~Sprite() = default;
+
+void Sprite::flatten() {
+  flattened_ = true;
+  flattenRequested_ = true;  // (re)record on the next draw
+}
+
+void Sprite::unflatten() {
+  flattened_ = false;
+  flattenRequested_ = false;
+  flattenedBatches_.clear();
+}
+
+Rectangle Sprite::getBounds(const DisplayObject* target) const {
+  Rectangle b = DisplayObjectContainer::getBounds(target);
+  if (!clipRect_) return b;
+  Rectangle clip = boundsOf(getTransformationMatrix(target), *clipRect_);
+  Rectangle i = b.intersection(clip);
+  if (i.isEmpty()) return {clip.x, clip.y, 0, 0};
+  return i;
+}
+
+DisplayObjectPtr Sprite::hitTest(const Point& localPoint) {
+  if (clipRect_ && !clipRect_->containsPoint(localPoint)) return nullptr;
+  return DisplayObjectContainer::hitTest(localPoint);
+}
+
+void Sprite::render(Painter& painter) {
+  if (clipRect_) painter.pushClip(*clipRect_);
+  if (flattened_) {
+    if (flattenRequested_) {
+      // Record the subtree relative to this sprite's space; the replay below and on later
+      // frames applies the current transform, alpha and clip.
+      painter.beginRecording();
+      DisplayObjectContainer::render(painter);
+      flattenedBatches_ = painter.endRecording();
+      flattenRequested_ = false;
+    }
+    for (const auto& b : flattenedBatches_) painter.batchQuadBatch(*b);
+  } else {
+    DisplayObjectContainer::render(painter);
+  }
+  if (clipRect_) painter.popClip();
+}
+
+void Sprite::dispose() {
+  if (isDisposed()) return;
+  flattenedBatches_.clear();
+  DisplayObjectContainer::dispose();
+}
+
+}  // namespace orv::platform

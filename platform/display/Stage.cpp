@@ -1,0 +1,106 @@
+#include "platform/display/Stage.h"
+
+namespace orv::platform {
+
+Stage::Stage(double width, double height, std::uint32_t color)
+    : stageWidth_(width), stageHeight_(height), color_(color & 0xFFFFFF) {}
+
+void Stage::setStageSize(double w, double h) {
+  stageWidth_ = w;
+  stageHeight_ = h;
+}
+
+void Stage::advanceTime(double seconds) { broadcastEventWith(Event::ENTER_FRAME, seconds); }
+
+Rectangle Stage::getBounds(const DisplayObject* target) const {
+  Matrix m = getTransformationMatrix(target);
+  Point a = m.transformPoint(0, 0), b = m.transformPoint(stageWidth_, stageHeight_);
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+DisplayObjectPtr Stage::hitTest(const Point& localPoint) {
+  if (!visible() || !touchable()) return nullptr;
+  if (!Rectangle(0, 0, stageWidth_, stageHeight_).containsPoint(localPoint)) return nullptr;
+  // A touch on no object belongs to the stage itself.
+  if (auto hit = DisplayObjectContainer::hitTest(localPoint)) return hit;
+  return sharedFromThis();
+}
+
+void Stage::touchBegan(int id, double x, double y, double timestamp) {
+  if (touches_.count(id)) report(id, TouchPhase::Ended, x, y, timestamp);  // a lost end
+  report(id, TouchPhase::Began, x, y, timestamp);
+}
+
+void Stage::touchMoved(int id, double x, double y, double timestamp) {
+  if (!touches_.count(id)) return;
+  report(id, TouchPhase::Moved, x, y, timestamp);
+}
+
+void Stage::touchEnded(int id, double x, double y, double timestamp) {
+  if (!touches_.count(id)) return;
+  report(id, TouchPhase::Ended, x, y, timestamp);
+}
+
+void Stage::cancelTouches() {
+  while (!touches_.empty()) {
+    const Touch& t = touches_.begin()->second;
+    report(t.id, TouchPhase::Ended, t.globalX, t.globalY, t.timestamp);
+  }
+}
+
+void Stage::report(int id, TouchPhase phase, double x, double y, double timestamp) {
+  auto self = weak_from_this().lock();  // a listener may drop the stage's last owner
+  if (phase == TouchPhase::Began) {
+    Touch t;
+    t.id = id;
+    t.phase = TouchPhase::Began;
+    t.globalX = t.previousGlobalX = x;
+    t.globalY = t.previousGlobalY = y;
+    t.timestamp = timestamp;
+    Point local = globalToLocal({x, y});
+    t.target = hitTest(local);
+    touches_[id] = t;
+  } else {
+    Touch& t = touches_[id];
+    t.phase = phase;
+    t.previousGlobalX = t.globalX;
+    t.previousGlobalY = t.globalY;
+    t.globalX = x;
+    t.globalY = y;
+    t.timestamp = timestamp;
+  }
+
+  // The event lists every finger: the reporting one first, the others as stationary, which have
+  // not moved since this report.
+  std::vector<Touch> list;
+  list.push_back(touches_[id]);
+  for (const auto& [oid, t] : touches_) {
+    if (oid == id) continue;
+    Touch s = t;
+    s.phase = TouchPhase::Stationary;
+    s.previousGlobalX = s.globalX;
+    s.previousGlobalY = s.globalY;
+    list.push_back(s);
+  }
+  if (phase == TouchPhase::Ended) touches_.erase(id);
+
+  // The bubble chains of every finger's target, held for the call; each object hears the event
+  // once.
+  std::vector<std::vector<std::shared_ptr<EventDispatcher>>> chains;
+  for (const Touch& t : list) {
+    auto target = t.target.lock();
+    if (!target) continue;
+    std::vector<std::shared_ptr<EventDispatcher>> chain;
+    for (DisplayObjectPtr o = target; o;) {
+      chain.push_back(o);
+      o = o->parent();
+    }
+    chains.push_back(std::move(chain));
+  }
+  if (chains.empty()) return;
+  TouchEvent event(std::move(list));
+  std::vector<const EventDispatcher*> visited;
+  for (const auto& chain : chains) dispatchOnChain(event, chain, &visited);
+}
+
+}  // namespace orv::platform

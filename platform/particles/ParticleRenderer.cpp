@@ -1,0 +1,32 @@
+#include "platform/particles/ParticleRenderer.h"
+
+#include <algorithm>
+
+namespace orv::platform {
+
+namespace {
+struct Config {
+  int buffers = 6, perBuffer = 500;
+  bool initialised = false;
+};
+Config& config() {
+  static Config c;
+  return c;
+}
+}  // namespace
+
+void ParticleRenderer::init(int buffers, int particlesPerBuffer) {
+  auto& c = config();
+  c.buffers = std::clamp(buffers, 1, 64);
+  c.perBuffer = std::clamp(particlesPerBuffer, 1, 16384);
+  c.initialised = true;
+}
+
+bool ParticleRenderer::isInitialised() { return config().initialised; }
+int ParticleRenderer::buffers() { return config().buffers; }
+int ParticleRenderer::particlesPerBuffer() { return config().perBuffer; }
+std::size_t ParticleRenderer::capacity() {
+  return static_cast<std::size_t>(config().buffers) * static_cast<std::size_t>(config().perBuffer);
+}
+
+}  // namespace orv::platform

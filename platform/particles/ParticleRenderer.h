@@ -1,0 +1,18 @@
+#pragma once
+// The particle renderer's shared set-up, made once at start-up: a number of vertex buffers of a
+// number of particles each. Their product caps the particles one effect draws in a frame.
+#include <cstddef>
+
+namespace orv::platform {
+
+class ParticleRenderer {
+ public:
+  static void init(int buffers, int particlesPerBuffer);
+  static bool isInitialised();
+  static int buffers();
+  static int particlesPerBuffer();
+  // buffers × particles per buffer (before init: the start-up default 6 × 500).
+  static std::size_t capacity();
+};
+
+}  // namespace orv::platform

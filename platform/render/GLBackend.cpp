@@ -1,0 +1,332 @@
+#include "platform/render/GLBackend.h"
+
+#include <SDL.h>
+#include <SDL_opengles2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+namespace orv::platform {
+
+namespace {
+
+// 16-bit indices are all GLES2 guarantees: one GL draw holds at most this many quads, so a
+// bigger batch is drawn in slices (still one batch for the painter).
+constexpr std::size_t MAX_QUADS_PER_DRAW = 16383;
+
+const char* VERTEX_SRC = R"(
+attribute vec2 aPos;
+attribute vec2 aUv;
+attribute vec4 aColor;
+uniform vec4 uProj;
+varying vec2 vUv;
+varying vec4 vColor;
+void main() {
+  gl_Position = vec4(aPos.x * uProj.x + uProj.z, aPos.y * uProj.y + uProj.w, 0.0, 1.0);
+  vUv = aUv;
+  vColor = aColor;
+}
+)";
+
+const char* FRAGMENT_SRC = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying vec2 vUv;
+varying vec4 vColor;
+#ifdef TEXTURED
+uniform sampler2D uTex;
+#endif
+#ifdef COLOR_MATRIX
+uniform mat4 uMatrix;
+uniform vec4 uOffset;
+#endif
+void main() {
+  vec4 c = vColor;
+#ifdef TEXTURED
+  c *= texture2D(uTex, vUv);
+#endif
+#ifdef COLOR_MATRIX
+  // The matrix works on straight colour; the blend works on premultiplied colour.
+  vec4 s = c.a > 0.0 ? vec4(c.rgb / c.a, c.a) : vec4(0.0);
+  s = clamp(uMatrix * s + uOffset, 0.0, 1.0);
+  c = vec4(s.rgb * s.a, s.a);
+#endif
+  gl_FragColor = c;
+}
+)";
+
+unsigned compile(GLenum type, const std::string& src) {
+  GLuint sh = glCreateShader(type);
+  const char* p = src.c_str();
+  glShaderSource(sh, 1, &p, nullptr);
+  glCompileShader(sh);
+  GLint ok = 0;
+  glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetShaderInfoLog(sh, sizeof log - 1, nullptr, log);
+    SDL_Log("GLBackend: shader does not compile: %s", log);
+    glDeleteShader(sh);
+    return 0;
+  }
+  return sh;
+}
+
+void setBlend(BlendMode mode) {
+  switch (mode) {
+    case BlendMode::None:
+      glDisable(GL_BLEND);
+      return;
+    case BlendMode::Add:
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_ONE, GL_ONE);
+      return;
+    case BlendMode::Multiply:
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA);
+      return;
+    case BlendMode::Screen:
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
+      return;
+    case BlendMode::Auto:
+    case BlendMode::Normal:
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      return;
+  }
+}
+
+}  // namespace
+
+GLBackend::GLBackend() {
+  ok_ = true;
+  for (int t = 0; t < 2; ++t)
+    for (int m = 0; m < 2; ++m) ok_ = buildProgram(progs_[t * 2 + m], t == 1, m == 1) && ok_;
+  glGenBuffers(1, &vbo_);
+  glGenBuffers(1, &ibo_);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  ensureIndices(1024);
+}
+
+GLBackend::~GLBackend() {
+  for (auto& [id, e] : textures_)
+    if (e.name) glDeleteTextures(1, &e.name);
+  for (auto& p : progs_)
+    if (p.id) glDeleteProgram(p.id);
+  if (vbo_) glDeleteBuffers(1, &vbo_);
+  if (ibo_) glDeleteBuffers(1, &ibo_);
+}
+
+bool GLBackend::buildProgram(Program& p, bool textured, bool matrix) {
+  std::string defs;
+  if (textured) defs += "#define TEXTURED\n";
+  if (matrix) defs += "#define COLOR_MATRIX\n";
+  unsigned vs = compile(GL_VERTEX_SHADER, VERTEX_SRC);
+  unsigned fs = compile(GL_FRAGMENT_SHADER, defs + FRAGMENT_SRC);
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return false;
+  }
+  p.id = glCreateProgram();
+  glAttachShader(p.id, vs);
+  glAttachShader(p.id, fs);
+  glBindAttribLocation(p.id, 0, "aPos");
+  glBindAttribLocation(p.id, 1, "aUv");
+  glBindAttribLocation(p.id, 2, "aColor");
+  glLinkProgram(p.id);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    SDL_Log("GLBackend: shader program does not link");
+    glDeleteProgram(p.id);
+    p.id = 0;
+    return false;
+  }
+  p.aPos = 0;
+  p.aUv = textured ? glGetAttribLocation(p.id, "aUv") : -1;
+  p.aColor = 2;
+  p.uProj = glGetUniformLocation(p.id, "uProj");
+  p.uTex = glGetUniformLocation(p.id, "uTex");
+  p.uMatrix = glGetUniformLocation(p.id, "uMatrix");
+  p.uOffset = glGetUniformLocation(p.id, "uOffset");
+  return true;
+}
+
+void GLBackend::ensureIndices(std::size_t quads) {
+  quads = std::min(quads, MAX_QUADS_PER_DRAW);
+  if (quads <= iboQuads_) return;
+  std::size_t n = std::min(std::max(quads, iboQuads_ * 2), MAX_QUADS_PER_DRAW);
+  std::vector<GLushort> idx(n * 6);
+  for (std::size_t q = 0; q < n; ++q) {
+    auto b = static_cast<GLushort>(q * 4);
+    GLushort* o = &idx[q * 6];
+    // corners: 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right
+    o[0] = b; o[1] = static_cast<GLushort>(b + 1); o[2] = static_cast<GLushort>(b + 2);
+    o[3] = static_cast<GLushort>(b + 1); o[4] = static_cast<GLushort>(b + 3); o[5] = static_cast<GLushort>(b + 2);
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(GLushort)), idx.data(),
+               GL_STATIC_DRAW);
+  iboQuads_ = n;
+}
+
+void GLBackend::beginFrame(std::uint32_t clearColor, double stageWidth, double stageHeight, int vpW, int vpH) {
+  stageW_ = stageWidth > 0 ? stageWidth : 1;
+  stageH_ = stageHeight > 0 ? stageHeight : 1;
+  vpW_ = std::max(1, vpW);
+  vpH_ = std::max(1, vpH);
+  glViewport(0, 0, vpW_, vpH_);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(((clearColor >> 16) & 0xFF) / 255.f, ((clearColor >> 8) & 0xFF) / 255.f, (clearColor & 0xFF) / 255.f,
+               1.f);
+  glClear(GL_COLOR_BUFFER_BIT);
+}
+
+unsigned GLBackend::textureFor(const std::shared_ptr<TextureData>& data) {
+  if (!data) return 0;
+  auto it = textures_.find(data->id());
+  if (it != textures_.end() && it->second.version == data->version() && !it->second.data.expired())
+    return it->second.name;
+  const int w = data->widthPx(), h = data->heightPx();
+  const auto& px = data->pixels();
+  if (w <= 0 || h <= 0 || px.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) {
+    // Nothing sound to upload (released or malformed pixels): keep an earlier upload if any.
+    return it != textures_.end() ? it->second.name : 0;
+  }
+  TexEntry& e = textures_[data->id()];
+  e.data = data;
+  if (!e.name) glGenTextures(1, &e.name);
+  glBindTexture(GL_TEXTURE_2D, e.name);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  // Non-power-of-two textures in GLES2 need clamping and no mipmaps.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  e.version = data->version();
+  data->setGlName(e.name, e.version);
+  return e.name;
+}
+
+void GLBackend::draw(const std::vector<BatchVertex>& verts, const TexturePtr& texture, bool smoothing,
+                     BlendMode blend, const ColorMatrixFilter* filter, const std::optional<Rectangle>& clip) {
+  if (!ok_ || verts.size() < 4) return;
+  unsigned tex = 0;
+  if (texture && texture->data()) {
+    tex = textureFor(texture->data());
+    if (!tex) return;  // a texture that cannot be shown draws nothing rather than a white box
+  }
+  const Program& p = progs_[(tex ? 2 : 0) + (filter ? 1 : 0)];
+  if (!p.id) return;
+
+  if (clip) {
+    if (clip->isEmpty()) return;
+    const double sx = vpW_ / stageW_, sy = vpH_ / stageH_;
+    int x0 = static_cast<int>(std::floor(clip->x * sx + 0.5));
+    int x1 = static_cast<int>(std::floor(clip->right() * sx + 0.5));
+    int y0 = static_cast<int>(std::floor(clip->y * sy + 0.5));
+    int y1 = static_cast<int>(std::floor(clip->bottom() * sy + 0.5));
+    x0 = std::clamp(x0, 0, vpW_); x1 = std::clamp(x1, 0, vpW_);
+    y0 = std::clamp(y0, 0, vpH_); y1 = std::clamp(y1, 0, vpH_);
+    if (x1 <= x0 || y1 <= y0) return;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, vpH_ - y1, x1 - x0, y1 - y0);  // GL's origin is bottom-left
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+  }
+  setBlend(blend);
+
+  glUseProgram(p.id);
+  glUniform4f(p.uProj, static_cast<float>(2.0 / stageW_), static_cast<float>(-2.0 / stageH_), -1.f, 1.f);
+  if (tex) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    GLint f = smoothing ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+    glUniform1i(p.uTex, 0);
+  }
+  if (filter) {
+    const auto& m = filter->matrix();
+    float cols[16];
+    for (int row = 0; row < 4; ++row)
+      for (int col = 0; col < 4; ++col) cols[col * 4 + row] = m[row * 5 + col];
+    glUniformMatrix4fv(p.uMatrix, 1, GL_FALSE, cols);
+    glUniform4f(p.uOffset, m[4], m[9], m[14], m[19]);
+  }
+
+  const std::size_t quads = verts.size() / 4;
+  const std::size_t bytes = quads * 4 * sizeof(BatchVertex);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  // A fresh store each draw: the driver need not wait for the previous draw that reads the old one.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), verts.data(), GL_STREAM_DRAW);
+  vboBytes_ = bytes;
+  ensureIndices(quads);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(2);
+  if (tex) glEnableVertexAttribArray(1); else glDisableVertexAttribArray(1);
+  constexpr GLsizei stride = sizeof(BatchVertex);
+  for (std::size_t first = 0; first < quads; first += MAX_QUADS_PER_DRAW) {
+    std::size_t n = std::min(MAX_QUADS_PER_DRAW, quads - first);
+    const std::size_t base = first * 4 * stride;
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(BatchVertex, x)));
+    if (tex)
+      glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<const void*>(base + offsetof(BatchVertex, u)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(BatchVertex, rgba)));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
+  }
+}
+
+void GLBackend::endFrame() {
+  glDisable(GL_SCISSOR_TEST);
+  collectTextures();
+}
+
+void GLBackend::collectTextures() {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.data.expired()) {
+      if (it->second.name) glDeleteTextures(1, &it->second.name);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+std::vector<std::uint8_t> GLBackend::readPixels(int& w, int& h) {
+  w = vpW_;
+  h = vpH_;
+  const std::size_t row = static_cast<std::size_t>(w) * 4;
+  std::vector<std::uint8_t> px(row * static_cast<std::size_t>(h));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  // GL rows run bottom-up.
+  std::vector<std::uint8_t> tmp(row);
+  for (int y = 0; y < h / 2; ++y) {
+    std::uint8_t* a = px.data() + static_cast<std::size_t>(y) * row;
+    std::uint8_t* b = px.data() + static_cast<std::size_t>(h - 1 - y) * row;
+    std::memcpy(tmp.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, tmp.data(), row);
+  }
+  return px;
+}
+
+}  // namespace orv::platform

@@ -1,0 +1,63 @@
+#pragma once
+// The OpenGL ES 2.0 side of the painter: shaders for textured, untextured and colour-matrix
+// quads (premultiplied alpha), blend modes, scissor clipping, lazy texture upload and pixel
+// read-back. Needs a current GL context for its whole life. GL textures are cached by
+// TextureData id with a weak reference to the data; when the data is gone the next frame deletes
+// its GL texture (TextureData::releaseGlName stays unset: a stale name from an earlier context
+// must never delete a texture of this one).
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/Painter.h"
+
+namespace orv::platform {
+
+class GLBackend : public RenderBackend {
+ public:
+  GLBackend();
+  ~GLBackend() override;
+  GLBackend(const GLBackend&) = delete;
+  GLBackend& operator=(const GLBackend&) = delete;
+
+  // False when the shaders did not compile (no usable GL).
+  bool ok() const { return ok_; }
+
+  void beginFrame(std::uint32_t clearColor, double stageWidth, double stageHeight, int vpW, int vpH) override;
+  void draw(const std::vector<BatchVertex>& verts, const TexturePtr& texture, bool smoothing, BlendMode blend,
+            const ColorMatrixFilter* filter, const std::optional<Rectangle>& clip) override;
+  void endFrame() override;
+  std::vector<std::uint8_t> readPixels(int& w, int& h) override;
+
+  // GL textures alive (tests of the cache).
+  std::size_t textureCount() const { return textures_.size(); }
+  // Deletes the GL textures whose pixel store has gone.
+  void collectTextures();
+
+ private:
+  struct Program {
+    unsigned id = 0;
+    int aPos = -1, aUv = -1, aColor = -1;
+    int uProj = -1, uTex = -1, uMatrix = -1, uOffset = -1;
+  };
+  struct TexEntry {
+    std::weak_ptr<TextureData> data;
+    unsigned name = 0;
+    std::uint64_t version = 0;
+  };
+  bool buildProgram(Program& p, bool textured, bool matrix);
+  unsigned textureFor(const std::shared_ptr<TextureData>& data);
+  void ensureIndices(std::size_t quads);
+
+  bool ok_ = false;
+  Program progs_[4];  // [textured][matrix]
+  unsigned vbo_ = 0, ibo_ = 0;
+  std::size_t vboBytes_ = 0, iboQuads_ = 0;
+  double stageW_ = 1, stageH_ = 1;
+  int vpW_ = 1, vpH_ = 1;
+  std::unordered_map<std::uint64_t, TexEntry> textures_;
+  int framesSinceCollect_ = 0;
+};
+
+}  // namespace orv::platform

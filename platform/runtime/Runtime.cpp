@@ -1,0 +1,54 @@
+#include "platform/runtime/Runtime.h"
+
+#include <SDL.h>
+
+#include <filesystem>
+
+#include "platform/store/LocalStore.h"
+
+namespace orv::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string& appDirSetting() {
+  static std::string dir;
+  return dir;
+}
+}  // namespace
+
+void Runtime::setApplicationDirectory(const std::string& dir) { appDirSetting() = dir; }
+
+std::string Runtime::applicationDirectory() {
+  std::string& dir = appDirSetting();
+  if (dir.empty()) {
+    if (char* base = SDL_GetBasePath()) {
+      dir = base;
+      SDL_free(base);
+    } else {
+      dir = ".";
+    }
+  }
+  return dir;
+}
+
+std::string Runtime::documentsDirectory() { return resolve(LocalStore::dataDir(), "Documents"); }
+
+std::string Runtime::storageDirectory() { return LocalStore::dataDir(); }
+
+std::string Runtime::resolve(const std::string& dir, const std::string& name) {
+  return (fs::path(dir) / name).string();
+}
+
+bool Runtime::fileExists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(path, ec);
+}
+
+bool Runtime::setExcludedFromBackup(const std::string&, bool) { return true; }
+
+void Runtime::finishGarbageCollectionIfImminent(double) {}
+
+void Runtime::collectGarbage() {}
+
+}  // namespace orv::platform

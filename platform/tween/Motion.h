@@ -1,0 +1,111 @@
+#pragma once
+// A tween of the tweening library (and its relatives): Playable is what advanceAll runs — a
+// property tween, a delayed call or a timeline; Motion is a property tween or a delayed call.
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/tween/Easing.h"
+#include "platform/tween/TweenTarget.h"
+
+namespace orv::platform::tween {
+
+// Property name and value: the end value of `to`, the start value of `from`. "autoAlpha" tweens
+// "alpha" and keeps "visible" at alpha > 0.
+using Props = std::vector<std::pair<std::string, double>>;
+
+struct MotionOptions {
+  std::string ease{kDefaultEase};
+  double delay = 0;     // seconds, once before the first run
+  int repeat = 0;       // runs after the first; -1 (any negative): without end
+  bool yoyo = false;    // every second run backwards
+  double repeatDelay = 0;
+  // When this tween starts, the same properties of the target's other running tweens stop.
+  bool overwrite = true;
+  std::function<void()> onStart, onUpdate, onComplete;
+};
+
+class Playable {
+ public:
+  enum class Kind { Tween, DelayedCall, Timeline };
+  virtual ~Playable() = default;
+
+  Kind kind() const { return kind_; }
+  // Neither finished nor killed.
+  bool isActive() const { return !killed_ && !done_; }
+  // Stops where it is, without a callback.
+  void kill() { killed_ = true; }
+  // Jumps to the end state and runs the completion, once; nothing when no longer active.
+  virtual void complete() = 0;
+  // Moves on by `seconds` (advanceAll calls this once a frame).
+  virtual void advance(double seconds) = 0;
+  // Order of creation, for killAll.
+  std::uint64_t serial() const { return serial_; }
+
+ protected:
+  explicit Playable(Kind k) : kind_(k) {}
+  Kind kind_;
+  bool killed_ = false, done_ = false, started_ = false;
+  double time_ = 0;  // seconds advanced so far
+
+ private:
+  friend void registerPlayable(const std::shared_ptr<Playable>& p);
+  std::uint64_t serial_ = 0;
+};
+
+class Motion : public Playable {
+ public:
+  static constexpr double kForever = std::numeric_limits<double>::infinity();
+
+  // A property tween; `from` true takes the values as start values and the current ones as
+  // end values, and shows the start values at once.
+  Motion(Target target, double duration, const Props& props, MotionOptions options, bool from);
+  // A call after `seconds`, cancelled by killDelayedCallsTo(owner).
+  Motion(double seconds, std::function<void()> call, const void* owner);
+
+  const Target& target() const { return target_; }
+  const void* owner() const { return owner_; }
+  bool overwrites() const { return options_.overwrite; }
+  bool hasStarted() const { return started_; }
+  // Delay plus every run and repeat delay; kForever when it repeats without end.
+  double totalDuration() const;
+
+  void advance(double seconds) override;
+  void complete() override;
+
+  // Shows the state `t` seconds after creation (delay included); used by advance and timelines.
+  void renderAt(double t);
+  // Timelines: back to the start values, to play again.
+  void rewind();
+  void setInTimeline() { inTimeline_ = true; }
+
+  // Overwriting: stops the properties that `newer` also animates; kills this one when none is
+  // left. True when anything stopped.
+  bool yieldTo(const Motion& newer);
+  bool animates(std::string_view name) const;
+
+ private:
+  struct Channel {
+    std::string name;
+    double start = 0, end = 0;
+    bool autoAlpha = false, live = true;
+  };
+  double runsDuration() const;
+  double easedAt(double local, bool atEnd) const;
+  void begin();
+  void apply(double eased);
+
+  Target target_;
+  bool hasTarget_ = false, from_ = false, initialized_ = false, inTimeline_ = false;
+  std::vector<Channel> channels_;
+  double duration_ = 0;
+  MotionOptions options_;
+  EaseFn ease_ = nullptr;
+  const void* owner_ = nullptr;
+};
+
+}  // namespace orv::platform::tween

@@ -1,0 +1,73 @@
+#include "engine/mediator/Mediator.h"
+
+#include <algorithm>
+
+#include "engine/objects/primitives/IsoDisplayObject.h"
+
+namespace orv {
+
+void Mediator::notify(const std::string& id, Message& msg) {
+  auto it = mates_dict_.find(id);
+  if (it == mates_dict_.end()) return;
+  if (auto mate = it->second.lock()) mate->recive(msg);
+}
+
+void Mediator::notifyAllMyListeners(const std::vector<std::weak_ptr<IsoDisplayObject>>& listeners, Message& msg) {
+  auto snapshot = listeners;
+  for (auto& w : snapshot)
+    if (auto l = w.lock()) l->recive(msg);
+}
+
+void Mediator::notifyAll(Message& msg) {
+  auto snapshot = mates_arr_;
+  for (auto& w : snapshot) {
+    auto mate = w.lock();
+    if (!mate) continue;
+    // A mate removed by an earlier receiver in this round is not told.
+    bool still = std::any_of(mates_arr_.begin(), mates_arr_.end(),
+                             [&](const std::weak_ptr<IsoDisplayObject>& m) { return m.lock() == mate; });
+    if (still) mate->recive(msg);
+  }
+}
+
+void Mediator::recive(const std::string&, Message&) {}
+
+std::shared_ptr<IsoDisplayObject> Mediator::getMate(const std::string& mateId) const {
+  auto it = mates_dict_.find(mateId);
+  return it == mates_dict_.end() ? nullptr : it->second.lock();
+}
+
+void Mediator::addMate(const std::shared_ptr<IsoDisplayObject>& mate) {
+  if (!mate) return;
+  mates_dict_[mate->id()] = mate;
+  mates_arr_.push_back(mate);
+  mate->addMediator(selfMediator());
+}
+
+void Mediator::addMates(const std::vector<std::shared_ptr<IsoDisplayObject>>& mates) {
+  for (auto& m : mates) addMate(m);
+}
+
+void Mediator::removeMate(const IsoDisplayObject* mate) {
+  if (!mate) return;
+  mates_dict_.erase(mate->id());
+  auto pos = std::find_if(mates_arr_.begin(), mates_arr_.end(),
+                          [&](const std::weak_ptr<IsoDisplayObject>& m) { return m.lock().get() == mate; });
+  if (pos != mates_arr_.end()) mates_arr_.erase(pos);
+}
+
+void Mediator::removeAllMates() {
+  mates_dict_.clear();
+  mates_arr_.clear();
+}
+
+void Mediator::dispose() { removeAllMates(); }
+
+std::vector<std::shared_ptr<IsoDisplayObject>> Mediator::mates() const {
+  std::vector<std::shared_ptr<IsoDisplayObject>> out;
+  for (auto& w : mates_arr_)
+    if (auto m = w.lock()) out.push_back(m);
+  return out;
+}
+
+}  // namespace orv

@@ -1,0 +1,25 @@
+#pragma once
+// The mediator's side of the message protocol.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/mediator/Message.h"
+
+namespace orv {
+
+class iMate;
+class IsoDisplayObject;
+
+class iMediator {
+ public:
+  virtual ~iMediator() = default;
+  virtual void notify(const std::string& id, Message& msg) = 0;
+  virtual void notifyAllMyListeners(const std::vector<std::weak_ptr<IsoDisplayObject>>& listeners, Message& msg) = 0;
+  virtual void notifyAll(Message& msg) = 0;
+  virtual void recive(const std::string& id, Message& msg) = 0;
+  virtual void addMate(const std::shared_ptr<IsoDisplayObject>& mate) = 0;
+  virtual void removeMate(const IsoDisplayObject* mate) = 0;
+};
+
+}  // namespace orv

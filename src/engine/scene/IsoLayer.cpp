@@ -1,0 +1,213 @@
+#include "engine/scene/IsoLayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/objects/extended/Grid.h"
+#include "engine/objects/primitives/IsoDisplayObject.h"
+#include "engine/scene/IsoScene.h"
+#include "engine/IsoCamera.h"
+#include "platform/core/Numbers.h"
+
+namespace orv {
+
+using namespace platform;
+
+IsoLayer::IsoLayer(const std::string& id, int rows, int cols, double tileWidth, double tileHeight,
+                   const std::shared_ptr<IsoScene>& scene, double scale)
+    : id_(id), scene_(scene), rows_(std::max(0, rows)), cols_(std::max(0, cols)),
+      tileWidth_(num::toInt32(tileWidth)), tileHeight_(num::toInt32(tileHeight)), scale_(num::finiteOr(scale, 1)) {
+  // A grid too large to index is treated as empty rather than allocating without bound.
+  std::int64_t cells = static_cast<std::int64_t>(rows_) * cols_;
+  if (cells > 4'000'000) rows_ = cols_ = 0, cells = 0;
+  isoObjectsAtTiles_arr_.resize(static_cast<std::size_t>(cells));
+  setup();
+}
+
+std::shared_ptr<IsoLayer> IsoLayer::create(const std::string& id, int rows, int cols, double tileWidth,
+                                           double tileHeight, const std::shared_ptr<IsoScene>& scene, double scale) {
+  auto l = std::make_shared<IsoLayer>(id, rows, cols, tileWidth, tileHeight, scene, scale);
+  return l;
+}
+
+IsoLayer::~IsoLayer() = default;
+
+void IsoLayer::setup() {
+  // The layer's set-up runs at construction, without an event: it stays subscribed to arrivals.
+  init(nullptr);
+  double sf = scaleFactor_;
+  offset_.x = tileWidth_ * sf / -2.0;
+  offset_.y = static_cast<double>(tileHeight_) * cols_ * sf / -2.0;
+  container_ = make<Sprite>();
+  container_->setPosition(offset_.x, offset_.y);
+  setScale(scale_);
+  addChild(container_);
+}
+
+int IsoLayer::cellIndex(int x, int y) const {
+  if (x < 0 || y < 0 || x >= cols_ || y >= rows_) return -1;
+  return y * cols_ + x;
+}
+
+std::shared_ptr<IsoDisplayObject> IsoLayer::addObject(const std::shared_ptr<IsoDisplayObject>& o) {
+  if (!o) return o;
+  o->setLayer(selfLayer());
+  container_->addChild(o);
+  isoObjectsHash_dic_[o->id()] = o;
+  if (o->autoUpdate) autoUpdateObjects_arr_.push_back(o);
+  isoObjects_arr_.push_back(o);
+  if (o->isTile()) isoTiles_arr_.push_back(o);
+  return o;
+}
+
+std::shared_ptr<IsoDisplayObject> IsoLayer::addTile2(const std::shared_ptr<IsoDisplayObject>& o) {
+  if (!o) return o;
+  addObject(o);
+  int i = cellIndex(num::toInt32(o->tileIndices().x), num::toInt32(o->tileIndices().y));
+  if (i >= 0) isoObjectsAtTiles_arr_[static_cast<std::size_t>(i)] = o;
+  return o;
+}
+
+std::shared_ptr<IsoDisplayObject> IsoLayer::addTile(const std::shared_ptr<IsoDisplayObject>& o, unsigned x, unsigned y) {
+  if (!o) return o;
+  addObject(o);
+  int i = cellIndex(static_cast<int>(std::min<unsigned>(x, 0x7fffffff)), static_cast<int>(std::min<unsigned>(y, 0x7fffffff)));
+  if (i >= 0) isoObjectsAtTiles_arr_[static_cast<std::size_t>(i)] = o;
+  return o;
+}
+
+template <class V>
+static void eraseFirst(V& v, const IsoDisplayObject* o) {
+  auto pos = std::find_if(v.begin(), v.end(), [&](const auto& e) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(e)>, std::weak_ptr<IsoDisplayObject>>)
+      return e.lock().get() == o;
+    else
+      return e.get() == o;
+  });
+  if (pos != v.end()) v.erase(pos);
+}
+
+void IsoLayer::removeObject(const std::shared_ptr<IsoDisplayObject>& o, bool dispose) {
+  if (!o) return;
+  auto pos = std::find(isoObjects_arr_.begin(), isoObjects_arr_.end(), o);
+  if (pos == isoObjects_arr_.end()) return;
+  auto keep = o;  // the object may be this call's last owner
+  isoObjects_arr_.erase(pos);
+  for (auto& cell : isoObjectsAtTiles_arr_)
+    if (cell.lock() == o) {
+      cell.reset();
+      break;
+    }
+  eraseFirst(autoUpdateObjects_arr_, o.get());
+  eraseFirst(isoTiles_arr_, o.get());
+  // The id's entry goes even when it names a later object of the same id.
+  isoObjectsHash_dic_.erase(o->id());
+  container_->removeChild(o, dispose);
+}
+
+void IsoLayer::removeObjectById(const std::string& id, bool) {
+  auto o = getObject(id);
+  if (!o) return;
+  removeObject(o, false);
+}
+
+void IsoLayer::moveTile(const std::shared_ptr<IsoDisplayObject>& o, Point from, Point to) {
+  int a = cellIndex(num::toInt32(from.x), num::toInt32(from.y));
+  if (a >= 0) isoObjectsAtTiles_arr_[static_cast<std::size_t>(a)].reset();
+  int b = cellIndex(num::toInt32(to.x), num::toInt32(to.y));
+  if (b >= 0) isoObjectsAtTiles_arr_[static_cast<std::size_t>(b)] = o;
+}
+
+void IsoLayer::moveTileTo(const std::shared_ptr<IsoDisplayObject>& o, Point to) {
+  for (auto& cell : isoObjectsAtTiles_arr_)
+    if (cell.lock() == o) {
+      cell.reset();
+      break;
+    }
+  int b = cellIndex(num::toInt32(to.x), num::toInt32(to.y));
+  if (b >= 0) isoObjectsAtTiles_arr_[static_cast<std::size_t>(b)] = o;
+}
+
+std::shared_ptr<IsoDisplayObject> IsoLayer::getObject(const std::string& id) const {
+  auto it = isoObjectsHash_dic_.find(id);
+  return it == isoObjectsHash_dic_.end() ? nullptr : it->second.lock();
+}
+
+std::shared_ptr<IsoDisplayObject> IsoLayer::getTile(int x, int y) const {
+  if (cols_ <= 0 || rows_ <= 0) return nullptr;
+  x = std::clamp(x, 0, cols_ - 1);
+  y = std::clamp(y, 0, rows_ - 1);
+  return isoObjectsAtTiles_arr_[static_cast<std::size_t>(y * cols_ + x)].lock();
+}
+
+void IsoLayer::fillByGrid() {
+  for (int r = 0; r < rows_; ++r)
+    for (int c = 0; c < cols_; ++c)
+      addTile2(std::make_shared<Grid>("", Point(c, r), 0, selfLayer(), 0));
+}
+
+Point IsoLayer::getCartFromTileIndices(Point p) const { return {p.x * tileWidth_, p.y * tileWidth_}; }
+
+Point3 IsoLayer::convertCartToIso(Point c, double offsetZ) const { return Point3(c.x - c.y, (c.x + c.y) / 2, offsetZ); }
+
+Point IsoLayer::convertIsoToCart(const Point3& i) const { return convertIsoToCart(Point(i.x, i.y)); }
+
+Point IsoLayer::convertIsoToCart(Point i) const { return {(2 * i.y + i.x) / 2, (2 * i.y - i.x) / 2}; }
+
+Point IsoLayer::getTileIndices(Point c) const {
+  if (tileWidth_ == 0) return {0, 0};
+  return {std::floor(c.x / tileWidth_), std::floor(c.y / tileWidth_)};
+}
+
+Point IsoLayer::getTileIndicesByRound(Point c) const {
+  if (tileWidth_ == 0) return {0, 0};
+  return {num::roundHalfUp(c.x / tileWidth_), num::roundHalfUp(c.y / tileWidth_)};
+}
+
+Point IsoLayer::getCartFromScreen(Point i) const {
+  Point c = convertIsoToCart(i);
+  double half = tileWidth_ >> 1;
+  return {c.x - half, c.y + half};
+}
+
+Point IsoLayer::getTileFromScreen(Point i) const { return getTileIndices(getCartFromScreen(i)); }
+
+void IsoLayer::sort() {
+  container_->sortChildren([](const DisplayObjectPtr& a, const DisplayObjectPtr& b) {
+    if (a->y() != b->y()) return a->y() < b->y();
+    return a->x() < b->x();
+  });
+}
+
+void IsoLayer::freeze() { container_->flatten(); }
+void IsoLayer::unfreeze() { container_->unflatten(); }
+
+void IsoLayer::advanceTime(double time) {
+  auto keep = selfLayer();
+  auto snapshot = autoUpdateObjects_arr_;
+  for (auto& o : snapshot)
+    if (o && !o->isDisposed()) o->advanceTime(time);
+  auto sc = scene_.lock();
+  if (sc && sc->camera) {
+    auto& cam = *sc->camera;
+    setScale(scale_ + cam.zoom() * zoomRatio);
+    container_->setX(cam.position().x * moveRatio + offset_.x);
+    container_->setY(cam.position().y * moveRatio + offset_.y);
+  }
+  if (isSorted_) sort();
+}
+
+void IsoLayer::dispose() {
+  if (isDisposed()) return;
+  auto keep = selfLayer();
+  auto objs = isoObjects_arr_;
+  for (auto& o : objs) removeObject(o, true);
+  isoObjects_arr_.clear();
+  std::fill(isoObjectsAtTiles_arr_.begin(), isoObjectsAtTiles_arr_.end(), std::weak_ptr<IsoDisplayObject>());
+  isoObjectsHash_dic_.clear();
+  isoTiles_arr_.clear();
+  autoUpdateObjects_arr_.clear();
+  AbstractSprite::dispose();
+}
+
+}  // namespace orv

@@ -1,0 +1,100 @@
+#pragma once
+// One sheet of placed objects in a scene: the inner container, the cell index (which object
+// occupies each tile), the id table, the auto-update and tile lists, the projection between tile
+// indices, cartesian and isometric points, parallax and zoom ratios, the depth sort and freezing.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/geom/Point3.h"
+#include "view/misc/AbstractSprite.h"
+
+namespace orv {
+
+class IsoScene;
+class IsoDisplayObject;
+
+class IsoLayer : public AbstractSprite {
+ public:
+  // Note rows before cols. The set-up runs at construction: call create() (the set-up needs the
+  // object owned by a shared_ptr).
+  IsoLayer(const std::string& id, int rows, int cols, double tileWidth, double tileHeight,
+           const std::shared_ptr<IsoScene>& scene, double scale = 1);
+  static std::shared_ptr<IsoLayer> create(const std::string& id, int rows, int cols, double tileWidth,
+                                          double tileHeight, const std::shared_ptr<IsoScene>& scene, double scale = 1);
+  ~IsoLayer() override;
+
+  std::shared_ptr<IsoLayer> selfLayer() { return std::static_pointer_cast<IsoLayer>(shared_from_this()); }
+
+  const std::string& id() const { return id_; }
+  std::shared_ptr<IsoScene> scene() const { return scene_.lock(); }
+
+  double moveRatio = 1;
+  double zoomRatio = 1;
+
+  std::shared_ptr<IsoDisplayObject> addObject(const std::shared_ptr<IsoDisplayObject>& o);
+  std::shared_ptr<IsoDisplayObject> addTile2(const std::shared_ptr<IsoDisplayObject>& o);
+  std::shared_ptr<IsoDisplayObject> addTile(const std::shared_ptr<IsoDisplayObject>& o, unsigned x, unsigned y);
+  void removeObject(const std::shared_ptr<IsoDisplayObject>& o, bool dispose = false);
+  void removeObjectById(const std::string& id, bool dispose = false);
+  void moveTile(const std::shared_ptr<IsoDisplayObject>& o, platform::Point from, platform::Point to);
+  void moveTileTo(const std::shared_ptr<IsoDisplayObject>& o, platform::Point to);
+  std::shared_ptr<IsoDisplayObject> getObject(const std::string& id) const;
+  // Clamps into the grid; nothing for an empty tile.
+  std::shared_ptr<IsoDisplayObject> getTile(int x, int y) const;
+  void fillByGrid();
+
+  // Projection (design units).
+  platform::Point getCartFromTileIndices(platform::Point p) const;
+  Point3 convertCartToIso(platform::Point c, double offsetZ = 0) const;
+  Point3 convertCartToIso(double cx, double cy, double offsetZ = 0) const { return convertCartToIso({cx, cy}, offsetZ); }
+  platform::Point convertIsoToCart(const Point3& i) const;
+  platform::Point convertIsoToCart(platform::Point i) const;
+  platform::Point getTileIndices(platform::Point c) const;
+  platform::Point getTileIndicesByRound(platform::Point c) const;
+  platform::Point getCartFromScreen(platform::Point i) const;
+  platform::Point getTileFromScreen(platform::Point i) const;
+
+  void sort();
+  void freeze();
+  void unfreeze();
+  void advanceTime(double time);
+  void dispose() override;
+
+  const std::shared_ptr<platform::Sprite>& container() const { return container_; }
+  int tileWidth() const { return tileWidth_; }
+  int tileHeight() const { return tileHeight_; }
+  int rows() const { return rows_; }
+  int cols() const { return cols_; }
+  const platform::Point& offset() const { return offset_; }
+  // The objects that are tiles, in order of addition.
+  const std::vector<std::shared_ptr<IsoDisplayObject>>& tilesArr() const { return isoTiles_arr_; }
+  const std::vector<std::shared_ptr<IsoDisplayObject>>& objects() const { return isoObjects_arr_; }
+  double scaleBase() const { return scale_; }
+  void setScaleBase(double s) { scale_ = s; }
+  void setIsSorted(bool v) { isSorted_ = v; }
+  bool isSorted() const { return isSorted_; }
+
+ private:
+  void setup();
+  int cellIndex(int x, int y) const;
+
+  std::string id_;
+  std::weak_ptr<IsoScene> scene_;
+  int rows_, cols_, tileWidth_, tileHeight_;
+  double scale_;
+  platform::Point offset_;
+  std::shared_ptr<platform::Sprite> container_;
+  // The layer owns its objects through the container; these lists refer to the same objects.
+  std::vector<std::weak_ptr<IsoDisplayObject>> isoObjectsAtTiles_arr_;
+  std::map<std::string, std::weak_ptr<IsoDisplayObject>> isoObjectsHash_dic_;
+  std::vector<std::shared_ptr<IsoDisplayObject>> isoObjects_arr_;
+  std::vector<std::shared_ptr<IsoDisplayObject>> autoUpdateObjects_arr_;
+  std::vector<std::shared_ptr<IsoDisplayObject>> isoTiles_arr_;
+  bool isSorted_ = false;
+};
+
+using IsoLayerPtr = std::shared_ptr<IsoLayer>;
+
+}  // namespace orv

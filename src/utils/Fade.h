@@ -1,0 +1,13 @@
+#pragma once
+// A linear fade with the tweening library that shows the object while it fades in and hides it
+// when its alpha reaches 0.
+#include <memory>
+
+#include "platform/display/DisplayObject.h"
+
+namespace orv {
+
+void fadeAuto(const std::shared_ptr<platform::DisplayObject>& target, double alpha, double seconds,
+              const char* ease = "Linear.easeNone");
+
+}  // namespace orv

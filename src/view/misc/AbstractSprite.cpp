@@ -1,0 +1,194 @@
+#include "view/misc/AbstractSprite.h"
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "Root.h"
+#include "platform/clock/FrameClock.h"
+#include "platform/core/Numbers.h"
+#include "view/misc/MovieClipExtended.h"
+
+namespace orv {
+
+using namespace platform;
+
+AbstractSprite::AbstractSprite() {
+  assets_ = Root::assets();
+  // Without the shared manager (tests that build objects alone) the game's factor 2 still holds.
+  scaleFactor_ = assets_ ? static_cast<unsigned>(assets_->scaleFactor()) : 2u;
+  addedListener_ = addEventListener(Event::ADDED_TO_STAGE, [this](Event& e) { init(&e); });
+}
+
+AbstractSprite::~AbstractSprite() = default;
+
+void AbstractSprite::init(Event* e) {
+  if (e) stopListeningAddedToStage();
+  if (!removedListener_)
+    removedListener_ = addEventListener(Event::REMOVED_FROM_STAGE, [this](Event& ev) {
+      // Only our own departure, not a descendant's event passing by.
+      stage_removedFromStageHandler(&ev);
+    });
+}
+
+void AbstractSprite::stopListeningAddedToStage() {
+  if (addedListener_) removeEventListener(Event::ADDED_TO_STAGE, addedListener_);
+  addedListener_ = 0;
+}
+
+void AbstractSprite::stopListeningRemovedFromStage() {
+  if (removedListener_) removeEventListener(Event::REMOVED_FROM_STAGE, removedListener_);
+  removedListener_ = 0;
+}
+
+void AbstractSprite::stage_removedFromStageHandler(Event*) {
+  removeTween();
+  auto& clock = FrameClock::main();
+  for (auto& mc : movieclips_arr_)
+    if (mc) clock.remove(mc.get());
+  removeChildren(0, -1, false);
+  stopListeningRemovedFromStage();
+  dispose();
+}
+
+void AbstractSprite::removeTween() { FrameClock::main().removeTweens(this); }
+
+std::string AbstractSprite::addReturnToText(const std::string& str) {
+  std::string out;
+  out.reserve(str.size());
+  for (std::size_t i = 0; i < str.size(); ++i) {
+    if (str[i] == '\\' && i + 1 < str.size() && str[i + 1] == 'n') {
+      out += '\n';
+      ++i;
+    } else {
+      out += str[i];
+    }
+  }
+  return out;
+}
+
+TexturePtr AbstractSprite::textureOrEmpty(const std::string& name) const {
+  TexturePtr t = assets_ ? assets_->getTexture(name) : nullptr;
+  if (!t) {
+    std::fprintf(stderr, "AbstractSprite : texture not found - %s\n", name.c_str());
+    return Texture::empty();
+  }
+  return t;
+}
+
+static void alignPivot(DisplayObject& obj, const std::string& hAlign, const std::string& vAlign) {
+  // Pivot in the object's own (unscaled) space.
+  Rectangle b = obj.getBounds(&obj);
+  double px = hAlign == "center" ? b.x + b.width / 2 : hAlign == "right" ? b.x + b.width : b.x;
+  double py = vAlign == "center" ? b.y + b.height / 2 : vAlign == "bottom" ? b.y + b.height : b.y;
+  obj.setPivotX(px);
+  obj.setPivotY(py);
+}
+
+void AbstractSprite::setPositionAndScale(DisplayObject& obj, double x, double y, const std::string& hAlign,
+                                         const std::string& vAlign, bool isScaled) {
+  if (isScaled) obj.setScale(scaleFactor_);
+  alignPivot(obj, hAlign, vAlign);
+  obj.setPosition(x, y);
+}
+
+void AbstractSprite::setPositionUsingPivotPoint(DisplayObject& obj, double x, double y, const std::string& hAlign,
+                                                const std::string& vAlign, bool isScaled) {
+  if (isScaled) obj.setScale(scaleFactor_);
+  double w = obj.width(), h = obj.height();
+  if (hAlign == "right") obj.setPivotX(w);
+  else if (hAlign == "center") obj.setPivotX(w / 2);
+  if (vAlign == "bottom") obj.setPivotY(h);
+  else if (vAlign == "center") obj.setPivotY(h / 2);
+  obj.setPosition(x * scaleFactor_, y * scaleFactor_);
+}
+
+ImagePtr AbstractSprite::addImage(const std::string& textureName, double x, double y, const std::string& hAlign,
+                                  const std::string& vAlign, double scale, bool touchable) {
+  auto img = make<Image>(textureOrEmpty(textureName));
+  setPositionAndScale(*img, x, y, hAlign, vAlign, false);
+  img->setScale(scale * scaleFactor_);
+  img->setTouchable(touchable);
+  return img;
+}
+
+ButtonPtr AbstractSprite::addButton(const std::string& textureName, double x, double y, const std::string& hAlign,
+                                    const std::string& vAlign, const std::string& copy, std::uint32_t color,
+                                    unsigned fontSize) {
+  auto btn = make<Button>(textureOrEmpty(textureName), copy);
+  std::weak_ptr<Button> weak = btn;
+  unsigned sf = scaleFactor_;
+  // Settings are applied afresh each time the button comes onto the stage.
+  btn->addEventListener(Event::ADDED_TO_STAGE, [weak, x, y, hAlign, vAlign, copy, color, fontSize, sf](Event&) {
+    auto b = weak.lock();
+    if (!b) return;
+    b->setFontName("menuFontRegular");
+    b->setFontSize(fontSize);
+    b->setFontColor(color);
+    b->setName(copy + "_btn");
+    b->setScale(sf);
+    alignPivot(*b, hAlign, vAlign);
+    b->setPosition(x, y);
+  });
+  return btn;
+}
+
+TextFieldPtr AbstractSprite::addTextField(double x, double y, double width, double height, const std::string& copy,
+                                          const std::string& fontName, double fontSize, std::uint32_t color,
+                                          const std::string& textHAlign, const std::string& textVAlign,
+                                          const std::string& hAlign, const std::string& vAlign, bool autoScale,
+                                          bool batchabled, bool touchable) {
+  // The box is whole numbers of design units, doubled.
+  double w = num::toInt32(width) * static_cast<double>(scaleFactor_);
+  double h = num::toInt32(height) * static_cast<double>(scaleFactor_);
+  auto tfd = make<TextField>(w, h, addReturnToText(copy), fontName, fontSize * scaleFactor_, color & 0xFFFFFF);
+  tfd->isHtmlText = true;
+  tfd->setHAlign(hAlignFromString(textHAlign));
+  tfd->setVAlign(vAlignFromString(textVAlign));
+  tfd->setAutoScale(autoScale);
+  tfd->batchable = batchabled;
+  tfd->setTouchable(touchable);
+  setPositionUsingPivotPoint(*tfd, x, y, hAlign, vAlign, false);
+  return tfd;
+}
+
+std::shared_ptr<MovieClipExtended> AbstractSprite::addMovieClip(const std::string&, std::vector<TexturePtr> textures,
+                                                                Point offset, unsigned fps, const std::string&,
+                                                                const std::string&, double, bool addChild,
+                                                                bool looped, bool touchable) {
+  auto mc = MovieClipExtended::create(std::move(textures), fps);
+  mc->setLoop(looped);
+  mc->setScale(scaleFactor_);
+  mc->setPosition(offset.x * scaleFactor_, offset.y * -static_cast<double>(scaleFactor_));
+  mc->play();
+  mc->setTouchable(touchable);
+  if (addChild) this->addChild(mc);
+  FrameClock::main().add(mc);
+  movieclips_arr_.push_back(mc);
+  return mc;
+}
+
+std::shared_ptr<MovieClipExtended> AbstractSprite::addMovieClipFromPrefix(const std::string& id,
+                                                                          const std::string& prefix, Point offset,
+                                                                          unsigned fps, const std::string& hAlign,
+                                                                          const std::string& vAlign, double scale,
+                                                                          bool addChild, bool looped) {
+  std::vector<TexturePtr> textures;
+  if (assets_) textures = assets_->getTextures(prefix);
+  if (textures.empty()) std::fprintf(stderr, "AbstractSprite : addMovieClipFromPrefix - no textures for %s\n", prefix.c_str());
+  return addMovieClip(id, std::move(textures), offset, fps, hAlign, vAlign, scale, addChild, looped, false);
+}
+
+void AbstractSprite::addTween(double x, double y, double scale, double rotate, double alpha, double time,
+                              double delay, const std::string& transition, bool reverse, unsigned repeat) {
+  auto tw = FrameClock::main().tween(std::static_pointer_cast<DisplayObject>(shared_from_this()), time, transition);
+  tw->moveTo(x * scaleFactor_, y * -static_cast<double>(scaleFactor_));
+  tw->rotateTo(rotate * std::numbers::pi / 180.0);
+  tw->fadeTo(alpha);
+  tw->scaleTo(scale * scaleFactor_);
+  tw->delay = delay;
+  tw->reverse = reverse;
+  tw->repeatCount = static_cast<int>(std::min<unsigned>(repeat, 0x7fffffffu));
+}
+
+}  // namespace orv

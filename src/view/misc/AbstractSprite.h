@@ -1,0 +1,87 @@
+#pragma once
+// Base container of every screen, popup, widget, engine layer and game object: runs its set-up
+// when it comes onto the stage, cleans itself up and disposes itself when it leaves it, and makes
+// images, buttons, text fields, frame animations and tweens from asset names in design units.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/assets/AssetManager.h"
+#include "platform/display/Button.h"
+#include "platform/display/Quad.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/TextField.h"
+
+namespace orv {
+
+class MovieClipExtended;
+using platform::DisplayObjectPtr;
+using platform::Event;
+using platform::Point;
+
+class AbstractSprite : public platform::Sprite {
+ public:
+  AbstractSprite();
+  ~AbstractSprite() override;
+
+  std::shared_ptr<AbstractSprite> self() { return std::static_pointer_cast<AbstractSprite>(shared_from_this()); }
+
+  std::shared_ptr<MovieClipExtended> addMovieClip(const std::string& id, std::vector<platform::TexturePtr> textures,
+                                                  Point offset, unsigned fps = 12, const std::string& hAlign = "left",
+                                                  const std::string& vAlign = "center", double scale = 1,
+                                                  bool addChild = false, bool looped = false, bool touchable = false);
+  virtual std::shared_ptr<MovieClipExtended> addMovieClipFromPrefix(const std::string& id, const std::string& prefix,
+                                                                    Point offset, unsigned fps = 12,
+                                                                    const std::string& hAlign = "left",
+                                                                    const std::string& vAlign = "top", double scale = 1,
+                                                                    bool addChild = false, bool looped = false);
+  // A framework tween of this object on the frame clock (x × 2, y × −2, scale × 2, degrees).
+  void addTween(double x, double y, double scale, double rotate, double alpha, double time, double delay = 0,
+                const std::string& transition = "linear", bool reverse = false, unsigned repeat = 0);
+  void removeTween();
+
+  // "\\n" (backslash, n) becomes a line break.
+  static std::string addReturnToText(const std::string& str);
+
+  const std::vector<std::shared_ptr<MovieClipExtended>>& movieclips() const { return movieclips_arr_; }
+
+ protected:
+  // Set-up; with an event the object has come onto the stage.
+  virtual void init(Event* e = nullptr);
+  // Clean-up when it leaves the stage; overrides do their own and then call this one.
+  virtual void stage_removedFromStageHandler(Event* e);
+
+  // Stops listening for arrivals / departures (the hero uses these to survive moves).
+  void stopListeningAddedToStage();
+  void stopListeningRemovedFromStage();
+
+  void setPositionAndScale(platform::DisplayObject& obj, double x, double y, const std::string& hAlign = "left",
+                           const std::string& vAlign = "top", bool isScaled = true);
+  void setPositionUsingPivotPoint(platform::DisplayObject& obj, double x, double y,
+                                  const std::string& hAlign = "left", const std::string& vAlign = "top",
+                                  bool isScaled = true);
+  platform::ImagePtr addImage(const std::string& textureName, double x = 0, double y = 0,
+                              const std::string& hAlign = "left", const std::string& vAlign = "top", double scale = 1,
+                              bool touchable = false);
+  platform::ButtonPtr addButton(const std::string& textureName, double x, double y, const std::string& hAlign = "left",
+                                const std::string& vAlign = "top", const std::string& copy = "",
+                                std::uint32_t color = 0, unsigned fontSize = 20);
+  platform::TextFieldPtr addTextField(double x, double y, double width, double height, const std::string& copy = "",
+                                      const std::string& fontName = "menuFontRegular", double fontSize = 20,
+                                      std::uint32_t color = 16777215, const std::string& textHAlign = "left",
+                                      const std::string& textVAlign = "top", const std::string& hAlign = "left",
+                                      const std::string& vAlign = "top", bool autoScale = false,
+                                      bool batchabled = true, bool touchable = false);
+
+  // A texture by name; a missing name gives an empty texture and one diagnostic line.
+  platform::TexturePtr textureOrEmpty(const std::string& name) const;
+
+  unsigned scaleFactor_;
+  platform::AssetManager* assets_;
+  std::vector<std::shared_ptr<MovieClipExtended>> movieclips_arr_;
+
+ private:
+  platform::ListenerId addedListener_ = 0, removedListener_ = 0;
+};
+
+}  // namespace orv

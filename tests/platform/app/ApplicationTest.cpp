@@ -1,0 +1,270 @@
+// The application's loop, life cycle, back key, SDL input and the headless driver.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/app/Application.h"
+#include "platform/app/Timers.h"
+#include "platform/display/Quad.h"
+#include "platform/render/Painter.h"
+
+namespace orv::platform {
+namespace {
+
+struct Recorder : Animatable {
+  std::vector<std::string>* log;
+  explicit Recorder(std::vector<std::string>* l) : log(l) {}
+  void advanceTime(double) override { log->push_back("clock"); }
+};
+
+class ApplicationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AppConfig cfg;
+    cfg.headless = true;
+    cfg.width = 200;
+    cfg.height = 100;
+    app = &Application::create(cfg);
+    ASSERT_TRUE(app->init());
+  }
+  void TearDown() override { Application::destroy(); }
+  void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+  Application* app = nullptr;
+  std::vector<std::string> log;
+};
+
+TEST_F(ApplicationTest, FrameOrderAndOneClock) {
+  auto rec = std::make_shared<Recorder>(&log);
+  app->frameClock().add(rec);
+  app->stage().addEventListener(Event::ENTER_FRAME, [&](Event& e) {
+    const double* dt = e.dataAs<double>();
+    log.push_back(dt ? "enter " + std::to_string(*dt).substr(0, 4) : "enter ?");
+  });
+  setTimeout([&] { log.push_back("timer"); }, 20);
+  app->step(0.02);
+  EXPECT_EQ(log, (std::vector<std::string>{"timer", "clock", "enter 0.02"}));
+  EXPECT_DOUBLE_EQ(app->elapsed(), 0.02);
+  EXPECT_DOUBLE_EQ(getTimer(), 20);
+  // A manual clock does not move by itself.
+  SDL_Delay(30);
+  app->step(0);
+  EXPECT_DOUBLE_EQ(getTimer(), 20);
+}
+
+TEST_F(ApplicationTest, StoppedFrameworkRunsTimersButNotClocksOrEnterFrame) {
+  auto rec = std::make_shared<Recorder>(&log);
+  app->frameClock().add(rec);
+  app->stage().addEventListener(Event::ENTER_FRAME, [&](Event&) { log.push_back("enter"); });
+  setTimeout([&] { log.push_back("timer"); }, 10);
+  app->stopFramework();
+  app->step(0.02);
+  EXPECT_EQ(log, (std::vector<std::string>{"timer"}));
+  app->start();
+  app->step(0.02);
+  EXPECT_EQ(log, (std::vector<std::string>{"timer", "clock", "enter"}));
+}
+
+TEST_F(ApplicationTest, BackKeyIsAKeyDownOnTheStageWhoseDefaultCanBePrevented) {
+  unsigned code = 0;
+  bool prevent = true;
+  app->stage().addEventListener(Event::KEY_DOWN, [&](Event& e) {
+    if (auto* k = dynamic_cast<KeyboardEvent*>(&e)) code = k->keyCode();
+    if (prevent) e.preventDefault();
+  });
+  app->injectBackKey();
+  EXPECT_EQ(code, 16777238u);
+  EXPECT_TRUE(app->lastBackKeyPrevented());
+  prevent = false;
+  app->injectBackKey();
+  EXPECT_FALSE(app->lastBackKeyPrevented());
+
+  // Through SDL: Escape and the device's back key; other keys and repeats are left alone.
+  int count = 0;
+  app->stage().addEventListener(Event::KEY_DOWN, [&](Event&) { ++count; });
+  for (SDL_Keycode sym : {SDLK_ESCAPE, SDLK_AC_BACK, SDLK_a}) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    push(e);
+  }
+  SDL_Event rep{};
+  rep.type = SDL_KEYDOWN;
+  rep.key.keysym.sym = SDLK_ESCAPE;
+  rep.key.repeat = 1;
+  push(rep);
+  app->step(0.02);
+  EXPECT_EQ(count, 2);
+}
+
+TEST_F(ApplicationTest, ActivationEventsFromInjectionSdlLifeCycleAndMinimise) {
+  app->addEventListener(Event::ACTIVATE, [&](Event&) { log.push_back("activate"); });
+  app->addEventListener(Event::DEACTIVATE, [&](Event&) { log.push_back("deactivate"); });
+  app->injectActivation(false);
+  app->injectActivation(false);  // no second deactivation
+  EXPECT_FALSE(app->isActive());
+  app->injectActivation(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"deactivate", "activate"}));
+
+  log.clear();
+  SDL_Event bg{};
+  bg.type = SDL_APP_WILLENTERBACKGROUND;
+  SDL_PushEvent(&bg);  // the event filter answers inside the push (and drops the event)
+  EXPECT_EQ(log, (std::vector<std::string>{"deactivate"}));
+  SDL_Event fg{};
+  fg.type = SDL_APP_DIDENTERFOREGROUND;
+  SDL_PushEvent(&fg);
+  EXPECT_EQ(log, (std::vector<std::string>{"deactivate", "activate"}));
+
+  log.clear();
+  for (Uint8 we : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_MINIMIZED,
+                   SDL_WINDOWEVENT_RESTORED}) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = we;
+    push(e);
+  }
+  app->step(0.02);
+  EXPECT_EQ(log, (std::vector<std::string>{"deactivate", "activate"}));  // focus is not activation
+}
+
+TEST_F(ApplicationTest, FingerEventsBecomeTouchesAtStagePointsAndMouseIsIgnored) {
+  auto target = make<Quad>(20, 20, 0xFF0000);
+  target->setPosition(100, 50);
+  app->stage().addChild(target);
+  std::vector<std::pair<TouchPhase, Point>> seen;
+  target->addEventListener(Event::TOUCH, [&](Event& e) {
+    auto* te = dynamic_cast<TouchEvent*>(&e);
+    if (!te) return;
+    if (auto t = te->getTouch(target.get())) seen.push_back({t->phase, {t->globalX, t->globalY}});
+  });
+  auto finger = [&](Uint32 type, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = 77;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    push(e);
+  };
+  finger(SDL_FINGERDOWN, 0.55f, 0.6f);   // (110, 60) in a 200×100 stage
+  finger(SDL_FINGERMOTION, 0.6f, 0.7f);  // still reported to the target of the begin
+  finger(SDL_FINGERUP, 0.9f, 0.9f);
+  finger(SDL_FINGERMOTION, 0.55f, 0.6f);  // a finger that is not down is ignored
+  SDL_Event click{};
+  click.type = SDL_MOUSEBUTTONDOWN;
+  click.button.x = 110;
+  click.button.y = 60;
+  push(click);
+  app->step(0.02);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].first, TouchPhase::Began);
+  EXPECT_NEAR(seen[0].second.x, 110, 1e-3);
+  EXPECT_NEAR(seen[0].second.y, 60, 1e-3);
+  EXPECT_EQ(seen[1].first, TouchPhase::Moved);
+  EXPECT_NEAR(seen[1].second.x, 120, 1e-3);
+  EXPECT_EQ(seen[2].first, TouchPhase::Ended);
+  EXPECT_EQ(app->stage().numActiveTouches(), 0);
+
+  // Injected touches, two fingers at once.
+  seen.clear();
+  app->injectTouch(0, TouchPhase::Began, 105, 55);
+  app->injectTouch(1, TouchPhase::Began, 115, 65);
+  app->injectTouch(0, TouchPhase::Ended, 105, 55);
+  app->injectTouch(1, TouchPhase::Ended, 115, 65);
+  EXPECT_EQ(seen.size(), 4u);
+}
+
+TEST_F(ApplicationTest, FrameRateAndStageMetrics) {
+  EXPECT_DOUBLE_EQ(app->frameRate(), 50);
+  app->setFrameRate(Application::BACKGROUND_FRAME_RATE);
+  EXPECT_DOUBLE_EQ(app->frameRate(), 5);
+  app->setFrameRate(0);  // ignored: a rate of 0 would divide by zero
+  app->setFrameRate(std::nan(""));
+  EXPECT_DOUBLE_EQ(app->frameRate(), 5);
+  EXPECT_EQ(app->screenWidth(), 200);
+  EXPECT_EQ(app->screenHeight(), 100);
+  EXPECT_DOUBLE_EQ(app->stage().stageWidth(), 200);
+  EXPECT_DOUBLE_EQ(app->stage().stageHeight(), 100);
+}
+
+TEST(ApplicationHeadless, RunDrawsTheFramesAndWritesTheScreenshot) {
+  const std::string path = ::testing::TempDir() + "headless_shot.png";
+  std::remove(path.c_str());
+  std::string a0 = "orrinvale", a1 = "--headless", a2 = "--size", a3 = "64x48", a4 = "--frames", a5 = "5",
+              a6 = "--screenshot";
+  std::vector<char*> argv = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data(), a5.data(), a6.data(),
+                             const_cast<char*>(path.c_str())};
+  AppConfig cfg;
+  ASSERT_TRUE(cfg.parseArgs(static_cast<int>(argv.size()), argv.data()));
+  Application& app = Application::create(cfg);
+  ASSERT_TRUE(app.init());
+  app.setBackgroundColor(0x221318);
+  int frames = 0;
+  app.stage().addEventListener(Event::ENTER_FRAME, [&](Event&) { ++frames; });
+  auto q = make<Quad>(10, 10, 0x00FF00);
+  app.stage().addChild(q);
+  EXPECT_EQ(app.run(), 0);
+  EXPECT_EQ(frames, 5);
+  EXPECT_NEAR(app.elapsed(), 0.1, 1e-9);
+  Application::destroy();
+
+  SDL_Surface* s = IMG_Load(path.c_str());
+  ASSERT_NE(s, nullptr) << IMG_GetError();
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  ASSERT_NE(rgba, nullptr);
+  EXPECT_EQ(rgba->w, 64);
+  EXPECT_EQ(rgba->h, 48);
+  auto at = [&](int x, int y) { return static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4; };
+  EXPECT_NEAR(at(5, 5)[1], 255, 3);
+  EXPECT_NEAR(at(40, 30)[0], 0x22, 3);
+  EXPECT_NEAR(at(40, 30)[2], 0x18, 3);
+  SDL_FreeSurface(rgba);
+  SDL_FreeSurface(s);
+}
+
+TEST(AppConfig, ParsesArgumentsAndRejectsMalformedValues) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+  };
+  std::vector<Case> cases = {
+      {{"--headless", "--size", "960x640", "--frames", "10", "--screenshot", "a.png"}, true},
+      {{"--data", "/tmp/d", "--assets", "app", "--unknown"}, true},
+      {{"--size", "960"}, false},
+      {{"--size", "0x10"}, false},
+      {{"--size", "10x-3"}, false},
+      {{"--size", "12ax4"}, false},
+      {{"--frames", "-1"}, false},
+      {{"--frames", "ten"}, false},
+      {{"--frames"}, false},
+      {{"--screenshot"}, false},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> storage = {"orrinvale"};
+    storage.insert(storage.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (auto& s : storage) argv.push_back(s.data());
+    AppConfig cfg;
+    std::string err;
+    EXPECT_EQ(cfg.parseArgs(static_cast<int>(argv.size()), argv.data(), &err), c.ok) << storage[1];
+    if (!c.ok) EXPECT_FALSE(err.empty());
+  }
+  AppConfig cfg;
+  std::vector<std::string> s = {"x", "--headless", "--size", "960x640", "--frames", "10", "--data", "/tmp/d"};
+  std::vector<char*> argv;
+  for (auto& a : s) argv.push_back(a.data());
+  ASSERT_TRUE(cfg.parseArgs(static_cast<int>(argv.size()), argv.data()));
+  EXPECT_TRUE(cfg.headless);
+  EXPECT_EQ(cfg.width, 960);
+  EXPECT_EQ(cfg.height, 640);
+  EXPECT_EQ(cfg.frames, 10);
+  EXPECT_EQ(cfg.dataDir, "/tmp/d");
+}
+
+}  // namespace
+}  // namespace orv::platform

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/clock/FrameClock.h"
+
+using orv::platform::transitionByName;
+
+TEST(Transitions, EveryNamedTransitionStartsAtZeroAndEndsAtOne) {
+  for (const char* name : {"linear", "easeIn", "easeOut", "easeInOut", "easeOutIn", "easeInBack", "easeOutBack",
+                           "easeInOutBack", "easeOutInBack", "easeInElastic", "easeOutElastic", "easeInOutElastic",
+                           "easeOutInElastic", "easeInBounce", "easeOutBounce", "easeInOutBounce", "easeOutInBounce"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NEAR(transitionByName(name)(0.0), 0.0, 1e-12);
+    EXPECT_NEAR(transitionByName(name)(1.0), 1.0, 1e-12);
+    EXPECT_FALSE(std::isnan(transitionByName(name)(0.5)));
+  }
+}
+
+TEST(Transitions, KnownValuesInBetween) {
+  struct Case { const char* name; double r, expected; };
+  const Case cases[] = {
+      {"linear", 0.3, 0.3},
+      {"easeIn", 0.5, 0.125},
+      {"easeOut", 0.5, 0.875},
+      {"easeInOut", 0.25, 0.0625},
+      {"easeInOut", 0.75, 0.9375},
+      {"easeOutIn", 0.25, 0.4375},
+      {"easeInBack", 0.5, -0.0876975},
+      {"easeOutBack", 0.5, 1.0876975},
+      {"easeOutBounce", 0.5, 0.765625},
+      {"easeInBounce", 0.5, 0.234375},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(transitionByName(c.name)(c.r), c.expected, 1e-6);
+  }
+  // Elastic with period 0.3: at r = 0.15 the sine peaks at 1, scaled by 2^-1.5.
+  EXPECT_NEAR(transitionByName("easeOutElastic")(0.15), 1.0 + std::pow(2.0, -1.5), 1e-9);
+}
+
+TEST(Transitions, UnknownOrEmptyNameIsLinear) {
+  EXPECT_DOUBLE_EQ(transitionByName("")(0.3), 0.3);
+  EXPECT_DOUBLE_EQ(transitionByName("Quad.easeIn")(0.3), 0.3);
+}

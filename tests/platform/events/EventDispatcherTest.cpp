@@ -1,0 +1,143 @@
+// Dispatch order, bubbling, stop-propagation and changes to the listener list during dispatch.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/display/Quad.h"
+#include "platform/display/Sprite.h"
+
+using namespace orv::platform;
+
+namespace {
+
+struct Tree {
+  SpritePtr root = make<Sprite>();
+  SpritePtr mid = make<Sprite>();
+  QuadPtr leaf = make<Quad>(10, 10);
+  Tree() {
+    root->addChild(mid);
+    mid->addChild(leaf);
+  }
+};
+
+}  // namespace
+
+TEST(EventDispatch, BubblesFromTargetUpInListenerOrder) {
+  Tree t;
+  std::vector<std::string> log;
+  auto note = [&](const char* who) {
+    return [&log, who](Event& e) {
+      log.push_back(std::string(who) + (e.target() == e.currentTarget() ? "*" : ""));
+    };
+  };
+  t.root->addEventListener("ping", note("root"));
+  t.mid->addEventListener("ping", note("mid1"));
+  t.mid->addEventListener("ping", note("mid2"));
+  t.leaf->addEventListener("ping", note("leaf"));
+
+  t.leaf->dispatchEventWith("ping", true);
+  EXPECT_EQ(log, (std::vector<std::string>{"leaf*", "mid1", "mid2", "root"}));
+
+  log.clear();
+  t.leaf->dispatchEventWith("ping", false);  // not bubbling: the target only
+  EXPECT_EQ(log, (std::vector<std::string>{"leaf*"}));
+}
+
+TEST(EventDispatch, StopPropagationFinishesTheCurrentObjectOnly) {
+  struct Case {
+    bool immediate;
+    std::vector<std::string> expected;
+  };
+  for (const Case& c : {Case{false, {"mid1", "mid2"}}, Case{true, {"mid1"}}}) {
+    Tree t;
+    std::vector<std::string> log;
+    t.mid->addEventListener("ping", [&](Event& e) {
+      log.push_back("mid1");
+      if (c.immediate)
+        e.stopImmediatePropagation();
+      else
+        e.stopPropagation();
+    });
+    t.mid->addEventListener("ping", [&](Event&) { log.push_back("mid2"); });
+    t.root->addEventListener("ping", [&](Event&) { log.push_back("root"); });
+    t.leaf->dispatchEventWith("ping", true);
+    EXPECT_EQ(log, c.expected) << "immediate=" << c.immediate;
+  }
+}
+
+TEST(EventDispatch, ListenersRemovedDuringDispatchAreSkippedAddedOnesWait) {
+  auto q = make<Quad>(1, 1);
+  std::vector<std::string> log;
+  ListenerId second = 0;
+  q->addEventListener("ping", [&](Event&) {
+    log.push_back("first");
+    q->removeEventListener("ping", second);
+    q->addEventListener("ping", [&](Event&) { log.push_back("late"); });
+  });
+  second = q->addEventListener("ping", [&](Event&) { log.push_back("second"); });
+  q->dispatchEventWith("ping");
+  EXPECT_EQ(log, (std::vector<std::string>{"first"}));
+  log.clear();
+  q->dispatchEventWith("ping");
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "late"}));
+}
+
+TEST(EventDispatch, ListenerRemovingItselfKeepsItsClosureAliveForTheCall) {
+  auto q = make<Quad>(1, 1);
+  auto payload = std::make_shared<std::string>("still here");
+  std::string seen;
+  ListenerId id = 0;
+  id = q->addEventListener("ping", [&, payload](Event&) {
+    q->removeEventListener("ping", id);  // destroys the stored closure...
+    seen = *payload;                     // ...which must still be usable here
+  });
+  payload.reset();
+  q->dispatchEventWith("ping");
+  EXPECT_EQ(seen, "still here");
+  EXPECT_FALSE(q->hasEventListener("ping"));
+}
+
+TEST(EventDispatch, ObjectDroppedAndDisposedInsideItsOwnHandlerSurvivesTheCall) {
+  Tree t;
+  std::weak_ptr<Quad> weak = t.leaf;
+  bool parentHeard = false, laterListenerRan = false;
+  t.mid->addEventListener("ping", [&](Event&) { parentHeard = true; });
+  t.leaf->addEventListener("ping", [&](Event&) {
+    t.leaf->removeFromParent(true);  // the tree lets go and the object is disposed
+    t.leaf.reset();                  // the last outside owner too
+  });
+  t.leaf->addEventListener("ping", [&](Event&) { laterListenerRan = true; });
+  Quad* raw = t.leaf.get();
+  raw->dispatchEventWith("ping", true);
+  EXPECT_FALSE(laterListenerRan);  // dispose removed it
+  EXPECT_TRUE(parentHeard);        // the bubble chain was fixed when the dispatch began
+  EXPECT_TRUE(weak.expired());     // freed once the dispatch let go
+}
+
+TEST(EventDispatch, DisposeIsIdempotentAndDropsListenersOfTheSubtree) {
+  Tree t;
+  int calls = 0;
+  t.leaf->addEventListener("ping", [&](Event&) { ++calls; });
+  t.root->dispose();
+  t.root->dispose();
+  EXPECT_TRUE(t.root->isDisposed());
+  EXPECT_TRUE(t.leaf->isDisposed());
+  EXPECT_EQ(t.root->numChildren(), 0);
+  EXPECT_EQ(t.leaf->parent(), nullptr);
+  t.leaf->dispatchEventWith("ping");
+  EXPECT_EQ(calls, 0);
+}
+
+TEST(EventDispatch, PayloadIsTyped) {
+  auto q = make<Quad>(1, 1);
+  double got = -1;
+  bool wrongType = false;
+  q->addEventListener("data", [&](Event& e) {
+    if (auto* d = e.dataAs<double>()) got = *d;
+    wrongType = e.dataAs<int>() != nullptr;
+  });
+  q->dispatchEventWith("data", false, 0.25);
+  EXPECT_EQ(got, 0.25);
+  EXPECT_FALSE(wrongType);
+}

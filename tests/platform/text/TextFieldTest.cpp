@@ -1,0 +1,194 @@
+// Text layout with a bitmap font rendered from DejaVu Sans: line breaks, wrapping at the box
+// width, alignment in the box, shrinking to fit, tint, one batch, and a missing font.
+#include <gtest/gtest.h>
+
+#include "FontFixture.h"
+#include "platform/assets/AssetManager.h"
+#include "platform/display/TextField.h"
+#include "platform/render/Painter.h"
+
+using namespace orv::platform;
+
+namespace {
+
+class TextFieldTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    fixture_ = std::make_unique<orv::test::FontFixture>();
+    ASSERT_TRUE(fixture_->ok()) << fixture_->error();
+    assets_ = std::make_unique<AssetManager>(2);
+    assets_->enqueue(fixture_->dir());
+    assets_->loadQueueSync();
+  }
+  static void TearDownTestSuite() {
+    assets_.reset();
+    fixture_.reset();
+  }
+  void SetUp() override {
+    font_ = FontRegistry::get("fixtureFont");
+    ASSERT_TRUE(font_);
+  }
+  // A field at the font's own size (glyph units are points), aligned top-left unless asked.
+  std::shared_ptr<TextField> field(double w, double h, const std::string& text, HAlign ha = HAlign::Left,
+                                   VAlign va = VAlign::Top) {
+    auto tf = make<TextField>(w, h, text, "fixtureFont", font_->size());
+    tf->setHAlign(ha);
+    tf->setVAlign(va);
+    return tf;
+  }
+  double widthOf(const std::string& text) { return field(1e6, 1e6, text)->textBounds().width; }
+  double lineH() const { return font_->lineHeight(); }
+
+  static std::unique_ptr<orv::test::FontFixture> fixture_;
+  static std::unique_ptr<AssetManager> assets_;
+  BitmapFontPtr font_;
+};
+std::unique_ptr<orv::test::FontFixture> TextFieldTest::fixture_;
+std::unique_ptr<AssetManager> TextFieldTest::assets_;
+
+}  // namespace
+
+TEST_F(TextFieldTest, FontLoadsAtTheAssetScale) {
+  EXPECT_DOUBLE_EQ(font_->size(), orv::test::FontFixture::kPointSize / 2.0);
+  const BitmapChar* a = font_->getChar('A');
+  ASSERT_TRUE(a && a->texture);
+  EXPECT_DOUBLE_EQ(a->texture->height(), lineH());
+  EXPECT_GT(a->xAdvance, 0);
+}
+
+TEST_F(TextFieldTest, ExplicitLineBreaksStackLinesByLineHeight) {
+  auto tf = field(1000, 1000, "AB\nCD\n\nE");
+  EXPECT_EQ(tf->numLines(), 4);
+  Rectangle b = tf->textBounds();
+  EXPECT_NEAR(b.y, 0, 1e-4);
+  EXPECT_NEAR(b.height, 4 * lineH(), 1e-3);
+  EXPECT_EQ(field(1000, 1000, "")->numLines(), 0);
+  EXPECT_EQ(field(1000, 1000, "ABC")->numLines(), 1);
+}
+
+TEST_F(TextFieldTest, WrapsAtWhiteSpaceWithinTheBoxWidth) {
+  const double wTwo = widthOf("one two"), wAll = widthOf("one two three"), wWord = widthOf("three");
+  ASSERT_LT(wTwo, wAll);
+  struct Case {
+    double boxWidth;
+    int lines;
+  } cases[] = {
+      {wAll + 1, 1},                    // fits on one line
+      {(wTwo + wAll) / 2, 2},           // "one two" / "three"
+      {std::max(wWord, widthOf("one")) + 1, 3},  // a word per line
+  };
+  for (const Case& c : cases) {
+    auto tf = field(c.boxWidth, 1000, "one two three");
+    EXPECT_EQ(tf->numLines(), c.lines) << c.boxWidth;
+    EXPECT_LE(tf->textBounds().right(), c.boxWidth + 1e-3);
+  }
+  // The wrapped line starts at the left edge, without the space.
+  auto tf = field((wTwo + wAll) / 2, 1000, "one two three");
+  EXPECT_NEAR(tf->textBounds().width, wTwo, 1e-3);
+  // A word wider than the box is broken inside the word rather than overflowing.
+  auto longWord = field(widthOf("abcdefgh") / 2, 1000, "abcdefgh");
+  EXPECT_GE(longWord->numLines(), 2);
+  EXPECT_LE(longWord->textBounds().right(), widthOf("abcdefgh") / 2 + 1e-3);
+}
+
+TEST_F(TextFieldTest, AlignsTheTextBlockInTheBox) {
+  const double w = widthOf("Hi"), boxW = 200, boxH = 100;
+  struct Case {
+    HAlign h;
+    VAlign v;
+    double left, top;
+  } cases[] = {
+      {HAlign::Left, VAlign::Top, 0, 0},
+      {HAlign::Center, VAlign::Top, (boxW - w) / 2, 0},
+      {HAlign::Right, VAlign::Top, boxW - w, 0},
+      {HAlign::Left, VAlign::Center, 0, (boxH - lineH()) / 2},
+      {HAlign::Right, VAlign::Bottom, boxW - w, boxH - lineH()},
+      {HAlign::Center, VAlign::Center, (boxW - w) / 2, (boxH - lineH()) / 2},
+  };
+  for (const Case& c : cases) {
+    auto tf = field(boxW, boxH, "Hi", c.h, c.v);
+    Rectangle b = tf->textBounds();
+    EXPECT_NEAR(b.x, c.left, 1e-3) << int(c.h) << "/" << int(c.v);
+    EXPECT_NEAR(b.y, c.top, 1e-3) << int(c.h) << "/" << int(c.v);
+  }
+  // Each line is aligned on its own.
+  auto two = field(boxW, boxH, "Hi\nHiHi", HAlign::Right);
+  EXPECT_NEAR(two->textBounds().right(), boxW, 1e-3);
+  EXPECT_NEAR(two->textBounds().x, boxW - widthOf("HiHi"), 1e-3);
+  EXPECT_EQ(hAlignFromString("center"), HAlign::Center);
+  EXPECT_EQ(vAlignFromString("bottom"), VAlign::Bottom);
+  EXPECT_EQ(hAlignFromString("bogus"), HAlign::Left);
+}
+
+TEST_F(TextFieldTest, AutoScaleShrinksUntilTheTextFits) {
+  const std::string text = "the quick brown fox jumps over the lazy dog";
+  const double boxW = widthOf("the quick brown"), boxH = 2 * lineH();
+  auto plain = field(boxW, boxH, text);
+  ASSERT_GT(plain->textBounds().bottom(), boxH);  // overflows at the full size
+
+  auto shrunk = field(boxW, boxH, text);
+  shrunk->setAutoScale(true);
+  Rectangle b = shrunk->textBounds();
+  EXPECT_LE(b.bottom(), boxH + 1e-3);
+  EXPECT_LE(b.right(), boxW + 1e-3);
+  EXPECT_LT(b.height, plain->textBounds().height);
+  EXPECT_DOUBLE_EQ(shrunk->fontSize(), font_->size());  // the asked size stays as set
+
+  // A single word wider than the box shrinks instead of breaking when auto-scaling.
+  auto word = field(widthOf("wonderful") / 2, 1000, "wonderful");
+  word->setAutoScale(true);
+  EXPECT_EQ(word->numLines(), 1);
+  EXPECT_LE(word->textBounds().width, widthOf("wonderful") / 2 + 1e-3);
+
+  // Text that already fits keeps its size.
+  auto fits = field(1000, 1000, "Hi");
+  fits->setAutoScale(true);
+  EXPECT_NEAR(fits->textBounds().width, widthOf("Hi"), 1e-3);
+}
+
+TEST_F(TextFieldTest, GlyphsAreOneTintedBatchAndFontSizeScales) {
+  auto tf = make<TextField>(400, 100, "Hello world", "fixtureFont", font_->size() * 2, 0xFF8000);
+  tf->setHAlign(HAlign::Left);
+  tf->setVAlign(VAlign::Top);
+  EXPECT_NEAR(tf->textBounds().width, 2 * widthOf("Hello world"), 1e-3);
+
+  Painter painter;
+  painter.beginRecording();
+  tf->render(painter);
+  auto batches = painter.endRecording();
+  ASSERT_EQ(batches.size(), 1u);
+  EXPECT_EQ(batches[0]->numQuads(), 10);  // the space has no quad
+  EXPECT_EQ(batches[0]->texture()->data(), font_->getChar('H')->texture->data());
+  for (const BatchVertex& v : batches[0]->vertices()) ASSERT_EQ(v.rgba, 0xFF0080FFu);  // r,g,b,a bytes
+}
+
+TEST_F(TextFieldTest, BoundsAreTheBoxAndHitTestsUseIt) {
+  auto tf = field(120, 40, "x");
+  EXPECT_EQ(tf->getBounds(tf.get()), Rectangle(0, 0, 120, 40));
+  tf->setPosition(10, 5);
+  tf->setScale(2);
+  EXPECT_EQ(tf->getBounds(nullptr), Rectangle(10, 5, 240, 80));
+  EXPECT_EQ(tf->hitTest(Point(119, 39)), tf);
+  EXPECT_EQ(tf->hitTest(Point(121, 10)), nullptr);
+  tf->setTouchable(false);
+  EXPECT_EQ(tf->hitTest(Point(5, 5)), nullptr);
+}
+
+TEST_F(TextFieldTest, MissingFontIsOneDiagnosticAndNoGlyphs) {
+  auto tf = make<TextField>(300, 30, "hello", "noSuchFont");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(tf->numLines(), 0);
+  tf->setText("other text");
+  EXPECT_EQ(tf->textBounds(), Rectangle());
+  Painter painter;
+  painter.beginRecording();
+  tf->render(painter);
+  EXPECT_TRUE(painter.endRecording().empty());
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "TextField : font not found - noSuchFont\n");
+  EXPECT_EQ(tf->getBounds(tf.get()), Rectangle(0, 0, 300, 30));
+
+  // Once the font exists the same field lays out.
+  tf->setFontName("fixtureFont");
+  EXPECT_EQ(tf->numLines(), 1);
+}

@@ -1,0 +1,115 @@
+#include "Atlas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace orv::tools {
+
+void Atlas::add(std::string name, std::shared_ptr<Canvas> picture) {
+  frames_.push_back({std::move(name), std::move(picture)});
+}
+
+void Atlas::pack(int padding) {
+  std::vector<AtlasFrame*> order;
+  long area = 0;
+  int widest = 0;
+  for (auto& f : frames_) {
+    order.push_back(&f);
+    area += static_cast<long>(f.picture->width() + padding) * (f.picture->height() + padding);
+    widest = std::max(widest, f.picture->width() + 2 * padding);
+  }
+  std::stable_sort(order.begin(), order.end(), [](const AtlasFrame* a, const AtlasFrame* b) {
+    if (a->picture->height() != b->picture->height()) return a->picture->height() > b->picture->height();
+    return a->name < b->name;
+  });
+  int width = 64;
+  while (width < widest || static_cast<long>(width) * width < area * 1.15) width *= 2;
+  for (;; width *= 2) {
+    int x = padding, y = padding, shelf = 0;
+    for (auto* f : order) {
+      if (x + f->picture->width() + padding > width) {
+        x = padding;
+        y += shelf + padding;
+        shelf = 0;
+      }
+      f->x = x;
+      f->y = y;
+      x += f->picture->width() + padding;
+      shelf = std::max(shelf, f->picture->height());
+    }
+    int height = y + shelf + padding;
+    if (height <= width || width >= 4096) {
+      w_ = width;
+      h_ = height;
+      return;
+    }
+  }
+}
+
+Canvas Atlas::render() const {
+  Canvas c(w_, h_);
+  for (auto& f : frames_) c.draw(*f.picture, f.x, f.y);
+  return c;
+}
+
+static std::string escape(const std::string& s) {
+  std::string o;
+  for (char ch : s) {
+    if (ch == '&') o += "&amp;";
+    else if (ch == '<') o += "&lt;";
+    else if (ch == '>') o += "&gt;";
+    else if (ch == '"') o += "&quot;";
+    else o += ch;
+  }
+  return o;
+}
+
+std::string Atlas::xml(const std::string& imagePath) const {
+  std::vector<const AtlasFrame*> byName;
+  for (auto& f : frames_) byName.push_back(&f);
+  std::sort(byName.begin(), byName.end(), [](auto* a, auto* b) { return a->name < b->name; });
+  std::ostringstream o;
+  o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TextureAtlas imagePath=\"" << escape(imagePath) << "\">\n";
+  for (auto* f : byName)
+    o << "  <SubTexture name=\"" << escape(f->name) << "\" x=\"" << f->x << "\" y=\"" << f->y << "\" width=\""
+      << f->picture->width() << "\" height=\"" << f->picture->height() << "\"/>\n";
+  o << "</TextureAtlas>\n";
+  return o.str();
+}
+
+Canvas Atlas::contactSheet(const std::string& title) const {
+  const int cell = 200, label = 28, cols = 8;
+  std::vector<const AtlasFrame*> byName;
+  for (auto& f : frames_) byName.push_back(&f);
+  std::sort(byName.begin(), byName.end(), [](auto* a, auto* b) { return a->name < b->name; });
+  int rows = (static_cast<int>(byName.size()) + cols - 1) / cols;
+  Canvas sheet(cols * cell, 40 + rows * (cell + label));
+  sheet.fill([](double, double) { return true; }, Color{0.16f, 0.16f, 0.18f, 1});
+  sheet.text(title, sheet.width() / 2.0, 20, 22, Color{1, 1, 1, 1}, true);
+  for (std::size_t i = 0; i < byName.size(); ++i) {
+    int cx = static_cast<int>(i % cols) * cell, cy = 40 + static_cast<int>(i / cols) * (cell + label);
+    // checkerboard so transparent parts show
+    for (int y = 0; y < cell - 8; ++y)
+      for (int x = 0; x < cell - 8; ++x)
+        sheet.blend(cx + 4 + x, cy + 4 + y, ((x / 10 + y / 10) % 2) ? Color{0.35f, 0.35f, 0.38f, 1} : Color{0.27f, 0.27f, 0.3f, 1}, 1);
+    const Canvas& p = *byName[i]->picture;
+    double k = std::min(1.0, std::min((cell - 12.0) / p.width(), (cell - 12.0) / p.height()));
+    int dw = std::max(1, static_cast<int>(p.width() * k)), dh = std::max(1, static_cast<int>(p.height() * k));
+    Canvas scaled(dw, dh);
+    auto src = p.rgba();
+    for (int y = 0; y < dh; ++y)
+      for (int x = 0; x < dw; ++x) {
+        int sx = std::min(p.width() - 1, static_cast<int>(x / k)), sy = std::min(p.height() - 1, static_cast<int>(y / k));
+        const std::uint8_t* s = &src[(static_cast<std::size_t>(sy) * p.width() + sx) * 4];
+        scaled.blend(x, y, Color{s[0] / 255.f, s[1] / 255.f, s[2] / 255.f, 1}, s[3] / 255.f);
+      }
+    sheet.draw(scaled, cx + (cell - dw) / 2, cy + (cell - dh) / 2);
+    std::string name = byName[i]->name;
+    if (name.size() > 26) name = name.substr(0, 25) + "~";
+    sheet.text(name, cx + cell / 2.0, cy + cell + label / 2.0 - 4, 13, Color{1, 1, 0.8f, 1});
+  }
+  return sheet;
+}
+
+}  // namespace orv::tools

@@ -1,0 +1,35 @@
+#pragma once
+// Packs named pictures into one atlas picture and writes its XML frame list; also lays out a
+// labelled contact sheet of an atlas for looking at it.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Canvas.h"
+
+namespace orv::tools {
+
+struct AtlasFrame {
+  std::string name;
+  std::shared_ptr<Canvas> picture;
+  int x = 0, y = 0;
+};
+
+class Atlas {
+ public:
+  void add(std::string name, std::shared_ptr<Canvas> picture);
+  // Packs (shelves, tallest first, ties by name, so the result depends only on the input).
+  void pack(int padding = 2);
+  Canvas render() const;
+  std::string xml(const std::string& imagePath) const;
+  Canvas contactSheet(const std::string& title) const;
+  const std::vector<AtlasFrame>& frames() const { return frames_; }
+  int width() const { return w_; }
+  int height() const { return h_; }
+
+ private:
+  std::vector<AtlasFrame> frames_;
+  int w_ = 0, h_ = 0;
+};
+
+}  // namespace orv::tools
