@@ -1,7 +1,9 @@
 #pragma once
 // The frame clock: advances registered animatables once a frame and runs the framework's own
-// tweens and delayed calls. Entries are held weakly; dead ones are skipped and dropped. Entries
-// added during an advance first run on the next one.
+// tweens and delayed calls. Animatables are held weakly (dead ones are skipped and dropped),
+// framework tweens and delayed calls strongly until they complete. Entries added during an
+// advance first run on the next one; one removed during an advance does not run in it any more;
+// a purge during an advance ends that advance at once.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -91,7 +93,7 @@ class FrameClock : public Animatable {
   // animations on it (defined in MainClock.cpp).
   static FrameClock& main();
 
-  // Holds `a` weakly; adding the same object twice keeps one entry.
+  // Holds `a` weakly (a Tween or DelayedCall strongly); adding the same object twice keeps one.
   void add(const std::shared_ptr<Animatable>& a);
   void remove(const Animatable* a);
   bool contains(const Animatable* a) const;

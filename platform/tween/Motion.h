@@ -26,7 +26,7 @@ struct MotionOptions {
   double repeatDelay = 0;
   // When this tween starts, the same properties of the target's other running tweens stop.
   bool overwrite = true;
-  std::function<void()> onStart, onUpdate, onComplete;
+  std::function<void()> onStart{}, onUpdate{}, onComplete{};
 };
 
 class Playable {

@@ -12,7 +12,7 @@ struct TimelineOptions {
   double delay = 0;
   int repeat = 0;  // runs after the first; negative: without end
   double repeatDelay = 0;
-  std::function<void()> onStart, onComplete;
+  std::function<void()> onStart{}, onComplete{};
 };
 
 class Timeline : public Playable {
