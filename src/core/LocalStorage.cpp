@@ -1,0 +1,146 @@
+#include "core/LocalStorage.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "core/Globals.h"
+#include "platform/core/Numbers.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/store/LocalStore.h"
+
+namespace orv {
+
+using Json = platform::LocalStore::Json;
+
+namespace {
+
+std::unique_ptr<platform::LocalStore>& storePtr() {
+  static std::unique_ptr<platform::LocalStore> store;
+  return store;
+}
+
+platform::LocalStore& store() {
+  auto& s = storePtr();
+  if (!s) s = std::make_unique<platform::LocalStore>(LocalStorage::STORE_NAME);
+  return *s;
+}
+
+bool readFlag(const char* key) {
+  Json v = store().get(key);
+  return v.is_boolean() ? v.get<bool>() : false;
+}
+
+void writeFlag(const char* key, bool v) { store().set(key, v); }
+
+Json defaultLevels() {
+  Json list = Json::array();
+  for (unsigned i = 0; i < LocalStorage::LEVEL_COUNT; ++i) list.push_back(Json{{"locked", i != 0}});
+  return list;
+}
+
+double numberOf(const Json& v) {
+  if (v.is_number()) return v.get<double>();
+  if (v.is_string()) return platform::num::toNumber(v.get<std::string>());
+  return std::nan("");
+}
+
+// A store of the right version whose chapter list is short, missing or holds non-records would
+// be indexed out of range by the menu: fill it up to fifteen records, the missing ones locked
+// (the first chapter open when the whole list is missing), and keep every record that is there.
+void mendLevels() {
+  Json list = store().get("level");
+  bool changed = false;
+  if (!list.is_array()) {
+    list = Json::array();
+    changed = true;
+  }
+  for (auto& rec : list) {
+    if (!rec.is_object()) {
+      rec = Json{{"locked", true}};
+      changed = true;
+    }
+  }
+  while (list.size() < LocalStorage::LEVEL_COUNT) {
+    list.push_back(Json{{"locked", !list.empty()}});
+    changed = true;
+  }
+  if (changed) {
+    std::fprintf(stderr, "LocalStorage : init - chapter list mended to %zu records\n", list.size());
+    store().set("level", list);
+  }
+}
+
+}  // namespace
+
+void LocalStorage::init() {
+  bool reset = numberOf(store().get("version")) != VERSION;
+  if (reset) {
+    store().set("version", VERSION);
+    setSounds(false);
+    setMusic(false);
+    setVoice(false);
+    setParticles(false);
+    setFreeCamera(true);
+    setFirstRun(true);
+    store().set("level", defaultLevels());
+    store().set("lastPlayedLevel", 0);
+    store().flush();
+  } else {
+    mendLevels();
+  }
+  std::string backup = backupFilePath();
+  if (Globals::isIOS()) platform::Runtime::setExcludedFromBackup(backup, true);
+  bool exists = platform::Runtime::fileExists(backup);
+  if (reset) {
+    if (exists) load();
+    else save();
+  } else if (exists) {
+    load();
+  }
+}
+
+std::string LocalStorage::backupFilePath() {
+  std::string dir = Globals::isIOS() ? platform::Runtime::storageDirectory() : platform::Runtime::documentsDirectory();
+  return platform::Runtime::resolve(dir, BACKUP_FILE);
+}
+
+bool LocalStorage::sounds() { return readFlag("sounds"); }
+void LocalStorage::setSounds(bool v) { writeFlag("sounds", v); }
+bool LocalStorage::music() { return readFlag("music"); }
+void LocalStorage::setMusic(bool v) { writeFlag("music", v); }
+bool LocalStorage::voice() { return readFlag("voice"); }
+void LocalStorage::setVoice(bool v) { writeFlag("voice", v); }
+bool LocalStorage::particles() { return readFlag("particles"); }
+void LocalStorage::setParticles(bool v) { writeFlag("particles", v); }
+bool LocalStorage::freeCamera() { return readFlag("freeCamera"); }
+void LocalStorage::setFreeCamera(bool v) { writeFlag("freeCamera", v); }
+bool LocalStorage::firstRun() { return readFlag("firstRun"); }
+void LocalStorage::setFirstRun(bool v) { writeFlag("firstRun", v); }
+
+std::int32_t LocalStorage::lastPlayedLevel() {
+  Json v = store().get("lastPlayedLevel");
+  return v.is_number() ? platform::num::toInt32(v.get<double>()) : 0;
+}
+void LocalStorage::setLastPlayedLevel(std::int32_t v) { store().set("lastPlayedLevel", v); }
+
+void LocalStorage::unlockLevel(std::uint32_t index) {
+  Json list = store().get("level");
+  if (!list.is_array() || index >= list.size() || !list[index].is_object()) {
+    std::fprintf(stderr, "LocalStorage : unlockLevel - no record %u\n", index);
+    return;
+  }
+  list[index]["locked"] = false;
+  store().set("level", list);
+}
+
+bool LocalStorage::isLevelLocked(std::uint32_t no) {
+  Json list = store().get("level");
+  if (!list.is_array() || no >= list.size() || !list[no].is_object()) return true;
+  const Json& locked = list[no]["locked"];
+  // A record without the key reads false, as every missing Boolean of the store does.
+  return locked.is_boolean() ? locked.get<bool>() : false;
+}
+
+void LocalStorage::close() { storePtr().reset(); }
+
+}  // namespace orv
