@@ -1,10 +1,235 @@
 #include "Root.h"
 
+#include <cstdio>
+
+#include "core/Globals.h"
+#include "core/LevelsData.h"
+#include "core/LocalStorage.h"
+#include "core/SoundController.h"
+#include "platform/app/Application.h"
+#include "platform/audio/SoundManager.h"
+#include "platform/clock/FrameClock.h"
+#include "platform/particles/ParticleRenderer.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/tween/Tweens.h"
+#include "utils/Layout.h"
+#include "utils/ProgressBar.h"
+#include "view/scenes/AbstractScene.h"
+#if __has_include("consts/EmbededParticlesAssets.h")
+#include "consts/EmbededParticlesAssets.h"
+#define ORV_HAS_PARTICLE_TABLE 1
+#endif
+
 namespace orv {
 
+using namespace platform;
+
 platform::AssetManager* Root::sAssets = nullptr;
+std::weak_ptr<AbstractScene> Root::activeScene_;
 
 platform::AssetManager* Root::assets() { return sAssets; }
 void Root::setAssets(platform::AssetManager* a) { sAssets = a; }
+std::shared_ptr<AbstractScene> Root::activeScene() { return activeScene_.lock(); }
+
+Root::SceneFactories& Root::sceneFactories() {
+  static SceneFactories f;
+  return f;
+}
+
+Root::Root() = default;
+
+Root::~Root() { dropNativeAppListeners(); }
+
+void Root::start(TexturePtr bkgnTexture, AssetManager* assets) {
+  setAssets(assets);
+  const double g = Globals::scaleFactor();
+  const double W = Globals::screenWidth(), H = Globals::screenHeight();
+  setClipRect(Rectangle{-W / g / 2, -H / g / 2, W / g, H / g});
+  if (Stage* st = stage()) {
+    st->setAlpha(0.999);
+    setPosition(st->stageWidth() / 2, st->stageHeight() / 2);
+  } else {
+    setPosition(W / 2, H / 2);
+  }
+  setScale(g);
+
+  splashTexture_ = bkgnTexture ? bkgnTexture : Texture::empty();
+  splash_ = make<Image>(splashTexture_);
+  splash_->setPosition(-splash_->width() / 2, -splash_->height() / 2);
+  addChild(splash_);
+
+  progressBar_ = ProgressBar::create(235 * 2, 7 * 2);
+  progressBar_->setPosition(center(0, progressBar_->width() + 10), center(0, -284));
+  addChild(progressBar_);
+
+  // Loading runs in steps between frames; the mixer's reports reach the channels each frame.
+  addEventListener(Event::ENTER_FRAME, [](Event&) {
+    if (AssetManager* a = Root::assets()) a->pump();
+    SoundManager::pumpAll();
+  });
+  if (assets) {
+    std::weak_ptr<Root> weak = std::static_pointer_cast<Root>(sharedFromThis());
+    assets->loadQueue([weak](double ratio) {
+      if (auto self = weak.lock()) self->onProgress(ratio);
+    });
+  }
+  setUpNativeAppListeners();
+}
+
+void Root::onProgress(double ratio) {
+  if (progressBar_) progressBar_->setRatio(ratio);
+  // The queue's last report is 1; a ratio a rounding step short of it still ends the start-up,
+  // so the splash can never stay for good.
+  if (setupScheduled_ || !(ratio >= 1 - 1e-9)) return;
+  setupScheduled_ = true;
+  FrameClock::main().delayCall(
+      [this] {
+        auto keep = sharedFromThis();
+        setup();
+        if (progressBar_) {
+          progressBar_->removeFromParent(true);
+          progressBar_.reset();
+        }
+      },
+      0.15, this);
+}
+
+void Root::setup() {
+  LevelsData::init();
+#ifdef ORV_HAS_PARTICLE_TABLE
+  EmbededParticlesAssets::init();
+#endif
+  SoundController::init();
+  SoundController::setMuteMusic(LocalStorage::music());
+  SoundController::setSoundMute(LocalStorage::sounds());
+  ParticleRenderer::init(6, 500);
+
+  sceneContainer_ = make<AbstractSprite>();
+  addChild(sceneContainer_);
+
+  std::weak_ptr<Root> weak = std::static_pointer_cast<Root>(sharedFromThis());
+  addEventListener(POPUP_CLICK_MENU, [weak](Event&) {
+    if (auto self = weak.lock()) self->showMenuScene();
+  });
+  addEventListener(GAME_OVER, [weak](Event&) {
+    if (auto self = weak.lock()) {
+      auto& make = sceneFactories().movie;
+      self->showScene(make ? make(OUTRO_MOVIE) : nullptr);
+    }
+  });
+
+  if (LocalStorage::firstRun()) {
+    auto& movie = sceneFactories().movie;
+    showScene(movie ? movie(INTRO_MOVIE) : nullptr);
+  } else {
+    showMenuScene();
+  }
+  LocalStorage::setFirstRun(false);
+
+  if (splash_) {
+    splash_->removeFromParent(true);
+    splash_.reset();
+  }
+  splashTexture_.reset();
+  setUp_ = true;
+  if (onSetupDone) onSetupDone();
+}
+
+void Root::showMenuScene() {
+  auto& make = sceneFactories().menu;
+  std::shared_ptr<AbstractScene> menu = make ? make() : nullptr;
+  if (!menu) menu = platform::make<AbstractScene>();
+  std::weak_ptr<Root> weakRoot = std::static_pointer_cast<Root>(sharedFromThis());
+  std::weak_ptr<AbstractScene> weakMenu = menu;
+  menu->addEventListener(LEVEL_CLICKED, [weakRoot, weakMenu](Event& e) {
+    auto self = weakRoot.lock();
+    auto m = weakMenu.lock();
+    if (!self || !m) return;
+    // A second pick from the same menu finds no listener.
+    m->removeEventListeners(LEVEL_CLICKED);
+    const LevelData* data = e.dataAs<LevelData>();
+    if (!data) {
+      std::fprintf(stderr, "Root : level clicked - no LevelData in the event\n");
+      return;
+    }
+    auto& game = sceneFactories().game;
+    self->showScene(game ? game(*data) : nullptr);
+  });
+  showScene(menu);
+}
+
+void Root::showScene(std::shared_ptr<AbstractScene> scene) {
+  auto keep = sharedFromThis();
+  FrameClock& clock = FrameClock::main();
+  clock.removeTweens(this);
+  clock.purge();
+  tween::killAll(true);
+  // Until a scene kind exists it is shown as an empty scene.
+  if (!scene) scene = make<AbstractScene>();
+  if (scene == lastActiveScene_) return;
+  if (!sceneContainer_) {
+    sceneContainer_ = make<AbstractSprite>();
+    addChild(sceneContainer_);
+  }
+  if (lastActiveScene_) {
+    std::shared_ptr<AbstractScene> old = std::move(lastActiveScene_);
+    sceneContainer_->removeChild(old, true);
+  }
+  activeScene_ = scene;
+  lastActiveScene_ = scene;
+  sceneContainer_->addChild(scene);
+  Runtime::finishGarbageCollectionIfImminent(0.75);
+  Runtime::collectGarbage();
+}
+
+void Root::setUpNativeAppListeners() {
+  Application* app = Application::instance();
+  if (!app) return;
+  dropNativeAppListeners();
+  app->setKeepAwake(true);
+  std::weak_ptr<Root> weak = std::static_pointer_cast<Root>(sharedFromThis());
+  activateId_ = app->addEventListener(Event::ACTIVATE, [weak](Event&) {
+    if (auto self = weak.lock()) self->activate();
+  });
+  deactivateId_ = app->addEventListener(Event::DEACTIVATE, [weak](Event&) {
+    if (auto self = weak.lock()) self->deactivate();
+  });
+  keyId_ = app->stage().addEventListener(Event::KEY_DOWN, [weak](Event& e) {
+    if (auto self = weak.lock()) self->keyDown(e);
+  });
+}
+
+void Root::dropNativeAppListeners() {
+  Application* app = Application::instance();
+  if (!app) return;
+  if (activateId_) app->removeEventListener(Event::ACTIVATE, activateId_);
+  if (deactivateId_) app->removeEventListener(Event::DEACTIVATE, deactivateId_);
+  if (keyId_) app->stage().removeEventListener(Event::KEY_DOWN, keyId_);
+  activateId_ = deactivateId_ = keyId_ = 0;
+}
+
+void Root::activate() {
+  Application* app = Application::instance();
+  if (app && !app->isStarted()) app->start();
+  if (app) app->setFrameRate(Application::FRAME_RATE);
+  SoundController::resumeAllSounds();
+}
+
+void Root::deactivate() {
+  if (auto scene = activeScene()) scene->onDeactivate();
+  if (Application* app = Application::instance()) {
+    app->stopFramework();
+    app->setFrameRate(Application::BACKGROUND_FRAME_RATE);
+  }
+  SoundController::stopAllSounds();
+}
+
+void Root::keyDown(Event& e) {
+  auto* key = dynamic_cast<KeyboardEvent*>(&e);
+  if (!key || key->keyCode() != KeyboardEvent::BACK) return;
+  // The back key never leaves the game.
+  e.preventDefault();
+  if (auto scene = activeScene()) scene->onBackKey();
+}
 
 }  // namespace orv

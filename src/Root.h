@@ -1,20 +1,82 @@
 #pragma once
-// The framework's root object: keeps the shared asset manager and shows one scene at a time.
+// The framework's root object: keeps the shared asset manager, shows the splash and a progress
+// bar while the start-up assets load, sets the shell's services up in a fixed order, and from
+// then on shows exactly one scene at a time. It also answers the application's activation,
+// deactivation and the back key.
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/assets/AssetManager.h"
+#include "platform/display/Quad.h"
 #include "platform/display/Sprite.h"
 
 namespace orv {
 
+class AbstractScene;
+class AbstractSprite;
+class LevelData;
+class ProgressBar;
+
 class Root : public platform::Sprite {
  public:
+  // Events that reach Root from its scenes (the data of the first is the picked LevelData).
+  static constexpr const char* LEVEL_CLICKED = "map scene - level clicked";
+  static constexpr const char* POPUP_CLICK_MENU = "popup click menu";
+  static constexpr const char* GAME_OVER = "game scene - game over";
+  static constexpr const char* INTRO_MOVIE = "assets/movies/intro.mp4";
+  static constexpr const char* OUTRO_MOVIE = "assets/movies/outro.mp4";
+
+  // How the three scene kinds are made. The menu, chapter and movie screens register here; a
+  // kind that is not registered yet is shown as an empty scene, so the start-up ends on one.
+  struct SceneFactories {
+    std::function<std::shared_ptr<AbstractScene>()> menu;
+    std::function<std::shared_ptr<AbstractScene>(const LevelData&)> game;
+    std::function<std::shared_ptr<AbstractScene>(const std::string& moviePath)> movie;
+  };
+  static SceneFactories& sceneFactories();
+
   // The shared asset manager (asset scale factor 2); set once by start.
   static platform::AssetManager* assets();
   static void setAssets(platform::AssetManager* a);
+  // The scene shown; nullptr until the first one is.
+  static std::shared_ptr<AbstractScene> activeScene();
+
+  Root();
+  ~Root() override;
+
+  // Called once by the main class: `bkgnTexture` is the splash, `assets` holds the start-up queue.
+  void start(platform::TexturePtr bkgnTexture, platform::AssetManager* assets);
+  // Empties the frame clock and ends every tween first; then swaps the shown scene.
+  void showScene(std::shared_ptr<AbstractScene> scene);
+  void showMenuScene();
+
+  bool isSetUp() const { return setUp_; }
+  // Runs at the end of setup (the start-up time is measured up to here).
+  std::function<void()> onSetupDone;
+
+  const std::shared_ptr<ProgressBar>& progressBar() const { return progressBar_; }
+  const platform::ImagePtr& splash() const { return splash_; }
+  const std::shared_ptr<AbstractSprite>& sceneContainer() const { return sceneContainer_; }
 
  private:
+  void setup();
+  void setUpNativeAppListeners();
+  void onProgress(double ratio);
+  void activate();
+  void deactivate();
+  void keyDown(platform::Event& e);
+  void dropNativeAppListeners();
+
   static platform::AssetManager* sAssets;
+  static std::weak_ptr<AbstractScene> activeScene_;
+  std::shared_ptr<AbstractScene> lastActiveScene_;
+  std::shared_ptr<AbstractSprite> sceneContainer_;
+  platform::ImagePtr splash_;
+  platform::TexturePtr splashTexture_;
+  std::shared_ptr<ProgressBar> progressBar_;
+  bool setupScheduled_ = false, setUp_ = false;
+  platform::ListenerId activateId_ = 0, deactivateId_ = 0, keyId_ = 0;
 };
 
 }  // namespace orv

@@ -1,30 +1,81 @@
-// Entry point: parses the command line, opens the application and shows the framework demo
-// scene (the game's shell takes this place later).
-#include <SDL.h>
-
+// Entry point: parses the command line, opens the application and runs the game.
+//   --headless --frames N --screenshot out.png   run N frames of 20 ms and write the last one
+//   --screenshot-at K                            also write frame K to out-K.png (the splash)
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "Orrinvale.h"
+#include "Root.h"
 #include "platform/app/Application.h"
-#include "platform/app/DemoScene.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/store/LocalStore.h"
 
+using namespace orv;
 using namespace orv::platform;
 
+namespace {
+
+std::string withSuffix(const std::string& path, int frame) {
+  auto dot = path.rfind('.');
+  std::string stem = dot == std::string::npos ? path : path.substr(0, dot);
+  std::string ext = dot == std::string::npos ? ".png" : path.substr(dot);
+  return stem + "-" + std::to_string(frame) + ext;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  const auto launch = std::chrono::steady_clock::now();
   AppConfig cfg;
   std::string error;
   if (!cfg.parseArgs(argc, argv, &error)) {
     std::fprintf(stderr, "orrinvale: %s\n", error.c_str());
     return 2;
   }
+  int shotAt = -1;
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::string(argv[i]) == "--screenshot-at") {
+      char* end = nullptr;
+      long v = std::strtol(argv[i + 1], &end, 10);
+      if (!end || *end || v < 1 || v > 100000000) {
+        std::fprintf(stderr, "orrinvale: --screenshot-at needs a frame number\n");
+        return 2;
+      }
+      shotAt = static_cast<int>(v);
+    }
+  }
+  if (!cfg.dataDir.empty()) LocalStore::setDataDir(cfg.dataDir);
+  Runtime::setApplicationDirectory(cfg.appDir.empty() ? std::string(ORV_DEFAULT_APP_DIR) : cfg.appDir);
+
   Application& app = Application::create(cfg);
   if (!app.init()) {
     Application::destroy();
     return 1;
   }
-  app.setBackgroundColor(0x221318);
-  app.stage().addChild(make<DemoScene>(app.stage().stageWidth(), app.stage().stageHeight()));
-  int rc = app.run();
+  int rc = 0;
+  {
+    Orrinvale game(app);
+    int frame = 0;
+    game.root()->onSetupDone = [&] {
+      double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - launch).count();
+      std::fprintf(stderr, "Orrinvale : setup - done %.0f ms after launch (frame %d)\n", ms, frame);
+    };
+    if (cfg.headless && cfg.frames > 0) {
+      // The headless driver, frame by frame, so that a frame in the middle can be written too.
+      for (frame = 1; frame <= cfg.frames; ++frame) {
+        app.step(1.0 / Application::FRAME_RATE);
+        if (frame == shotAt && !cfg.screenshot.empty()) {
+          std::string path = withSuffix(cfg.screenshot, frame);
+          if (!app.saveScreenshot(path)) rc = 1;
+        }
+      }
+      if (!cfg.screenshot.empty() && !app.saveScreenshot(cfg.screenshot)) rc = 1;
+    } else {
+      rc = app.run();
+    }
+  }
   Application::destroy();
   return rc;
 }

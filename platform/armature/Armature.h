@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/armature/ArmatureAnimation.h"
+#include "platform/armature/ArmatureDisplay.h"
 #include "platform/armature/CharacterFile.h"
 #include "platform/display/Geom.h"
 #include "platform/display/Sprite.h"
@@ -13,7 +14,6 @@
 namespace orv::platform {
 
 class Armature;
-class ArmatureDisplay;
 class Slot;
 
 class Bone {

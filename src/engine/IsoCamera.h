@@ -2,12 +2,17 @@
 // The view shared by the layers of the active scene: a position the layers follow (each by its
 // own ratio) and a zoom they add to their base scale. Follows its target, pans and pinches with
 // touches, clamps its own moves to the scene's range and performs scripted moves.
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "engine/data/CameraData.h"
 #include "platform/display/Geom.h"
 #include "platform/events/EventDispatcher.h"
+
+namespace orv::platform {
+class Stage;
+}
 
 namespace orv {
 
@@ -21,8 +26,11 @@ class IsoCamera : public std::enable_shared_from_this<IsoCamera> {
   static constexpr double MAX_ZOOM_IN = 0.75;
 
   IsoCamera();
-  // Listens to the stage's touches; call once owned by a shared_ptr.
+  // Listens to the application's stage (none without an application); call once owned by a
+  // shared_ptr.
   static std::shared_ptr<IsoCamera> create();
+  // Listens to the given stage (tests).
+  static std::shared_ptr<IsoCamera> create(const std::shared_ptr<platform::Stage>& stage);
   ~IsoCamera();
 
   // Changed only by the camera's own tweens (and tests).
@@ -37,7 +45,10 @@ class IsoCamera : public std::enable_shared_from_this<IsoCamera> {
   void zoomInOut(double zoom, double time = 1);
   void moveTo(double xDest, double yDest, double time = 0.5);
   void panBy(double xBy, double yBy, double time = 0.5);
+  // Both store the start position in the record's `from` (a const record is left alone).
+  void moveToPointAndBack(CameraData& cameraData);
   void moveToPointAndBack(const CameraData& cameraData);
+  void moveToPoint(CameraData& cameraData, bool withUnlock = false);
   void moveToPoint(const CameraData& cameraData, bool withUnlock = false);
   void advanceTime(double time);
 
@@ -58,6 +69,11 @@ class IsoCamera : public std::enable_shared_from_this<IsoCamera> {
 
  private:
   struct Impl;
+  void onTouch(platform::Event& e);
+  void startListening();
+  void stopListening();
+  void killPositionTweens();
+  void tweenPosition(platform::Point dest, double time, double delay, bool overwrite, std::function<void()> done);
   platform::Point position_{0, 0};
   double zoom_ = 1;
   platform::Rectangle range_;

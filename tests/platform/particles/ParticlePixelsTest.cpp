@@ -17,7 +17,6 @@ TEST(ParticlePixelsTest, AnEffectLoadedSteppedAndDrawnChangesThePixels) {
   cfg.headless = true;
   cfg.width = 64;
   cfg.height = 64;
-  cfg.manualClock = true;
   Application& app = Application::create(cfg);
   if (!app.init()) {
     Application::destroy();

@@ -1,0 +1,100 @@
+#pragma once
+// The game world of a chapter (one engine for the whole process): its scenes, the active one,
+// the camera, the per-frame update, paths for the hero on the active scene's collision grid,
+// collision recomputation of grouped objects, scene swaps with a flash, and full-screen covers.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/pathfinding/PathFinder.h"
+#include "engine/pathfinding/SearchMap.h"
+#include "platform/clock/Animatable.h"
+#include "platform/display/QuadBatch.h"
+#include "view/misc/AbstractSprite.h"
+
+namespace orv {
+
+class CollisionGrid;
+class IsoCamera;
+class IsoDisplayObject;
+class IsoScene;
+
+class IsoEngine : public AbstractSprite, public platform::Animatable {
+ public:
+  static constexpr const char* PATH_FOUND = "astar -path found";
+  static constexpr const char* PATH_NOT_FOUND = "astar -path not found";
+
+  // The one engine: made on the first call, the same object for every chapter after.
+  static const std::shared_ptr<IsoEngine>& instance();
+
+  IsoEngine();
+  ~IsoEngine() override;
+
+  std::shared_ptr<IsoCamera> camera;
+
+  // New empty scene registry and a new camera (on the application's stage).
+  void init();
+  // Throws std::runtime_error "invalid layer name" / "layer <id> already added".
+  void addScene(const std::shared_ptr<IsoScene>& scene);
+  void removeScene(const std::string& id);
+  void removeAllScenes();
+  std::shared_ptr<IsoScene> getSceneById(const std::string& id) const;
+  const std::vector<std::shared_ptr<IsoScene>>& scenes() const { return scenes_arr_; }
+  std::shared_ptr<IsoScene> activeScene() const { return activeScene_; }
+  // Nothing (and no change) for an unknown name.
+  std::shared_ptr<IsoScene> setActiveScene(const std::string& sceneName);
+  std::shared_ptr<IsoDisplayObject> getObject(const std::string& id) const;
+  std::vector<std::string> groupsName() const;
+
+  void swapScenes(const std::string& sceneId);
+  void swapObjectBetweenScenes(const std::shared_ptr<IsoDisplayObject>& isoDisplayObject,
+                               const std::string& layerName, platform::Point destPos);
+  void flash(double time = 3, std::uint32_t color = 16777215);
+  std::shared_ptr<platform::QuadBatch> cover(std::uint32_t color);
+
+  void start();
+  void stop();
+  void resume() {}
+  void advanceTime(double time) override;
+
+  // Cells of the doubled grid (tile indices shifted left by one). Reports through PATH_FOUND /
+  // PATH_NOT_FOUND on the engine, before returning when the search fits in one slice.
+  void makePath(platform::Point beginPos, platform::Point endPos);
+  // Tile indices from the hero's tile to the destination; the list itself, callers edit it.
+  std::vector<platform::Point>& pathArr() { return path_arr_; }
+  // hideDot() of every tile given (objects that are not tiles are skipped), then an empty path.
+  void clearPathAndHideDots(const std::vector<std::shared_ptr<IsoDisplayObject>>& tilesArr);
+  void updateCollisionMapForPathFinding(const CollisionGrid& sourcerArr);
+  const SearchMap& searchMap() const { return searchMap_; }
+  void updateCollisionArray();
+  void updateCollisionArraySingleObject(const std::shared_ptr<IsoDisplayObject>& tile, int isoPtZ);
+
+  // Ends the chapter's world; the engine itself (and its path searcher) stays for the next one.
+  void dispose() override;
+
+  // For measurements and tests: the path searcher, once made.
+  const PathFinder* pathFinder() const { return pathFinder_.get(); }
+
+ protected:
+  void init(platform::Event* e) override;
+  // Leaving the stage does not clean the engine up: the chapter screen disposes it.
+  void stage_removedFromStageHandler(platform::Event* e) override;
+
+ private:
+  std::shared_ptr<IsoEngine> selfEngine() { return std::static_pointer_cast<IsoEngine>(shared_from_this()); }
+  platform::Stage* targetStage() const;
+  void pathFoundHandler(const std::vector<PathCell>& path);
+  void pathNotFoundHandler();
+
+  std::vector<std::shared_ptr<IsoScene>> scenes_arr_;
+  std::map<std::string, std::shared_ptr<IsoScene>> scenesHash_dic_;
+  std::shared_ptr<IsoScene> activeScene_;
+  std::vector<platform::Point> path_arr_;
+  std::unique_ptr<PathFinder> pathFinder_;
+  SearchMap searchMap_;
+};
+
+using IsoEnginePtr = std::shared_ptr<IsoEngine>;
+
+}  // namespace orv

@@ -1,0 +1,79 @@
+#pragma once
+// The placed object the player taps: an invisible touch area over the tile's faces, the tap rule
+// that asks the mediator for a path, the destination dot, the tutorial marker, a pulsing glow and
+// the relay of the walkers' standing and walking notices to the tile's own listeners.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/data/MaskDirection.h"
+#include "engine/objects/primitives/IsoDisplayObject.h"
+#include "platform/events/Touch.h"
+
+namespace orv {
+
+class MovieClipExtended;
+
+class Tile : public IsoDisplayObject {
+ public:
+  static constexpr const char* TILE_SELECT = "tile - selected";
+  static constexpr const char* MAKE_PATH = "tile - make path";
+  static constexpr const char* CHANGE_ARRAY_COLLISION = "tile - change array collision";
+
+  // Touch movement (tile coordinates) in one report beyond which a touch is no longer a tap.
+  static constexpr double TAP_MOVE_LIMIT = 10;
+
+  Tile(const std::string& id, platform::Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
+       double delay = 0, const std::string& type = "tile", bool autoUpdate = false, bool visible = true);
+  ~Tile() override;
+
+  bool isTile() const override { return true; }
+
+  // True while the destination dot is shown.
+  bool isSelected = false;
+
+  virtual void hideDot();
+  // Shows the dot and plays "sTileTap".
+  virtual void showDot();
+  virtual void showMarker(const std::string& description);
+  // Fades the marker out after 1 s over 0.5 s and removes it.
+  virtual void hideMarker();
+  void recive(Message& msg) override;
+  virtual platform::ImagePtr addGlowContent(const std::string& textureName, platform::Point offset,
+                                            const std::string& hAlign = "left", const std::string& vAlign = "top",
+                                            unsigned scale = 1, bool autoAddChild = true);
+  // Alpha from alphaBegin to alphaDest over `time` s after `delay` s, back and forth for ever.
+  virtual void setupGlow(double time, double delay, double alphaBegin, double alphaDest);
+
+  // Read-outs (tests, derived tiles).
+  const std::shared_ptr<MovieClipExtended>& dot() const { return dot_; }
+  const std::shared_ptr<platform::Sprite>& markerContainer() const { return markerCont_; }
+  const std::shared_ptr<MovieClipExtended>& markerClip() const { return marker_mc_; }
+  const std::shared_ptr<platform::TextField>& markerText() const { return markerText_; }
+  const std::shared_ptr<platform::Sprite>& glowContainer() const { return glowContainer_; }
+  const std::shared_ptr<platform::Sprite>& touchArea() const { return touchContainer_; }
+
+ protected:
+  void init(platform::Event* e = nullptr) override;
+  virtual void addTouchArea();
+  virtual void touchHandler(platform::TouchEvent& e);
+  void stage_removedFromStageHandler(platform::Event* e) override;
+
+  // The two cell masks a derived tile writes; empty for a plain tile.
+  std::optional<MaskDirection> maskBitsUnblocked_, maskBitsBlocked_;
+
+  std::shared_ptr<MovieClipExtended> dot_;
+  std::shared_ptr<platform::Sprite> markerCont_;
+  std::shared_ptr<MovieClipExtended> marker_mc_;
+  std::shared_ptr<platform::TextField> markerText_;
+  std::shared_ptr<platform::Sprite> glowContainer_;
+
+ private:
+  void removeMarker();
+  std::shared_ptr<platform::Sprite> touchContainer_;
+  bool wasMoved_ = false;
+};
+
+using TilePtr = std::shared_ptr<Tile>;
+
+}  // namespace orv

@@ -1,0 +1,129 @@
+#include "engine/objects/walkable/Hero.h"
+
+#include <array>
+#include <random>
+
+#include "core/SoundController.h"
+#include "engine/scene/IsoLayer.h"
+#include "engine/scene/IsoScene.h"
+#include "platform/core/Numbers.h"
+#include "platform/display/Filter.h"
+
+namespace orv {
+
+using namespace platform;
+
+namespace {
+
+std::string sceneIdOf(const IsoDisplayObject& o) {
+  auto l = o.layer();
+  auto s = l ? l->scene() : nullptr;
+  return s ? s->id() : std::string();
+}
+
+int randomStepSound() {
+  static std::mt19937 engine{std::random_device{}()};
+  return 1 + static_cast<int>(std::uniform_int_distribution<int>(0, 2)(engine));
+}
+
+}  // namespace
+
+Hero::Hero(const std::string& id, Point tileIndices, int offset, const std::shared_ptr<IsoLayer>& layer,
+           unsigned steps, const std::string& type, unsigned trapsLimit_, const std::string& animState)
+    : WalkableObject(id, tileIndices, offset, layer, steps, type, animState), trapsLimit(num::toInt32(trapsLimit_)) {
+  lastTileIndices_ = tileIndices;
+}
+
+void Hero::init(Event* e) {
+  WalkableObject::init(e);
+  // Set up once: moving to the other scene's layer neither sets the hero up again nor disposes
+  // it; it goes with its layer.
+  if (e) {
+    stopListeningAddedToStage();
+    stopListeningRemovedFromStage();
+  }
+}
+
+void Hero::textureCompleteHandler() {
+  WalkableObject::textureCompleteHandler();
+  // A colour set while the character was loading is shown now (none: 16777215).
+  applyEnergyColour();
+}
+
+void Hero::setEnergyContainer(double value) {
+  energyContainer_ = value;
+  applyEnergyColour();
+}
+
+void Hero::applyEnergyColour() {
+  if (!armature_) return;
+  static const std::array<std::pair<const char*, const char*>, 3> orbs{{{"staff_energy", "orb_energy_bone"},
+                                                                        {"staff_transfer", "orb_transfer_bone"},
+                                                                        {"staff_absorb", "orb_absorb_bone"}}};
+  bool none = energyContainer_ == NO_ENERGY;
+  std::uint32_t rgb = num::toUint32(energyContainer_) & 0xFFFFFF;
+  for (const auto& [boneName, slotName] : orbs) {
+    auto bone = armature_->getBone(boneName);
+    auto child = bone ? bone->childArmature() : nullptr;
+    auto slot = child ? child->getSlot(slotName) : nullptr;
+    if (!slot || !slot->display()) continue;
+    auto filter = std::make_shared<ColorMatrixFilter>();
+    filter->tint(rgb, 1.0);
+    slot->display()->setFilter(filter);
+    slot->display()->setVisible(!none);
+  }
+}
+
+void Hero::refresh() {
+  walkingFinished();
+  isTeleporting = false;
+}
+
+void Hero::checkCollisionWithOtherWalkable() {
+  auto keep = selfWalker();
+  std::string myScene = sceneIdOf(*this);
+  for (auto& listener : listeners()) {
+    if (listener.get() == this) continue;
+    if (auto walker = std::dynamic_pointer_cast<WalkableObject>(listener)) {
+      if (sceneIdOf(*walker) == myScene &&
+          (walker->lastTileIndices() == nextTileIndices_ || walker->tileIndices() == nextTileIndices_))
+        collision(walker);
+    }
+    // Dragged tiles join this rule when their class is built.
+  }
+}
+
+void Hero::noticeListeners(const char* state, bool includeNextTile) {
+  auto l = layer();
+  std::string layerId = l ? l->id() : std::string();
+  Message msg;
+  msg.setObject(msgkey::sender, selfIso());
+  msg.set(msgkey::state, state);
+  msg.set(msgkey::place, tileIndices_);
+  if (includeNextTile) msg.set(msgkey::nextPlace, nextTileIndices_);
+  auto snapshot = listeners();
+  for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
+    auto& o = *it;
+    auto ol = o->layer();
+    // The layer id is compared, not the layer: the same indices on the layer of that id in
+    // the other scene count too.
+    if (!ol || ol->id() != layerId) continue;
+    bool here = o->tileIndices() == tileIndices_ || (includeNextTile && o->tileIndices() == nextTileIndices_);
+    if (here) notify(o->id(), msg);
+  }
+}
+
+void Hero::startWalking() {
+  auto keep = selfWalker();
+  noticeListeners(WALKING, true);
+  SoundController::soundsFX().play("sHeroSteps" + std::to_string(randomStepSound()));
+  WalkableObject::startWalking();
+}
+
+void Hero::walkingFinished() {
+  auto keep = selfWalker();
+  WalkableObject::walkingFinished();
+  noticeListeners(STANDING, false);
+}
+
+}  // namespace orv
