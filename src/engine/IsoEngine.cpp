@@ -8,27 +8,30 @@
 #include "engine/IsoCamera.h"
 #include "engine/data/MaskDirection.h"
 #include "engine/objects/primitives/IsoDisplayObject.h"
+#include "engine/objects/tiles/Tile.h"
 #include "engine/scene/CollisionGrid.h"
 #include "engine/scene/IsoLayer.h"
 #include "engine/scene/IsoScene.h"
 #include "platform/app/Application.h"
+#include "platform/app/Timers.h"
 #include "platform/clock/FrameClock.h"
 #include "platform/core/Numbers.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Stage.h"
 #include "platform/tween/Tweens.h"
 
-#if __has_include("engine/objects/tiles/Tile.h")
-#include "engine/objects/tiles/Tile.h"
-#define ORV_ENGINE_HAS_TILE 1
-#endif
 
 namespace orv {
 
 using namespace platform;
 
 const std::shared_ptr<IsoEngine>& IsoEngine::instance() {
-  static const std::shared_ptr<IsoEngine> engine = make<IsoEngine>();
+  // The services the engine touches when it goes at exit are made first, so they outlive it.
+  static const std::shared_ptr<IsoEngine> engine = [] {
+    FrameClock::main();
+    Timers::instance();
+    return make<IsoEngine>();
+  }();
   return engine;
 }
 
@@ -231,12 +234,8 @@ void IsoEngine::pathNotFoundHandler() {
 }
 
 void IsoEngine::clearPathAndHideDots(const std::vector<std::shared_ptr<IsoDisplayObject>>& tilesArr) {
-#ifdef ORV_ENGINE_HAS_TILE
   for (auto& o : tilesArr)
     if (auto t = std::dynamic_pointer_cast<Tile>(o)) t->hideDot();
-#else
-  (void)tilesArr;
-#endif
   path_arr_ = {};
 }
 

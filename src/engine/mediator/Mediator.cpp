@@ -50,10 +50,12 @@ void Mediator::addMates(const std::vector<std::shared_ptr<IsoDisplayObject>>& ma
 
 void Mediator::removeMate(const IsoDisplayObject* mate) {
   if (!mate) return;
-  mates_dict_.erase(mate->id());
   auto pos = std::find_if(mates_arr_.begin(), mates_arr_.end(),
                           [&](const std::weak_ptr<IsoDisplayObject>& m) { return m.lock().get() == mate; });
-  if (pos != mates_arr_.end()) mates_arr_.erase(pos);
+  // A mate that was never added changes nothing, not even the entry of another mate of its id.
+  if (pos == mates_arr_.end()) return;
+  mates_arr_.erase(pos);
+  mates_dict_.erase(mate->id());
 }
 
 void Mediator::removeAllMates() {

@@ -49,6 +49,12 @@ int IsoLayer::cellIndex(int x, int y) const {
   return y * cols_ + x;
 }
 
+int IsoLayer::cellIndexOf(Point p) const {
+  // Range-checked before any conversion: a huge or NaN index must not wrap into the grid.
+  if (!(p.x >= 0 && p.y >= 0 && p.x < cols_ && p.y < rows_)) return -1;
+  return cellIndex(static_cast<int>(p.x), static_cast<int>(p.y));
+}
+
 std::shared_ptr<IsoDisplayObject> IsoLayer::addObject(const std::shared_ptr<IsoDisplayObject>& o) {
   if (!o) return o;
   o->setLayer(selfLayer());
@@ -63,7 +69,7 @@ std::shared_ptr<IsoDisplayObject> IsoLayer::addObject(const std::shared_ptr<IsoD
 std::shared_ptr<IsoDisplayObject> IsoLayer::addTile2(const std::shared_ptr<IsoDisplayObject>& o) {
   if (!o) return o;
   addObject(o);
-  int i = cellIndex(num::toInt32(o->tileIndices().x), num::toInt32(o->tileIndices().y));
+  int i = cellIndexOf(o->tileIndices());
   if (i >= 0) isoObjectsAtTiles_arr_[static_cast<std::size_t>(i)] = o;
   return o;
 }
@@ -98,6 +104,8 @@ void IsoLayer::removeObject(const std::shared_ptr<IsoDisplayObject>& o, bool dis
       cell.reset();
       break;
     }
+  if (std::find(autoUpdateObjects_arr_.begin(), autoUpdateObjects_arr_.end(), o) != autoUpdateObjects_arr_.end())
+    ++autoUpdateRemovals_;
   eraseFirst(autoUpdateObjects_arr_, o.get());
   eraseFirst(isoTiles_arr_, o.get());
   // The id's entry goes even when it names a later object of the same id.
@@ -112,9 +120,9 @@ void IsoLayer::removeObjectById(const std::string& id, bool) {
 }
 
 void IsoLayer::moveTile(const std::shared_ptr<IsoDisplayObject>& o, Point from, Point to) {
-  int a = cellIndex(num::toInt32(from.x), num::toInt32(from.y));
+  int a = cellIndexOf(from);
   if (a >= 0) isoObjectsAtTiles_arr_[static_cast<std::size_t>(a)].reset();
-  int b = cellIndex(num::toInt32(to.x), num::toInt32(to.y));
+  int b = cellIndexOf(to);
   if (b >= 0) isoObjectsAtTiles_arr_[static_cast<std::size_t>(b)] = o;
 }
 
@@ -124,7 +132,7 @@ void IsoLayer::moveTileTo(const std::shared_ptr<IsoDisplayObject>& o, Point to) 
       cell.reset();
       break;
     }
-  int b = cellIndex(num::toInt32(to.x), num::toInt32(to.y));
+  int b = cellIndexOf(to);
   if (b >= 0) isoObjectsAtTiles_arr_[static_cast<std::size_t>(b)] = o;
 }
 
@@ -185,8 +193,16 @@ void IsoLayer::unfreeze() { container_->unflatten(); }
 void IsoLayer::advanceTime(double time) {
   auto keep = selfLayer();
   auto snapshot = autoUpdateObjects_arr_;
-  for (auto& o : snapshot)
-    if (o && !o->isDisposed()) o->advanceTime(time);
+  const std::uint64_t removals = autoUpdateRemovals_;
+  for (auto& o : snapshot) {
+    if (!o || o->isDisposed()) continue;
+    // An object taken off the layer by an earlier one in this pass is not advanced any more
+    // (the search runs only after a removal, so a quiet frame stays linear).
+    if (removals != autoUpdateRemovals_ &&
+        std::find(autoUpdateObjects_arr_.begin(), autoUpdateObjects_arr_.end(), o) == autoUpdateObjects_arr_.end())
+      continue;
+    o->advanceTime(time);
+  }
   auto sc = scene_.lock();
   if (sc && sc->camera) {
     auto& cam = *sc->camera;

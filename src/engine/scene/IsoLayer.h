@@ -2,6 +2,7 @@
 // One sheet of placed objects in a scene: the inner container, the cell index (which object
 // occupies each tile), the id table, the auto-update and tile lists, the projection between tile
 // indices, cartesian and isometric points, parallax and zoom ratios, the depth sort and freezing.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -79,6 +80,8 @@ class IsoLayer : public AbstractSprite {
  private:
   void setup();
   int cellIndex(int x, int y) const;
+  // The cell index entry of tile indices given as reals; -1 outside the grid (or NaN).
+  int cellIndexOf(platform::Point p) const;
 
   std::string id_;
   std::weak_ptr<IsoScene> scene_;
@@ -93,6 +96,8 @@ class IsoLayer : public AbstractSprite {
   std::vector<std::shared_ptr<IsoDisplayObject>> autoUpdateObjects_arr_;
   std::vector<std::shared_ptr<IsoDisplayObject>> isoTiles_arr_;
   bool isSorted_ = false;
+  // Counts removals from the auto-update list, so a frame can tell that one happened meanwhile.
+  std::uint64_t autoUpdateRemovals_ = 0;
 };
 
 using IsoLayerPtr = std::shared_ptr<IsoLayer>;

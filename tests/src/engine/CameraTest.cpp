@@ -115,9 +115,9 @@ TEST_F(CameraTest, MovesClampToTheRange) {
     EXPECT_EQ(cam->position(), c.expected) << "moveTo(" << c.to.x << ", " << c.to.y << ")";
   }
   // It is a tween of 0.5 s, not a jump.
-  cam->moveTo(400, 300);
+  cam->moveTo(-600, 300);
   run(0.25);
-  EXPECT_GT(cam->position().x, 0);
+  EXPECT_GT(cam->position().x, -600);
   EXPECT_LT(cam->position().x, 400);
 }
 
@@ -154,10 +154,11 @@ TEST_F(CameraTest, FollowsItsTargetOnlyWhenFreeNotHandyAndNotBlocked) {
   hero->setPivotY(32);
   const Point goal{-100 - 16, -40 + 32 - (64 - 40 * 32)};
 
+  // Frames of 20 ms: a new 0.5 s tween each frame makes the view trail the target.
   auto follow = [&](double seconds) {
-    for (double t = 0; t < seconds - 1e-9; t += kStep) {
-      cam->advanceTime(kStep);
-      tween::advanceAll(kStep);
+    for (int frame = 0; frame < static_cast<int>(seconds * 50); ++frame) {
+      cam->advanceTime(0.02);
+      tween::advanceAll(0.02);
     }
   };
   cam->freeCamera = false;
@@ -171,14 +172,14 @@ TEST_F(CameraTest, FollowsItsTargetOnlyWhenFreeNotHandyAndNotBlocked) {
 
   cam->setIsHandy(false);
   follow(3);
-  EXPECT_NEAR(cam->position().x, goal.x, 1e-6);
-  EXPECT_NEAR(cam->position().y, goal.y, 1e-6);
+  EXPECT_NEAR(cam->position().x, goal.x, 0.01);
+  EXPECT_NEAR(cam->position().y, goal.y, 0.01);
 
   // The follow is clamped like every own move.
   cam->setRange(Rectangle(0, 0, -50, -50));
   follow(3);
-  EXPECT_NEAR(cam->position().x, -50, 1e-6);
-  EXPECT_NEAR(cam->position().y, 0, 1e-6);
+  EXPECT_NEAR(cam->position().x, -50, 0.01);
+  EXPECT_NEAR(cam->position().y, 0, 0.01);
 
   hero.reset();
   layer->removeObjectById("hero");

@@ -63,6 +63,8 @@ inline void resetTime() {
   orv::platform::Timers::instance().reset();
   orv::platform::FrameClock::main().purge();
   orv::platform::WorldClock::clock()->clear();
+  // The sound channels are static: drop them between tests, and so before the static teardown.
+  orv::SoundController::shutdown();
 }
 
 struct Board {

@@ -154,8 +154,14 @@ void IsoDisplayObject::notifyAllMyListeners(Message& msg) {
   auto keep = selfIso();
   // Listeners added while the round runs are not told in it.
   auto snapshot = listeners_arr_;
-  for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it)
-    if (auto l = it->lock()) l->recive(msg);
+  for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
+    auto l = it->lock();
+    if (!l) continue;
+    // A listener taken out by an earlier receiver of this round is not told any more.
+    bool still = std::any_of(listeners_arr_.begin(), listeners_arr_.end(),
+                             [&](const std::weak_ptr<IsoDisplayObject>& w) { return w.lock() == l; });
+    if (still) l->recive(msg);
+  }
 }
 
 void IsoDisplayObject::recive(Message& msg) {

@@ -1,0 +1,86 @@
+// Engine costs per frame: the depth sort of a layer of 2,000 objects (already in order, as on
+// most frames, and fully shuffled), and one engine frame of a scene with 2,000 objects (the
+// active scene's layers, a depth-sorted layer with 200 auto-updated objects, and the camera
+// following its target, with the tweening library's tick).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/IsoCamera.h"
+#include "engine/IsoEngine.h"
+#include "engine/objects/primitives/IsoDisplayObject.h"
+#include "engine/scene/IsoLayer.h"
+#include "engine/scene/IsoScene.h"
+#include "platform/tween/Tweens.h"
+
+namespace {
+
+using orv::IsoDisplayObject;
+using orv::IsoLayer;
+using orv::IsoScene;
+using orv::platform::make;
+using orv::platform::Point;
+using orv::platform::Rectangle;
+
+constexpr int kCols = 50, kRows = 40;  // 2,000 objects
+
+std::shared_ptr<IsoLayer> fillLayer(const std::shared_ptr<IsoScene>& scene, int autoUpdated) {
+  auto layer = IsoLayer::create("bkgn", kRows, kCols, 32, 32, scene);
+  scene->addLayer(layer);
+  int n = 0;
+  for (int y = 0; y < kRows; ++y)
+    for (int x = 0; x < kCols; ++x, ++n) {
+      auto o = make<IsoDisplayObject>("o" + std::to_string(n), Point(x, y), 0, layer, 0, "", n < autoUpdated);
+      o->setPosition();
+      layer->addTile(o, static_cast<unsigned>(x), static_cast<unsigned>(y));
+    }
+  return layer;
+}
+
+void BM_DepthSort2000InOrder(benchmark::State& state) {
+  auto scene = make<IsoScene>("scene1", 0, Rectangle(), 0.4);
+  auto layer = fillLayer(scene, 0);
+  layer->sort();
+  for (auto _ : state) layer->sort();
+  state.SetItemsProcessed(state.iterations() * kCols * kRows);
+}
+BENCHMARK(BM_DepthSort2000InOrder)->Unit(benchmark::kMicrosecond);
+
+void BM_DepthSort2000Shuffled(benchmark::State& state) {
+  auto scene = make<IsoScene>("scene1", 0, Rectangle(), 0.4);
+  auto layer = fillLayer(scene, 0);
+  std::mt19937 rng(7);
+  std::vector<orv::platform::DisplayObjectPtr> order(layer->container()->children());
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::shuffle(order.begin(), order.end(), rng);
+    for (std::size_t i = 0; i < order.size(); ++i) layer->container()->setChildIndex(order[i], static_cast<int>(i));
+    state.ResumeTiming();
+    layer->sort();
+  }
+}
+BENCHMARK(BM_DepthSort2000Shuffled)->Unit(benchmark::kMicrosecond);
+
+void BM_EngineFrame2000(benchmark::State& state) {
+  auto engine = orv::IsoEngine::instance();
+  engine->dispose();
+  engine->init();
+  auto scene = make<IsoScene>("scene1", 0, Rectangle(1e6, 1e6, -1e6, -1e6), 0.4);
+  auto layer = fillLayer(scene, 200);
+  layer->setIsSorted(true);
+  engine->addScene(scene);
+  engine->setActiveScene("scene1");
+  engine->camera->setLookAt(layer->getTile(25, 20));
+  for (auto _ : state) {
+    engine->advanceTime(0.02);
+    orv::platform::tween::advanceAll(0.02);
+  }
+  engine->dispose();
+  orv::platform::tween::killAll();
+}
+BENCHMARK(BM_EngineFrame2000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

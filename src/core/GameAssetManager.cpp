@@ -1,0 +1,114 @@
+#include "core/GameAssetManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "Root.h"
+#include "platform/app/Timers.h"
+#include "platform/runtime/Runtime.h"
+
+namespace orv {
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+GameAssetManager& GameAssetManager::instance() {
+  static std::shared_ptr<GameAssetManager> one(new GameAssetManager());
+  return *one;
+}
+
+AssetManager* GameAssetManager::assets() const {
+  // Read each time rather than kept: the shell sets the manager once, tests set their own.
+  return Root::assets();
+}
+
+void GameAssetManager::clearAsset() {
+  AssetManager* a = assets();
+  if (!a) return;
+  for (const auto& name : a->getTextureAtlasNames()) {
+    bool keep = std::find(protectedTextureAtlasName_arr_.begin(), protectedTextureAtlasName_arr_.end(), name) !=
+                protectedTextureAtlasName_arr_.end();
+    if (!keep) a->removeTextureAtlas(name);
+  }
+}
+
+std::vector<std::string> GameAssetManager::atlasNames(const pugi::xml_node& xml) {
+  std::vector<std::string> out;
+  // Document order: a pre-order walk over elements (comments are separate nodes, never read).
+  struct Walker : pugi::xml_tree_walker {
+    std::vector<std::string>* out;
+    bool for_each(pugi::xml_node& node) override {
+      if (node.type() == pugi::node_element && std::string_view(node.name()) == "textureAtlas" &&
+          std::string_view(node.parent().name()) == "textureAtlases" && node.parent().type() == pugi::node_element)
+        out->emplace_back(node.attribute("name").value());
+      return true;
+    }
+  } walker;
+  walker.out = &out;
+  pugi::xml_node root = xml;
+  root.traverse(walker);
+  return out;
+}
+
+std::string GameAssetManager::withScaleFactor(std::string name, double scaleFactor) {
+  const double f = std::isfinite(scaleFactor) ? scaleFactor : 1;
+  std::string factor = f == std::floor(f) ? std::to_string(static_cast<long long>(f)) : std::to_string(f);
+  for (std::size_t at = name.find("{0}"); at != std::string::npos; at = name.find("{0}", at + factor.size()))
+    name.replace(at, 3, factor);
+  return name;
+}
+
+bool GameAssetManager::isConfinedPath(const std::string& path) {
+  if (path.empty() || path.front() == '/') return false;
+  if (path.find('\\') != std::string::npos || path.find('\0') != std::string::npos) return false;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    if (path.compare(start, end - start, "..") == 0) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+void GameAssetManager::loadAssets(const pugi::xml_node& xml, std::function<void()> loadedAssetCallBackFunction) {
+  AssetManager* a = assets();
+  auto done = std::make_shared<bool>(false);
+  auto callOnce = [done, cb = std::move(loadedAssetCallBackFunction)] {
+    if (*done) return;
+    *done = true;
+    if (cb) cb();
+  };
+  if (!a) {
+    std::fprintf(stderr, "GameAssetManager : no asset manager, nothing loaded\n");
+    callOnce();
+    return;
+  }
+  const std::string appDir = Runtime::applicationDirectory();
+  for (const auto& raw : atlasNames(xml)) {
+    std::string name = withScaleFactor(raw, a->scaleFactor());
+    if (!isConfinedPath(name)) {
+      std::fprintf(stderr, "GameAssetManager : atlas path refused - %s\n", name.c_str());
+      continue;
+    }
+    std::string path = Runtime::resolve(appDir, name);
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+      std::fprintf(stderr, "GameAssetManager : atlas file missing - %s\n", path.c_str());
+      continue;
+    }
+    a->enqueue(path);
+  }
+  const double startMs = getTimer();
+  // An empty queue reports 1 on the manager's next step, so an empty list still calls back.
+  a->loadQueue([callOnce, startMs](double ratio) {
+    if (!(ratio >= 1 - 1e-9)) return;
+    std::fprintf(stderr, "GameAssetManager : level textures loaded in %.0f ms\n", getTimer() - startMs);
+    callOnce();
+  });
+}
+
+}  // namespace orv

@@ -1,0 +1,46 @@
+#pragma once
+// Keeps the shared asset manager down to what the screen shown needs: drops every texture atlas
+// but the menu's, and loads the texture atlases that a level file lists.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "platform/assets/AssetManager.h"
+#include "platform/events/EventDispatcher.h"
+
+namespace orv {
+
+class GameAssetManager : public platform::EventDispatcher {
+ public:
+  static GameAssetManager& instance();
+
+  // Drops every atlas (and with it its texture) whose name is not protected.
+  void clearAsset();
+  // Queues and loads the atlases the level document lists, then calls `loadedAssetCallBackFunction`
+  // once. Names that would leave the application folder, or that are not regular files there,
+  // are skipped with a diagnostic; a list with nothing to load still calls back.
+  void loadAssets(const pugi::xml_node& xml, std::function<void()> loadedAssetCallBackFunction);
+
+  // The `name` of every `textureAtlas` that is a direct child of a `textureAtlases` element,
+  // anywhere in the document, in document order (entries in comments are not elements).
+  static std::vector<std::string> atlasNames(const pugi::xml_node& xml);
+  // "{0}" replaced by the scale factor.
+  static std::string withScaleFactor(std::string name, double scaleFactor);
+  // A level file's path that stays inside the application folder: not empty, relative, no ".."
+  // part, no backslash, no NUL.
+  static bool isConfinedPath(const std::string& path);
+
+  const std::vector<std::string>& protectedTextureAtlasNames() const { return protectedTextureAtlasName_arr_; }
+
+ private:
+  GameAssetManager() = default;
+  // The shared asset manager (Root's); nullptr before the start-up sets it.
+  platform::AssetManager* assets() const;
+
+  std::vector<std::string> protectedTextureAtlasName_arr_{"menu"};
+};
+
+}  // namespace orv
