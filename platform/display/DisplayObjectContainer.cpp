@@ -187,6 +187,33 @@ void DisplayObjectContainer::sortChildren(
   children_ = std::move(sorted);
 }
 
+void DisplayObjectContainer::sortChildrenByKeys(
+    const std::function<void(const DisplayObject&, double& k1, double& k2)>& keyOf) {
+  if (!keyOf || children_.size() < 2) return;
+  struct Item {
+    double k1, k2;
+    DisplayObjectPtr obj;
+  };
+  std::vector<Item> items;
+  items.reserve(children_.size());
+  bool inOrder = true;
+  for (auto& c : children_) {
+    Item it{0, 0, c};
+    keyOf(*c, it.k1, it.k2);
+    if (!items.empty()) {
+      const Item& prev = items.back();
+      if (it.k1 < prev.k1 || (it.k1 == prev.k1 && it.k2 < prev.k2)) inOrder = false;
+    }
+    items.push_back(std::move(it));
+  }
+  // Most frames find the children already in depth order.
+  if (inOrder) return;
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    return a.k1 < b.k1 || (a.k1 == b.k1 && a.k2 < b.k2);
+  });
+  for (std::size_t i = 0; i < items.size(); ++i) children_[i] = std::move(items[i].obj);
+}
+
 Rectangle DisplayObjectContainer::getBounds(const DisplayObject* target) const {
   if (children_.empty()) return boundsOfPoint(getTransformationMatrix(target), 0, 0);
   double l = INFINITY, t = INFINITY, r = -INFINITY, b = -INFINITY;

@@ -30,6 +30,9 @@ class DisplayObjectContainer : public DisplayObject {
   bool contains(const DisplayObject* child) const;
   // Stable sort of the children by a strict-weak-order "less" comparison.
   void sortChildren(const std::function<bool(const DisplayObjectPtr&, const DisplayObjectPtr&)>& less);
+  // Stable sort by two keys read once per child (smaller first key first, then smaller second
+  // key); cheaper than sortChildren for large containers sorted every frame.
+  void sortChildrenByKeys(const std::function<void(const DisplayObject&, double& k1, double& k2)>& keyOf);
   const std::vector<DisplayObjectPtr>& children() const { return children_; }
 
   Rectangle getBounds(const DisplayObject* target) const override;

@@ -181,9 +181,11 @@ Point IsoLayer::getCartFromScreen(Point i) const {
 Point IsoLayer::getTileFromScreen(Point i) const { return getTileIndices(getCartFromScreen(i)); }
 
 void IsoLayer::sort() {
-  container_->sortChildren([](const DisplayObjectPtr& a, const DisplayObjectPtr& b) {
-    if (a->y() != b->y()) return a->y() < b->y();
-    return a->x() < b->x();
+  // Smaller drawn y first, then smaller x; equal keys keep their order.
+  container_->sortChildrenByKeys([](const DisplayObject& o, double& k1, double& k2) {
+    // A NaN position would break the ordering the sort relies on.
+    k1 = num::finiteOr(o.y(), 0);
+    k2 = num::finiteOr(o.x(), 0);
   });
 }
 

@@ -401,14 +401,14 @@ TEST_F(ReaderFixture, BadInputBuildsWhatItCanWithoutCrashing) {
 TEST_F(ReaderFixture, OneLevelCannotAskForUnboundedGrids) {
   ASSERT_TRUE(build(R"(<content><scene id="s">
       <layer id="big" rows="1000" cols="3000"/><layer id="over" rows="1000" cols="1001"/>
-      <layer id="g1" rows="100" cols="100" showGrid="1"/><layer id="g2" rows="100" cols="100" showGrid="1"/>
+      <layer id="g1" rows="60" cols="60" showGrid="1"/><layer id="g2" rows="120" cols="120" showGrid="1"/>
     </scene></content>)"));
   EXPECT_EQ(layer("s", "big")->cols(), 3000);
   // Past the level's cell budget a layer gets an empty grid.
   EXPECT_EQ(layer("s", "over")->rows(), 0);
   EXPECT_EQ(layer("s", "over")->cols(), 0);
   // Past the debug-grid budget a layer is left unfilled.
-  EXPECT_EQ(layer("s", "g1")->objects().size(), 10000u);
+  EXPECT_EQ(layer("s", "g1")->objects().size(), 3600u);
   EXPECT_EQ(layer("s", "g2")->objects().size(), 0u);
 }
 
