@@ -136,8 +136,10 @@ struct Mixer {
 };
 
 Mixer& mixer() {
-  static Mixer m;
-  return m;
+  // Never destroyed: sound managers held in other static objects may outlive any static of
+  // ours at exit. The mixer closes itself when its last manager goes.
+  static Mixer* m = new Mixer;  // NOLINT: intentionally immortal
+  return *m;
 }
 
 }  // namespace

@@ -192,26 +192,32 @@ void DisplayObjectContainer::sortChildrenByKeys(
   if (!keyOf || children_.size() < 2) return;
   struct Item {
     double k1, k2;
-    DisplayObjectPtr obj;
+    std::uint32_t index;
   };
   std::vector<Item> items;
   items.reserve(children_.size());
   bool inOrder = true;
-  for (auto& c : children_) {
-    Item it{0, 0, c};
-    keyOf(*c, it.k1, it.k2);
+  for (std::size_t i = 0; i < children_.size(); ++i) {
+    Item it{0, 0, static_cast<std::uint32_t>(i)};
+    keyOf(*children_[i], it.k1, it.k2);
     if (!items.empty()) {
       const Item& prev = items.back();
       if (it.k1 < prev.k1 || (it.k1 == prev.k1 && it.k2 < prev.k2)) inOrder = false;
     }
-    items.push_back(std::move(it));
+    items.push_back(it);
   }
   // Most frames find the children already in depth order.
   if (inOrder) return;
-  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-    return a.k1 < b.k1 || (a.k1 == b.k1 && a.k2 < b.k2);
+  // The original index breaks ties, which makes the sort stable.
+  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    if (a.k1 != b.k1) return a.k1 < b.k1;
+    if (a.k2 != b.k2) return a.k2 < b.k2;
+    return a.index < b.index;
   });
-  for (std::size_t i = 0; i < items.size(); ++i) children_[i] = std::move(items[i].obj);
+  std::vector<DisplayObjectPtr> sorted;
+  sorted.reserve(children_.size());
+  for (const Item& it : items) sorted.push_back(std::move(children_[it.index]));
+  children_ = std::move(sorted);
 }
 
 Rectangle DisplayObjectContainer::getBounds(const DisplayObject* target) const {

@@ -252,7 +252,9 @@ TEST(AppConfig, ParsesArgumentsAndRejectsMalformedValues) {
     AppConfig cfg;
     std::string err;
     EXPECT_EQ(cfg.parseArgs(static_cast<int>(argv.size()), argv.data(), &err), c.ok) << storage[1];
-    if (!c.ok) EXPECT_FALSE(err.empty());
+    if (!c.ok) {
+      EXPECT_FALSE(err.empty());
+    }
   }
   AppConfig cfg;
   std::vector<std::string> s = {"x", "--headless", "--size", "960x640", "--frames", "10", "--data", "/tmp/d"};

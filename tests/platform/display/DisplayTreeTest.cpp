@@ -87,7 +87,9 @@ TEST(DisplayTree, SortChildrenIsStable) {
   for (int i = 1; i < s->numChildren(); ++i) {
     auto prev = s->getChildAt(i - 1), cur = s->getChildAt(i);
     ASSERT_LE(prev->y(), cur->y());
-    if (prev->y() == cur->y()) EXPECT_LT(std::stoi(prev->name()), std::stoi(cur->name())) << "at " << i;
+    if (prev->y() == cur->y()) {
+      EXPECT_LT(std::stoi(prev->name()), std::stoi(cur->name())) << "at " << i;
+    }
   }
 }
 

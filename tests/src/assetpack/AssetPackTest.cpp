@@ -157,7 +157,10 @@ TEST(AssetPack, WorldAtlasesParseAndTilesHaveTheGridSize) {
     doc.load_file(xml.c_str());
     for (auto st : doc.child("TextureAtlas").children("SubTexture")) {
       std::string name = st.attribute("name").as_string();
-      if (name.rfind("tile_" + world + "_", 0) == 0) EXPECT_EQ(st.attribute("width").as_int(), 128) << name;  // 32 design units at scale 2, both diamond halves
+      // 32 design units at scale 2, both diamond halves
+      if (name.rfind("tile_" + world + "_", 0) == 0) {
+        EXPECT_EQ(st.attribute("width").as_int(), 128) << name;
+      }
     }
   }
 }

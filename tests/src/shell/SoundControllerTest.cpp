@@ -44,7 +44,9 @@ TEST(SoundTable, RowsChannelsAndFileExceptions) {
     ++counts[c];
     EXPECT_TRUE(ids.insert({c, t[i].id}).second) << "duplicate " << t[i].id;
     // Registered in the order music, voices, effects.
-    if (i > 0) EXPECT_GE(c, static_cast<int>(t[i - 1].channel));
+    if (i > 0) {
+      EXPECT_GE(c, static_cast<int>(t[i - 1].channel));
+    }
   }
   EXPECT_EQ(counts[0], 4);
   EXPECT_EQ(counts[1], 31);
