@@ -58,6 +58,9 @@ std::vector<std::shared_ptr<T>> lockAll(const std::vector<std::weak_ptr<T>>& lis
 GameMediator::GameMediator() {
   const auto& engine = IsoEngine::instance();
   isoEngine_ = engine;
+  // The engine keeps its path list across chapters; a path left from the last one would walk
+  // this chapter's hero on its first standing report.
+  engine->pathArr().clear();
   // The engine outlives every mediator; the handler reaches this one only while it is owned.
   pathFoundListener_ = engine->addEventListener(IsoEngine::PATH_FOUND, [this](Event&) {
     auto self = weak_from_this().lock();

@@ -68,6 +68,9 @@ class GameMediator : public Mediator {
   void showMarkers(const std::vector<MarkerData>& markers);
   void showDescriptions(const std::vector<DescriptionData>& descriptions);
 
+  // The joystick word for one step from the hero's tile: "up", "down", "left", "right", "null".
+  static std::string directionWord(platform::Point d);
+
   // Read-outs for the screen and tests.
   bool isPathPending() const { return makePath_; }
   std::shared_ptr<Tile> makePathDestTile() const { return makePathDestTile_.lock(); }
@@ -104,8 +107,6 @@ class GameMediator : public Mediator {
   void pathFoundHandler();
   void heroWalkingFinished();
   void autoControllerHandler();
-  // The joystick word for one step from the hero's tile: "up", "down", "left", "right", "null".
-  static std::string directionWord(platform::Point d);
   void heroMovingCallbackFunction(const std::string& direction);
   void requestPathTo(const Tile& destination);
 
