@@ -50,6 +50,8 @@ void IsoEngine::init(Event*) {
 void IsoEngine::stage_removedFromStageHandler(Event*) {}
 
 void IsoEngine::init() {
+  // Scenes of a chapter that was never disposed would otherwise stay on screen, undisposed.
+  if (!scenes_arr_.empty()) removeAllScenes();
   scenes_arr_.clear();
   scenesHash_dic_.clear();
   // A camera left from a chapter that was never disposed must not keep listening to touches.

@@ -144,7 +144,10 @@ void queueSounds(Pool& pool, const json& m, const std::string& out) {
   std::string dir = out + "/" + s.value("folder", "assets/sounds");
   fs::create_directories(dir);
   bool espeak = haveProgram("espeak-ng");
-  for (auto& [file, recipe] : s["files"].items()) {
+  for (auto& item : s["files"].items()) {
+    // Plain copies: older compilers cannot capture structured bindings in the lambda below.
+    const std::string file = item.key();
+    const json recipe = item.value();
     std::string path = dir + "/" + file + ".wav";
     std::string kind = recipe.value("kind", "effect");
     pool.add([=] {

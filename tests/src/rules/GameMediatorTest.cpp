@@ -81,7 +81,9 @@ TEST_F(GameMediatorTest, TapWalksTheShortestFreePathOneTilePerReport) {
   for (auto p : planned) {
     EXPECT_EQ(std::abs(p.x - at.x) + std::abs(p.y - at.y), 1) << p.x << "," << p.y;
     // Never across the wall except in row 3.
-    if ((at.x == 1 && p.x == 2) || (at.x == 2 && p.x == 1)) EXPECT_EQ(p.y, 3);
+    if ((at.x == 1 && p.x == 2) || (at.x == 2 && p.x == 1)) {
+      EXPECT_EQ(p.y, 3);
+    }
     at = p;
   }
   EXPECT_EQ(h->state(), WalkableObject::WALKING);
