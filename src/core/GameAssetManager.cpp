@@ -1,5 +1,7 @@
 #include "core/GameAssetManager.h"
 
+#include "platform/core/Paths.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -61,18 +63,7 @@ std::string GameAssetManager::withScaleFactor(std::string name, double scaleFact
   return name;
 }
 
-bool GameAssetManager::isConfinedPath(const std::string& path) {
-  if (path.empty() || path.front() == '/') return false;
-  if (path.find('\\') != std::string::npos || path.find('\0') != std::string::npos) return false;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    if (path.compare(start, end - start, "..") == 0) return false;
-    start = end + 1;
-  }
-  return true;
-}
+bool GameAssetManager::isConfinedPath(const std::string& path) { return platform::paths::isConfinedRelative(path); }
 
 void GameAssetManager::loadAssets(const pugi::xml_node& xml, std::function<void()> loadedAssetCallBackFunction) {
   AssetManager* a = assets();

@@ -1,5 +1,7 @@
 #include "engine/map/file/IsoMapCreatorFromXML.h"
 
+#include "platform/core/Paths.h"
+
 #include <cstdio>
 #include <exception>
 #include <string_view>
@@ -194,18 +196,7 @@ std::string IsoMapCreatorFromXML::withScaleFactor(std::string path) {
   return path;
 }
 
-bool IsoMapCreatorFromXML::isSafeAppPath(std::string_view path) {
-  if (path.empty() || path.front() == '/') return false;
-  if (path.find('\\') != std::string_view::npos || path.find('\0') != std::string_view::npos) return false;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t end = path.find('/', start);
-    if (end == std::string_view::npos) end = path.size();
-    if (path.substr(start, end - start) == "..") return false;
-    start = end + 1;
-  }
-  return true;
-}
+bool IsoMapCreatorFromXML::isSafeAppPath(std::string_view path) { return platform::paths::isConfinedRelative(path); }
 
 CollisionGrid IsoMapCreatorFromXML::readCollisionRows(const pugi::xml_node& collisionArr) {
   std::vector<std::string> rows;

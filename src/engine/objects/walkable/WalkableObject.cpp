@@ -1,5 +1,7 @@
 #include "engine/objects/walkable/WalkableObject.h"
 
+#include "platform/core/Paths.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -20,18 +22,7 @@ namespace {
 bool hasPart(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
 // A character path from a level file must stay inside the application folder.
-bool isSafeRelativePath(const std::string& path) {
-  if (path.empty() || path.front() == '/') return false;
-  if (path.find('\\') != std::string::npos || path.find('\0') != std::string::npos) return false;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    if (path.compare(start, end - start, "..") == 0) return false;
-    start = end + 1;
-  }
-  return true;
-}
+bool isSafeRelativePath(const std::string& path) { return platform::paths::isConfinedRelative(path); }
 
 std::string applicationFolder() {
   auto* app = Application::instance();
