@@ -38,7 +38,10 @@ Root::SceneFactories& Root::sceneFactories() {
 
 Root::Root() = default;
 
-Root::~Root() { dropNativeAppListeners(); }
+Root::~Root() {
+  dropNativeAppListeners();
+  FrameClock::main().removeDelayedCallsOf(this);
+}
 
 void Root::start(TexturePtr bkgnTexture, AssetManager* assets) {
   setAssets(assets);
@@ -82,13 +85,16 @@ void Root::onProgress(double ratio) {
   // so the splash can never stay for good.
   if (setupScheduled_ || !(ratio >= 1 - 1e-9)) return;
   setupScheduled_ = true;
+  // The clock outlives Root: the call must not reach a Root that is gone meanwhile.
+  std::weak_ptr<Root> weak = std::static_pointer_cast<Root>(sharedFromThis());
   FrameClock::main().delayCall(
-      [this] {
-        auto keep = sharedFromThis();
-        setup();
-        if (progressBar_) {
-          progressBar_->removeFromParent(true);
-          progressBar_.reset();
+      [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->setup();
+        if (self->progressBar_) {
+          self->progressBar_->removeFromParent(true);
+          self->progressBar_.reset();
         }
       },
       0.15, this);

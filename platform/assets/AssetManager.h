@@ -17,9 +17,9 @@ class TextureAtlas {
  public:
   // Parses the XML frame list; nullptr when it does not parse. Names keep their order.
   static std::shared_ptr<TextureAtlas> fromXml(const std::string& xml, TexturePtr texture);
-  // nullptr and one diagnostic line when no atlas or picture has the name (callers decide).
+  // nullptr when the list has no such name, without a diagnostic: the asset manager asks every
+  // atlas in turn and says once itself when none has it.
   TexturePtr getTexture(const std::string& name) const;
-  // The same lookup without the diagnostic.
   bool hasTexture(const std::string& name) const;
   // Textures whose names begin with prefix, sorted by name.
   std::vector<TexturePtr> getTextures(const std::string& prefix = "") const;

@@ -41,6 +41,8 @@ TexturePtr TextureAtlas::getTexture(const std::string& name) const {
   return it == textures_.end() ? nullptr : it->second;
 }
 
+bool TextureAtlas::hasTexture(const std::string& name) const { return textures_.count(name) != 0; }
+
 std::vector<std::string> TextureAtlas::getNames(const std::string& prefix) const {
   std::vector<std::string> out;
   // The map is in name order; a prefix range is contiguous in it.

@@ -7,6 +7,15 @@
 
 namespace orv::platform {
 
+namespace {
+// A character code from the file, or -1 when it is none (absent, fractional junk is cut, out of
+// the Unicode range); never a raw cast of a double that may not fit an int.
+int codeAttr(const pugi::xml_node& node, const char* name) {
+  const double v = std::trunc(xml::number(node, name, -1));
+  return v >= 0 && v <= 0x10FFFF ? static_cast<int>(v) : -1;
+}
+}  // namespace
+
 std::shared_ptr<BitmapFont> BitmapFont::fromXml(const std::string& xmlText, TexturePtr texture) {
   pugi::xml_document doc;
   std::string error;
@@ -28,7 +37,7 @@ std::shared_ptr<BitmapFont> BitmapFont::fromXml(const std::string& xmlText, Text
 
   for (pugi::xml_node c : root.child("chars").children("char")) {
     BitmapChar ch;
-    ch.id = static_cast<int>(xml::number(c, "id", -1));
+    ch.id = codeAttr(c, "id");
     if (ch.id < 0) continue;
     double w = xml::number(c, "width"), h = xml::number(c, "height");
     if (w > 0 && h > 0)
@@ -41,8 +50,8 @@ std::shared_ptr<BitmapFont> BitmapFont::fromXml(const std::string& xmlText, Text
   }
   // A kerning pair is kept on the second character, keyed by the one before it.
   for (pugi::xml_node k : root.child("kernings").children("kerning")) {
-    int first = static_cast<int>(xml::number(k, "first", -1));
-    int second = static_cast<int>(xml::number(k, "second", -1));
+    int first = codeAttr(k, "first");
+    int second = codeAttr(k, "second");
     auto it = font->chars_.find(second);
     if (first < 0 || it == font->chars_.end()) continue;
     it->second.kernings[first] = xml::number(k, "amount") / scale;

@@ -234,12 +234,14 @@ void GLBackend::draw(const std::vector<BatchVertex>& verts, const TexturePtr& te
   if (clip) {
     if (clip->isEmpty()) return;
     const double sx = vpW_ / stageW_, sy = vpH_ / stageH_;
-    int x0 = static_cast<int>(std::floor(clip->x * sx + 0.5));
-    int x1 = static_cast<int>(std::floor(clip->right() * sx + 0.5));
-    int y0 = static_cast<int>(std::floor(clip->y * sy + 0.5));
-    int y1 = static_cast<int>(std::floor(clip->bottom() * sy + 0.5));
-    x0 = std::clamp(x0, 0, vpW_); x1 = std::clamp(x1, 0, vpW_);
-    y0 = std::clamp(y0, 0, vpH_); y1 = std::clamp(y1, 0, vpH_);
+    // Clamped while still a double: a clip far beyond the screen (or NaN) must not overflow int.
+    auto toPixel = [](double v, int hi) {
+      v = std::floor(v + 0.5);
+      if (!(v > 0)) return 0;
+      return v >= hi ? hi : static_cast<int>(v);
+    };
+    const int x0 = toPixel(clip->x * sx, vpW_), x1 = toPixel(clip->right() * sx, vpW_);
+    const int y0 = toPixel(clip->y * sy, vpH_), y1 = toPixel(clip->bottom() * sy, vpH_);
     if (x1 <= x0 || y1 <= y0) return;
     glEnable(GL_SCISSOR_TEST);
     glScissor(x0, vpH_ - y1, x1 - x0, y1 - y0);  // GL's origin is bottom-left

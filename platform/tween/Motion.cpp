@@ -84,7 +84,8 @@ double Motion::easedAt(double local, bool atEnd) const {
     run = options_.repeat < 0 ? 0 : options_.repeat;
   } else {
     const double cycle = duration_ + options_.repeatDelay;
-    run = cycle > 0 ? static_cast<long long>(std::floor(local / cycle)) : 0;
+    // Capped before the cast: a cycle of a few ulps would give a count beyond any integer.
+    run = cycle > 0 ? static_cast<long long>(std::min(std::floor(local / cycle), 1e15)) : 0;
     const double within = local - static_cast<double>(run) * cycle;
     p = duration_ > 0 ? std::clamp(within / duration_, 0.0, 1.0) : 1.0;
   }

@@ -78,7 +78,7 @@ void Timeline::advance(double seconds) {
   if (atEnd) {
     run = std::max(0, options_.repeat);
   } else if (cycle > 0 && std::isfinite(cycle)) {
-    run = static_cast<long long>(std::floor(local / cycle));
+    run = static_cast<long long>(std::min(std::floor(local / cycle), 1e15));  // no integer overflow
   }
   for (int guard = 0; iteration_ < run && guard < kMaxRunsPerAdvance; ++guard) {
     renderChildren(d);  // the run that ends plays out (and completes its tweens) first

@@ -12,6 +12,7 @@ unsigned Globals::screenWidth_ = 0, Globals::screenHeight_ = 0;
 double Globals::scaleFactor_ = 1, Globals::dpi_ = std::numeric_limits<double>::quiet_NaN();
 std::uint32_t Globals::mmWide_ = 0;
 std::string Globals::system_ = "fb", Globals::manufacturer_;
+StageInfo Globals::stage_;
 
 namespace {
 
@@ -38,6 +39,7 @@ std::string urlDecode(const std::string& s) {
 }  // namespace
 
 void Globals::init(const StageInfo& stage, double assetScaleFactor) {
+  stage_ = stage;
   screenWidth_ = stage.fullScreenWidth;
   screenHeight_ = stage.fullScreenHeight;
   double s = assetScaleFactor > 0 && std::isfinite(assetScaleFactor) ? assetScaleFactor : 1;

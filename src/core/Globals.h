@@ -26,6 +26,10 @@ class Globals : public platform::EventDispatcher {
   static constexpr const char* FREE_CAMERA_CHANGE = "free camera changed";
   static constexpr const char* PARTICLES_CHANGE = "particles changed";
   static constexpr int FPS = 50;
+  // Kept for completeness; nothing reads them (the focused chapter lives in the store).
+  static constexpr const char* orientation = "p";
+  static constexpr bool isTouchController = true;
+  static constexpr int lastPlayedLevel = 0;
 
   // Called once by the main class, before the store is opened.
   static void init(const StageInfo& stage, double assetScaleFactor = 1);
@@ -42,6 +46,15 @@ class Globals : public platform::EventDispatcher {
   static double inchesWide() { return screenWidth_ / dpi_; }
   static double mmWide();
   static int mmToPixels(double mm);
+  // The stage as init was given it.
+  static const StageInfo& stage() { return stage_; }
+  struct SystemInfo {
+    unsigned width, height;
+    std::string os;
+    int version;
+  };
+  // Screen size, platform code and the layout version 4.
+  static SystemInfo getSystem() { return {screenWidth_, screenHeight_, system_, 4}; }
   // The game rules show tutorial markers only while this is on (always).
   static constexpr bool showHints = true;
 
@@ -69,6 +82,7 @@ class Globals : public platform::EventDispatcher {
   static double scaleFactor_, dpi_;
   static std::uint32_t mmWide_;
   static std::string system_, manufacturer_;
+  static StageInfo stage_;
 };
 
 }  // namespace orv

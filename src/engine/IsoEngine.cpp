@@ -254,8 +254,10 @@ void IsoEngine::updateCollisionArraySingleObject(const std::shared_ptr<IsoDispla
   if (!scene) return;
   const int x = num::toInt32(tile->tileIndices().x);
   const int y = num::toInt32(tile->tileIndices().y);
-  // Outside the grid there is nothing to rewrite (and a negative index must not wrap).
-  if (x < 0 || y < 0) return;
+  // Outside the grid there is nothing to rewrite (and a negative index must not wrap); a tile
+  // inside it also keeps the neighbour indices x ± 1, y ± 1 far from overflow.
+  if (x < 0 || y < 0 || !scene->collisionArr().contains(2 * static_cast<std::int64_t>(x), 2 * static_cast<std::int64_t>(y)))
+    return;
   const double z = tile->isoPt().z;
   MaskDirection mask(1, 1, 1, 1, 0);
   if (std::abs(static_cast<double>(isoPtZ) - num::toInt32(z)) < 8) {

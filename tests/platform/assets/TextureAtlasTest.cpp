@@ -71,6 +71,9 @@ TEST(TextureAtlas, ParsesRegionsInPointsWithTrimFramesInNameOrder) {
   EXPECT_EQ(atlas->getNames().size(), 4u);
   EXPECT_TRUE(atlas->getNames("walk_1").empty());
   EXPECT_EQ(atlas->getTexture("nope"), nullptr);
+  EXPECT_TRUE(atlas->hasTexture("idle"));
+  EXPECT_FALSE(atlas->hasTexture("nope"));
+  EXPECT_FALSE(atlas->hasTexture("walk_"));  // a prefix is no name
 }
 
 TEST(TextureAtlas, RejectsWhatIsNotAFrameList) {

@@ -42,6 +42,22 @@ TEST(HitTest, HonoursRotationSkewScaleAndPivot) {
        },
        {200 - 14 + 2, 200 + 14},
        {200 + 95, 200 + 14}},
+      // Sheared ±45° vertically (the tiles' touch areas): the top edge runs down (or up) to
+      // the right, x shrinks by cos 45°, vertical edges stay vertical.
+      {"vertical skew down",
+       [](Quad& q) {
+         q.setPosition(200, 200);
+         q.setSkewY(kPi / 4);
+       },
+       {200 + 63, 200 + 63 + 10},
+       {200 + 63, 200 + 10}},
+      {"vertical skew up",
+       [](Quad& q) {
+         q.setPosition(200, 200);
+         q.setSkewY(-kPi / 4);
+       },
+       {200 + 63, 200 - 63 + 10},
+       {200 + 63, 200 + 10}},
       {"scale",
        [](Quad& q) {
          q.setPosition(10, 10);

@@ -1,4 +1,5 @@
 // Pixel checks of rendered scenes: position, rotation, alpha, colour matrix, clipping, textures.
+#include <limits>
 #include <numbers>
 
 #include "RenderFixture.h"
@@ -121,6 +122,34 @@ TEST_F(RenderFixture, ScissorClipIntersectsAndUsesBoundsWhenRotated) {
   EXPECT_RGB_NEAR(rgb(74, 14), 0, 255, 0);  // inside the box, outside the rotated square
   EXPECT_RGB_NEAR(rgb(90, 20), 0, 0, 0);
   EXPECT_RGB_NEAR(rgb(80, 30), 0, 0, 0);
+}
+
+// Clip rectangles far beyond the screen, or made of NaN by a broken transform, reach the
+// scissor box: the first clips nothing away, the second draws nothing, neither misbehaves.
+TEST_F(RenderFixture, ClipRectsBeyondTheScreenOrNotANumber) {
+  struct Case {
+    const char* name;
+    Rectangle clip;
+    bool drawn;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {
+      {"huge", Rectangle(-1e12, -1e12, 2e12, 2e12), true},
+      {"huge right part", Rectangle(50, -1e15, 1e15, 2e15), true},
+      {"far away", Rectangle(1e12, 1e12, 10, 10), false},
+      {"nan", Rectangle(nan, nan, nan, nan), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    stage().removeChildren(0, -1, true);
+    auto clipped = make<Sprite>();
+    clipped->setClipRect(c.clip);
+    clipped->addChild(make<Quad>(W, H, 0xFFFFFF));
+    stage().addChild(clipped);
+    draw();
+    const int v = c.drawn ? 255 : 0;
+    EXPECT_RGB_NEAR(rgb(75, 40), v, v, v);
+  }
 }
 
 TEST_F(RenderFixture, TexturedImagesRegionsAndPremultipliedAlpha) {

@@ -192,3 +192,37 @@ TEST_F(TextFieldTest, MissingFontIsOneDiagnosticAndNoGlyphs) {
   tf->setFontName("fixtureFont");
   EXPECT_EQ(tf->numLines(), 1);
 }
+
+// Character codes in a font file that are no code point (negative, beyond Unicode, beyond any
+// integer, not a number) are skipped, in characters and in kerning pairs alike.
+TEST(BitmapFontXml, CharacterCodesOutsideUnicodeAreSkipped) {
+  struct Case {
+    const char* id;
+    bool kept;
+  };
+  const Case cases[] = {{"65", true},          {"0", true},     {"1114111", true}, {"1114112", false},
+                        {"-5", false},         {"1e300", false}, {"4294967361", false},
+                        {"-1e300", false},     {"x", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const std::string xml = std::string(R"(<font><info size="16"/><common lineHeight="20" base="16"/><chars>)") +
+                            R"(<char id=")" + c.id + R"(" x="0" y="0" width="4" height="4" xadvance="5"/>)" +
+                            R"(<char id="66" x="0" y="0" width="4" height="4" xadvance="5"/></chars><kernings>)" +
+                            R"(<kerning first=")" + c.id + R"(" second="66" amount="-1"/>)" +
+                            R"(<kerning first="66" second=")" + c.id + R"(" amount="-2"/></kernings></font>)";
+    auto font = BitmapFont::fromXml(xml, Texture::fromColor(8, 8, 0xFFFFFFFF));
+    ASSERT_TRUE(font);
+    const BitmapChar* b = font->getChar('B');
+    ASSERT_TRUE(b);
+    if (c.kept) {
+      const int code = std::stoi(c.id);
+      ASSERT_TRUE(font->getChar(code));
+      EXPECT_DOUBLE_EQ(font->getChar(code)->xAdvance, 5);
+      EXPECT_EQ(b->kernings.count(code), 1u);
+      EXPECT_EQ(font->getChar(code)->kernings.count('B'), 1u);
+    } else {
+      EXPECT_TRUE(b->kernings.empty());
+      EXPECT_FALSE(font->getChar(0x110000));
+    }
+  }
+}

@@ -343,3 +343,29 @@ TEST_F(Tweens, KillAllFromACompletionInsideATickEndsTheRestOnce) {
   EXPECT_EQ(bDone, 1);
   EXPECT_EQ(activeCount(), 0u);
 }
+
+// Cycles of a few ulps repeated without end give run counts beyond any integer: the tween and
+// the timeline keep showing values within their range and stay live.
+TEST_F(Tweens, EndlessRepeatsOfVanishingCyclesStayInRange) {
+  struct Case {
+    const char* name;
+    double duration, repeatDelay;
+  };
+  const Case cases[] = {{"denormal run", 1e-310, 0}, {"tiny run", 1e-300, 0}, {"tiny delay", 0, 1e-300}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto v = value();
+    auto w = value();
+    to(v, c.duration, {{"x", 1}}, {.ease = "Linear.easeNone", .repeat = -1, .yoyo = true, .repeatDelay = c.repeatDelay});
+    timeline({.repeat = -1, .repeatDelay = c.repeatDelay})->to(w, c.duration, {{"x", 1}}, linear());
+    run(0.1);
+    for (double x : {v->x(), w->x()}) {
+      EXPECT_TRUE(std::isfinite(x));
+      EXPECT_GE(x, 0);
+      EXPECT_LE(x, 1);
+    }
+    EXPECT_EQ(activeCount(), 2u);
+    killAll();
+    advanceAll(0);
+  }
+}

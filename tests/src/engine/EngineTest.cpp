@@ -394,6 +394,15 @@ TEST_F(EngineTest, CollisionCellsFollowTheNeighboursHeights) {
   engine->updateCollisionArraySingleObject(platformTile, 0);
   EXPECT_EQ(g.element(1, 0), 1u);
   EXPECT_EQ(g.element(3, 0), 0u);
+
+  // Objects whose tile lies outside the grid rewrite nothing; the largest indices must not
+  // overflow while their neighbours are looked up.
+  const auto before = g.rows();
+  for (Point far : {Point(2147483647, 0), Point(0, 2147483647), Point(3, 0), Point(0, 2), Point(-1, 0)}) {
+    auto stray = platform::make<TestTile>("stray", far, 0, layer);
+    engine->updateCollisionArraySingleObject(stray, 0);
+    EXPECT_EQ(g.rows(), before) << far.x << ", " << far.y;
+  }
 }
 
 TEST_F(EngineTest, SwapObjectBetweenScenesMovesItToTheOtherScenesLayer) {

@@ -219,5 +219,23 @@ TEST_F(RootFixture, BackKeyAndDeactivationBeforeSetupAreHarmless) {
   EXPECT_TRUE(game->root()->isSetUp());
 }
 
+TEST_F(RootFixture, GameDestroyedBetweenTheLastReportAndSetupRunsNoSetup) {
+  // The queue has reported 1; setup is 0.15 s away on the process-wide frame clock.
+  game = std::make_unique<Orrinvale>(*app);
+  for (int i = 0; i < 250; ++i) {
+    app->step(0.02, false);
+    auto& bar = game->root()->progressBar();
+    if (bar && bar->ratio() >= 1) break;
+  }
+  ASSERT_TRUE(game->root()->progressBar());
+  ASSERT_GE(game->root()->progressBar()->ratio(), 1);
+  ASSERT_FALSE(game->root()->isSetUp());
+  std::weak_ptr<Root> root = game->root();
+  game.reset();
+  EXPECT_TRUE(root.expired());
+  frames(20);  // the pending setup must not run on the freed Root
+  EXPECT_EQ(Root::activeScene(), nullptr);
+}
+
 }  // namespace
 }  // namespace orv::test

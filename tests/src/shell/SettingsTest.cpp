@@ -54,6 +54,24 @@ TEST(GlobalsFit, DensityAndPlatformCode) {
   EXPECT_EQ(Globals::platformCode("IOS 17"), "ios");
   EXPECT_EQ(Globals::platformCode("AND 14"), "and");
   EXPECT_EQ(Globals::platformCode("LNX 1"), "fb");
+
+  Globals::init(StageInfo{480, 800, "&DP=320", "AND 14", "Android"}, 2);
+  EXPECT_EQ(Globals::system(), "and");
+  EXPECT_FALSE(Globals::isIOS());
+  EXPECT_EQ(Globals::mmToPixels(25.4), 320);
+  EXPECT_DOUBLE_EQ(Globals::dpWide(), 240);
+  Globals::SystemInfo sys = Globals::getSystem();
+  EXPECT_EQ(sys.width, 480u);
+  EXPECT_EQ(sys.height, 800u);
+  EXPECT_EQ(sys.os, "and");
+  EXPECT_EQ(sys.version, 4);
+  // Fields after the density: not a number, and nothing derived from it is cast from NaN.
+  Globals::init(StageInfo{480, 800, "&DP=320&OS=x", "IOS", "iOS 17"}, 2);
+  EXPECT_TRUE(std::isnan(Globals::dpi()));
+  EXPECT_EQ(Globals::mmToPixels(10), 0);
+  EXPECT_DOUBLE_EQ(Globals::mmWide(), 0);
+  EXPECT_TRUE(Globals::isIOS());
+  Globals::init(StageInfo{480, 800, "", "", ""}, 2);
 }
 
 TEST_F(Settings, FirstLaunchResetsTheStoreToItsDefaults) {
@@ -185,18 +203,32 @@ TEST(ChapterTable, RecordsLookupsAndReadOnlyTable) {
   // The table's own record, not a copy.
   EXPECT_EQ(LevelsData::getMenuComponentData(3), LevelsData::menuComponentsData_arr()[3]);
 
+  // Every chapter; 7 and 8 swap their icons.
   struct Row {
     unsigned index;
+    const char* name;
     const char* icon;
     const char* frame;
     std::optional<std::string> movie;
-  } rows[] = {{3, "menuIconL04", "menuLevelFrameGarden", "assets/movies/gardenReveal_1.mp4"},
-              {6, "menuIconL08", "menuLevelFrameCold", "assets/movies/coldReveal_1.mp4"},
-              {7, "menuIconL07", "menuLevelFrameCold", std::nullopt},
-              {10, "menuIconL11", "menuLevelFrameDark", "assets/movies/darkReveal_1.mp4"},
-              {2, "menuIconL03", "menuLevelFrameDesert", std::nullopt}};
+  } rows[] = {{0, "Steps", "menuIconL01", "menuLevelFrameDesert", "assets/movies/intro.mp4"},
+              {1, "Moon", "menuIconL02", "menuLevelFrameDesert", std::nullopt},
+              {2, "Hope", "menuIconL03", "menuLevelFrameDesert", std::nullopt},
+              {3, "Bond", "menuIconL04", "menuLevelFrameGarden", "assets/movies/gardenReveal_1.mp4"},
+              {4, "Sunset", "menuIconL05", "menuLevelFrameGarden", std::nullopt},
+              {5, "Wish", "menuIconL06", "menuLevelFrameGarden", std::nullopt},
+              {6, "Cold", "menuIconL08", "menuLevelFrameCold", "assets/movies/coldReveal_1.mp4"},
+              {7, "Unity", "menuIconL07", "menuLevelFrameCold", std::nullopt},
+              {8, "Worries", "menuIconL09", "menuLevelFrameCold", std::nullopt},
+              {9, "Struggle", "menuIconL10", "menuLevelFrameCold", std::nullopt},
+              {10, "Fear", "menuIconL11", "menuLevelFrameDark", "assets/movies/darkReveal_1.mp4"},
+              {11, "Silence", "menuIconL12", "menuLevelFrameDark", std::nullopt},
+              {12, "Light", "menuIconL13", "menuLevelFrameDark", std::nullopt},
+              {13, "Maze", "menuIconL14", "menuLevelFrameDark", std::nullopt},
+              {14, "Call", "menuIconL15", "menuLevelFrameDark", std::nullopt}};
   for (const Row& r : rows) {
     auto rec = LevelsData::getMenuComponentData(r.index);
+    ASSERT_TRUE(rec) << r.index;
+    EXPECT_EQ(rec->name, r.name);
     EXPECT_EQ(rec->levelNo, r.index + 1);
     EXPECT_EQ(rec->iconTextureName, r.icon);
     EXPECT_EQ(rec->bkgnTextureName, r.frame);

@@ -1,5 +1,7 @@
 // The sound table and the channels' mute, music and resume rules, on the generated sound files.
 #include <filesystem>
+#include <map>
+#include <tuple>
 #include <set>
 
 #include "ShellFixture.h"
@@ -67,6 +69,41 @@ TEST(SoundTable, RowsChannelsAndFileExceptions) {
   EXPECT_EQ(fileOf(C::Effects, "sOpenMenu"), "fOpenMenu");
   for (auto& r : t)
     if (std::string(r.id).rfind("12", 0) == 0) ADD_FAILURE() << "no voice id begins with 12: " << r.id;
+
+  // Every row in order: a level file may name any of these ids.
+  const char* musicRows[][2] = {
+      {"music1", "mMusicDesert"}, {"music2", "mMusicGarden"}, {"music3", "mMusicCold"}, {"music4", "mMusicDark"}};
+  const char* voices[] = {"01_1",   "02_1",   "03_1_1", "03_1_2", "03_2",   "04_1",   "04_2",   "05_1_1",
+                          "05_1_2", "06_1",   "06_2_1", "06_2_2", "07_1",   "07_2",   "08_1",   "08_2",
+                          "09_1",   "09_2_1", "09_2_2", "09_3_1", "09_3_2", "10_1_1", "10_1_2", "10_2",
+                          "11_1",   "11_2",   "13_1",   "14_1",   "15_1_1", "15_1_2"};
+  const char* effects[] = {"sTileTap", "sHeroSteps1", "sHeroSteps2", "sHeroSteps3", "sHeroStepsE",
+                           "sUniversalSwitch", "sShowTileDesert", "sEdgeTileManual", "sStartTileManual",
+                           "sClearLevel", "sDestroyTileDesert", "sMoonCondition1", "sMoonCondition2",
+                           "sMoonCondition3", "sMoonCondition4", "sMoonConditionFinal", "sEnergyTake",
+                           "sEnergyGive", "sTeleportSound", "sPlanetMove", "sPlanetMoveCorrect", "sMaskWater",
+                           "sShowTileGarden", "sStartTotem", "sMaskFire", "sStarfall", "sHint", "sEyesChange",
+                           "sEyesChangeCorrect", "sFurnace", "sMeltIce", "sElevatorCold", "sPawnCold",
+                           "sEnemySteps", "sEnemyAngry", "sBreakCrystal", "sBell1", "sBell2", "sBell3", "sLampOn",
+                           "sLampOff", "sClickUI", "sNewLevel", "sOpenMenu"};
+  const std::map<std::string, std::string> renamed = {
+      {"sUniversalSwitch", "fUniSwitch"},  {"sShowTileDesert", "fTileShowD"},   {"sEdgeTileManual", "fTileMEdge"},
+      {"sStartTileManual", "fTileMStart"}, {"sDestroyTileDesert", "fTileHideD"}, {"sMoonCondition1", "fMoonCond1"},
+      {"sMoonCondition2", "fMoonCond2"},   {"sMoonCondition3", "fMoonCond3"},   {"sMoonCondition4", "fMoonCond4"},
+      {"sMoonConditionFinal", "fMoonCondFin"}, {"sTeleportSound", "fTeleport"}, {"sPlanetMoveCorrect", "fPlanetMoveC"},
+      {"sShowTileGarden", "fTileShowG"},   {"sStartTotem", "fTotemStart"},    {"sEyesChangeCorrect", "fEyesChangeC"},
+      {"sMeltIce", "fBreakIce"},           {"sElevatorCold", "fElevatorC2"},  {"sPawnCold", "fTileMStart"}};
+  std::vector<std::tuple<C, std::string, std::string>> expected;
+  for (auto& m : musicRows) expected.emplace_back(C::Music, m[0], m[1]);
+  expected.emplace_back(C::Voice, "sEnergyGive", "fEnergyGive");
+  for (const char* v : voices) expected.emplace_back(C::Voice, v, v);
+  for (const char* e : effects) {
+    auto it = renamed.find(e);
+    expected.emplace_back(C::Effects, e, it != renamed.end() ? it->second : "f" + std::string(e + 1));
+  }
+  ASSERT_EQ(expected.size(), t.size());
+  for (std::size_t i = 0; i < t.size(); ++i)
+    EXPECT_EQ(std::make_tuple(t[i].channel, std::string(t[i].id), std::string(t[i].file)), expected[i]) << "row " << i;
 }
 
 TEST_F(Sounds, EveryRowIsRegisteredFromThePack) {
