@@ -6,6 +6,8 @@
 #include <cmath>
 #include <functional>
 #include <nlohmann/json.hpp>
+
+#include "platform/core/JsonRead.h"
 #include <set>
 
 namespace orv::platform {
@@ -13,12 +15,7 @@ namespace orv::platform {
 namespace {
 using json = nlohmann::json;
 
-double num(const json& j, const char* key, double def) {
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_number()) return def;
-  double v = it->get<double>();
-  return std::isfinite(v) ? v : def;
-}
+double num(const json& j, const char* key, double def) { return jsonNumber(j, key, def); }
 std::string str(const json& j, const char* key) {
   auto it = j.find(key);
   return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();

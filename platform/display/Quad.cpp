@@ -28,16 +28,7 @@ std::uint32_t Quad::vertexColor(int corner) const {
 }
 
 Rectangle Quad::getBounds(const DisplayObject* target) const {
-  Matrix m = getTransformationMatrix(target);
-  Point p[4] = {m.transformPoint(0, 0), m.transformPoint(w_, 0), m.transformPoint(0, h_), m.transformPoint(w_, h_)};
-  double l = p[0].x, t = p[0].y, r = p[0].x, b = p[0].y;
-  for (const Point& q : p) {
-    l = std::min(l, q.x);
-    r = std::max(r, q.x);
-    t = std::min(t, q.y);
-    b = std::max(b, q.y);
-  }
-  return {l, t, r - l, b - t};
+  return transformRect(getTransformationMatrix(target), Rectangle(0, 0, w_, h_));
 }
 
 std::array<BatchVertex, 4> Quad::localVertices() const {

@@ -7,18 +7,7 @@ namespace orv::platform {
 
 namespace {
 
-Rectangle boundsOf(const Matrix& m, const Rectangle& r) {
-  Point p[4] = {m.transformPoint(r.x, r.y), m.transformPoint(r.right(), r.y), m.transformPoint(r.x, r.bottom()),
-                m.transformPoint(r.right(), r.bottom())};
-  double l = p[0].x, t = p[0].y, rr = p[0].x, b = p[0].y;
-  for (const Point& q : p) {
-    l = std::min(l, q.x);
-    rr = std::max(rr, q.x);
-    t = std::min(t, q.y);
-    b = std::max(b, q.y);
-  }
-  return {l, t, rr - l, b - t};
-}
+Rectangle boundsOf(const Matrix& m, const Rectangle& r) { return transformRect(m, r); }
 
 }  // namespace
 

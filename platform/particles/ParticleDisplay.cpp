@@ -31,17 +31,7 @@ Rectangle ParticleDisplay::getBounds(const DisplayObject* target) const {
       maxX = std::max(maxX, p.x + h);
       maxY = std::max(maxY, p.y + h);
     }
-  Matrix m = getTransformationMatrix(target);
-  Point c[4] = {m.transformPoint(minX, minY), m.transformPoint(maxX, minY), m.transformPoint(minX, maxY),
-                m.transformPoint(maxX, maxY)};
-  double l = c[0].x, t = c[0].y, r = c[0].x, b = c[0].y;
-  for (const auto& q : c) {
-    l = std::min(l, q.x);
-    t = std::min(t, q.y);
-    r = std::max(r, q.x);
-    b = std::max(b, q.y);
-  }
-  return {l, t, r - l, b - t};
+  return transformRect(getTransformationMatrix(target), Rectangle(minX, minY, maxX - minX, maxY - minY));
 }
 
 void ParticleDisplay::render(Painter& painter) {

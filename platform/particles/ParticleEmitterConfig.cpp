@@ -4,17 +4,14 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonRead.h"
+
 namespace orv::platform {
 
 namespace {
 using json = nlohmann::json;
 
-double num(const json& j, const char* key, double def) {
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_number()) return def;
-  double v = it->get<double>();
-  return std::isfinite(v) ? v : def;
-}
+double num(const json& j, const char* key, double def) { return jsonNumber(j, key, def); }
 
 void point(const json& j, const char* key, double& x, double& y) {
   auto it = j.find(key);
