@@ -42,7 +42,7 @@ class Timers {
   std::uint64_t seq_ = 0;
 };
 
-// Spec-style free functions.
+// Free functions in the shape the game code calls them.
 inline TimerId setTimeout(std::function<void()> fn, double delayMs, const void* owner = nullptr) {
   return Timers::instance().setTimeout(std::move(fn), delayMs, owner);
 }

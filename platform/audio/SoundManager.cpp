@@ -44,12 +44,13 @@ struct Sample {
 
 // Length of a WAV file from its header, for the logical state without a device.
 double wavSeconds(const std::string& path) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wavFormat;
   Uint8* buf = nullptr;
   Uint32 len = 0;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) return 0;
+  if (!SDL_LoadWAV(path.c_str(), &wavFormat, &buf, &len)) return 0;
   SDL_FreeWAV(buf);
-  const double bytesPerSecond = double(spec.freq) * spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8);
+  const double bytesPerSecond =
+      double(wavFormat.freq) * wavFormat.channels * (SDL_AUDIO_BITSIZE(wavFormat.format) / 8);
   return bytesPerSecond > 0 ? len / bytesPerSecond : 0;
 }
 
