@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "core/LocalStorage.h"
 #include "core/SoundController.h"
+#include "platform/core/Numbers.h"
 #include "platform/runtime/Runtime.h"
 
 namespace orv {
@@ -20,7 +21,7 @@ StageInfo stageInfo(const Application& app) {
   s.fullScreenWidth = static_cast<unsigned>(app.screenWidth());
   s.fullScreenHeight = static_cast<unsigned>(app.screenHeight());
   // 160 points per inch at density 1, as mobile runtimes count.
-  s.capabilities = "&DP=" + std::to_string(static_cast<int>(app.screenDensity() * 160));
+  s.capabilities = "&DP=" + std::to_string(num::toInt32(app.screenDensity() * 160));
 #if defined(__ANDROID__)
   s.version = "AND";
   s.manufacturer = "Android";

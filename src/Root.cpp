@@ -65,9 +65,11 @@ void Root::start(TexturePtr bkgnTexture, AssetManager* assets) {
   progressBar_->setPosition(center(0, progressBar_->width() + 10), center(0, -284));
   addChild(progressBar_);
 
-  // Loading runs in steps between frames; the mixer's reports reach the channels each frame.
+  // Loading runs in steps between frames; the mixer's reports reach the channels each frame. An
+  // idle manager is not pumped: that would only read the clock.
   addEventListener(Event::ENTER_FRAME, [](Event&) {
-    if (AssetManager* a = Root::assets()) a->pump();
+    AssetManager* a = Root::assets();
+    if (a && a->isLoading()) a->pump();
     SoundManager::pumpAll();
   });
   if (assets) {
@@ -109,9 +111,6 @@ void Root::setup() {
   SoundController::setMuteMusic(LocalStorage::music());
   SoundController::setSoundMute(LocalStorage::sounds());
   ParticleRenderer::init(6, 500);
-
-  sceneContainer_ = make<AbstractSprite>();
-  addChild(sceneContainer_);
 
   std::weak_ptr<Root> weak = std::static_pointer_cast<Root>(sharedFromThis());
   addEventListener(POPUP_CLICK_MENU, [weak](Event&) {
@@ -166,13 +165,13 @@ void Root::showMenuScene() {
 
 void Root::showScene(std::shared_ptr<AbstractScene> scene) {
   auto keep = sharedFromThis();
-  FrameClock& clock = FrameClock::main();
-  clock.removeTweens(this);
-  clock.purge();
+  // Purging drops Root's own tweens with everything else.
+  FrameClock::main().purge();
   tween::killAll(true);
   // Until a scene kind exists it is shown as an empty scene.
   if (!scene) scene = make<AbstractScene>();
   if (scene == lastActiveScene_) return;
+  // Made with the first scene (setup shows one at once).
   if (!sceneContainer_) {
     sceneContainer_ = make<AbstractSprite>();
     addChild(sceneContainer_);

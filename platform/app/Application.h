@@ -111,7 +111,6 @@ class Application : public EventDispatcher {
 
   AppConfig config_;
   StagePtr stage_;
-  std::unique_ptr<FrameClock> clock_;
   std::unique_ptr<Painter> painter_;
   struct Gfx;
   std::unique_ptr<Gfx> gfx_;

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "platform/core/JsonRead.h"
-#include <set>
 
 namespace orv::platform {
 
@@ -40,6 +40,12 @@ SlotColor color(const json& j, SlotColor c) {
 int toIndex(double v) {
   if (!std::isfinite(v)) return 0;
   return static_cast<int>(std::clamp(std::trunc(v), -1.0, 1e6));
+}
+
+// Keys in time order; keys of one time keep the order the file gives.
+template <class Key>
+void sortByTime(std::vector<Key>& keys) {
+  std::stable_sort(keys.begin(), keys.end(), [](const Key& x, const Key& y) { return x.time < y.time; });
 }
 
 struct Fail {
@@ -147,7 +153,7 @@ ArmatureData parseArmature(const json& a, double frameRate) {
           auto& track = anim.boneTracks[static_cast<std::size_t>(bi)];
           for (const auto& k : keys)
             if (k.is_object()) track.push_back({keyTime(k, frameRate), transform(k)});
-          std::stable_sort(track.begin(), track.end(), [](const BoneKey& x, const BoneKey& y) { return x.time < y.time; });
+          sortByTime(track);
           if (!track.empty()) lastKey = std::max(lastKey, track.back().time);
         }
       }
@@ -168,8 +174,8 @@ ArmatureData parseArmature(const json& a, double frameRate) {
             if (auto c = k.find("color"); c != k.end() && c->is_object()) ct.push_back({t, color(*c, SlotColor{})});
             lastKey = std::max(lastKey, t);
           }
-          std::stable_sort(dt.begin(), dt.end(), [](const DisplayKey& x, const DisplayKey& y) { return x.time < y.time; });
-          std::stable_sort(ct.begin(), ct.end(), [](const ColorKey& x, const ColorKey& y) { return x.time < y.time; });
+          sortByTime(dt);
+          sortByTime(ct);
         }
       }
       if (auto d = an.find("duration"); d != an.end() && d->is_number()) anim.duration = std::max(0.0, num(an, "duration", 0));
@@ -257,31 +263,34 @@ std::shared_ptr<const SkeletonData> SkeletonData::parse(const std::string& text,
   return sk;
 }
 
-BoneTransform sampleBoneTrack(const std::vector<BoneKey>& keys, double time) {
+namespace {
+// The value of a track at `time`: the end keys outside it, a blend of the two keys around it
+// inside (`lerp(from, to, f)`).
+template <class Key, class Value, class Lerp>
+Value sampleTrack(const std::vector<Key>& keys, Value Key::*value, double time, Lerp lerp) {
   if (keys.empty()) return {};
-  if (time <= keys.front().time) return keys.front().value;
-  if (time >= keys.back().time) return keys.back().value;
-  auto it = std::upper_bound(keys.begin(), keys.end(), time, [](double t, const BoneKey& k) { return t < k.time; });
-  const BoneKey& b = *it;
-  const BoneKey& a = *(it - 1);
+  if (time <= keys.front().time) return keys.front().*value;
+  if (time >= keys.back().time) return keys.back().*value;
+  auto it = std::upper_bound(keys.begin(), keys.end(), time, [](double t, const Key& k) { return t < k.time; });
+  const Key& b = *it;
+  const Key& a = *(it - 1);
   double span = b.time - a.time;
   double f = span > 0 ? (time - a.time) / span : 1.0;
-  auto lerp = [f](double x, double y) { return x + (y - x) * f; };
-  return {lerp(a.value.x, b.value.x), lerp(a.value.y, b.value.y), lerp(a.value.rotation, b.value.rotation),
-          lerp(a.value.scaleX, b.value.scaleX), lerp(a.value.scaleY, b.value.scaleY)};
+  return lerp(a.*value, b.*value, [f](double x, double y) { return x + (y - x) * f; });
+}
+}  // namespace
+
+BoneTransform sampleBoneTrack(const std::vector<BoneKey>& keys, double time) {
+  return sampleTrack(keys, &BoneKey::value, time, [](const BoneTransform& a, const BoneTransform& b, auto mix) {
+    return BoneTransform{mix(a.x, b.x), mix(a.y, b.y), mix(a.rotation, b.rotation), mix(a.scaleX, b.scaleX),
+                         mix(a.scaleY, b.scaleY)};
+  });
 }
 
 SlotColor sampleColorTrack(const std::vector<ColorKey>& keys, double time) {
-  if (keys.empty()) return {};
-  if (time <= keys.front().time) return keys.front().color;
-  if (time >= keys.back().time) return keys.back().color;
-  auto it = std::upper_bound(keys.begin(), keys.end(), time, [](double t, const ColorKey& k) { return t < k.time; });
-  const ColorKey& b = *it;
-  const ColorKey& a = *(it - 1);
-  double span = b.time - a.time;
-  double f = span > 0 ? (time - a.time) / span : 1.0;
-  auto lerp = [f](double x, double y) { return x + (y - x) * f; };
-  return {lerp(a.color.r, b.color.r), lerp(a.color.g, b.color.g), lerp(a.color.b, b.color.b), lerp(a.color.a, b.color.a)};
+  return sampleTrack(keys, &ColorKey::color, time, [](const SlotColor& a, const SlotColor& b, auto mix) {
+    return SlotColor{mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a)};
+  });
 }
 
 int sampleDisplayTrack(const std::vector<DisplayKey>& keys, double time) {

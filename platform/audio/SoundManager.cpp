@@ -166,17 +166,20 @@ struct SoundManager::Impl {
     return muted ? 0 : int(std::lround(clamp01(v) * clamp01(volume) * MIX_MAX_VOLUME));
   }
 
+  // True while the play's channel has not been handed to another play since.
+  static bool holdsChannel(const Playing& p) {
+    const Mixer& m = mixer();
+    return p.channel >= 0 && m.open && p.channel < int(m.owner.size()) && m.owner[p.channel] == p.token;
+  }
+
   bool live(const Playing& p) const {
-    Mixer& m = mixer();
-    if (p.channel >= 0)
-      return m.open && p.channel < int(m.owner.size()) && m.owner[p.channel] == p.token && Mix_Playing(p.channel);
+    if (p.channel >= 0) return holdsChannel(p) && Mix_Playing(p.channel);
     return std::chrono::duration<double>(Clock::now() - p.start).count() < p.length;
   }
 
   void halt(const Playing& p) {
-    Mixer& m = mixer();
-    if (p.channel >= 0 && m.open && m.owner[p.channel] == p.token) {
-      m.owner[p.channel] = 0;
+    if (holdsChannel(p)) {
+      mixer().owner[p.channel] = 0;
       Mix_HaltChannel(p.channel);
     }
   }
@@ -190,20 +193,18 @@ struct SoundManager::Impl {
   }
 
   void applyVolumes() {
-    Mixer& m = mixer();
     for (auto& [id, p] : playing)
-      if (p.channel >= 0 && m.open && m.owner[p.channel] == p.token) Mix_Volume(p.channel, mixVolume(p.volume));
+      if (holdsChannel(p)) Mix_Volume(p.channel, mixVolume(p.volume));
   }
 
   void prune() {
-    Mixer& m = mixer();
     for (auto it = playing.begin(); it != playing.end();) {
       if (live(it->second)) {
         ++it;
         continue;
       }
       const Playing& p = it->second;
-      if (p.channel >= 0 && m.open && m.owner[p.channel] == p.token) m.owner[p.channel] = 0;
+      if (holdsChannel(p)) mixer().owner[p.channel] = 0;
       it = playing.erase(it);
     }
   }

@@ -1,15 +1,13 @@
-#include <cmath>
-#include <numbers>
 #include <string>
 #include <unordered_map>
 
 #include "platform/clock/FrameClock.h"
+#include "platform/tween/EaseCurves.h"
 
 namespace orv::platform {
 namespace {
 
-constexpr double kBack = 1.70158;
-constexpr double kElasticPeriod = 0.3;
+namespace curves = tween::curves;
 
 double linear(double r) { return r; }
 double easeIn(double r) { return r * r * r; }
@@ -17,37 +15,12 @@ double easeOut(double r) {
   const double inv = r - 1.0;
   return inv * inv * inv + 1.0;
 }
-double easeInBack(double r) { return r * r * ((kBack + 1.0) * r - kBack); }
-double easeOutBack(double r) {
-  const double inv = r - 1.0;
-  return inv * inv * ((kBack + 1.0) * inv + kBack) + 1.0;
-}
-double easeInElastic(double r) {
-  if (r == 0.0 || r == 1.0) return r;
-  const double s = kElasticPeriod / 4.0;
-  const double inv = r - 1.0;
-  return -std::pow(2.0, 10.0 * inv) * std::sin((inv - s) * (2.0 * std::numbers::pi) / kElasticPeriod);
-}
-double easeOutElastic(double r) {
-  if (r == 0.0 || r == 1.0) return r;
-  const double s = kElasticPeriod / 4.0;
-  return std::pow(2.0, -10.0 * r) * std::sin((r - s) * (2.0 * std::numbers::pi) / kElasticPeriod) + 1.0;
-}
-double easeOutBounce(double r) {
-  constexpr double s = 7.5625, p = 2.75;
-  if (r < 1.0 / p) return s * r * r;
-  if (r < 2.0 / p) {
-    r -= 1.5 / p;
-    return s * r * r + 0.75;
-  }
-  if (r < 2.5 / p) {
-    r -= 2.25 / p;
-    return s * r * r + 0.9375;
-  }
-  r -= 2.625 / p;
-  return s * r * r + 0.984375;
-}
-double easeInBounce(double r) { return 1.0 - easeOutBounce(1.0 - r); }
+constexpr TransitionFn easeInBack = curves::backIn;
+constexpr TransitionFn easeOutBack = curves::backOut;
+constexpr TransitionFn easeInElastic = curves::elasticIn;
+constexpr TransitionFn easeOutElastic = curves::elasticOut;
+constexpr TransitionFn easeInBounce = curves::bounceIn;
+constexpr TransitionFn easeOutBounce = curves::bounceOut;
 
 // The first half plays `a` squeezed into [0, 0.5], the second half `b` into [0.5, 1].
 template <TransitionFn A, TransitionFn B>

@@ -107,15 +107,7 @@ void Button::showDown(bool down) {
 }
 
 Rectangle Button::getBounds(const DisplayObject* target) const {
-  Matrix m = getTransformationMatrix(target);
-  const double w = upState_->width(), h = upState_->height();
-  Point p[4] = {m.transformPoint(0, 0), m.transformPoint(w, 0), m.transformPoint(0, h), m.transformPoint(w, h)};
-  double l = p[0].x, t = p[0].y, r = p[0].x, b = p[0].y;
-  for (const Point& q : p) {
-    l = std::min(l, q.x); r = std::max(r, q.x);
-    t = std::min(t, q.y); b = std::max(b, q.y);
-  }
-  return Rectangle(l, t, r - l, b - t);
+  return transformRect(getTransformationMatrix(target), Rectangle(0, 0, upState_->width(), upState_->height()));
 }
 
 DisplayObjectPtr Button::hitTest(const Point& localPoint) {

@@ -23,31 +23,23 @@ bool isWithin(const DisplayObject* obj, const DisplayObject* ancestor) {
 }
 
 // Dispatches `event` on `root` and every descendant over a snapshot. An object that a listener
-// took out of the subtree meanwhile is skipped: it has had its own removal events.
-void broadcast(const DisplayObjectPtr& root, Event& event) {
+// took out of the subtree meanwhile is skipped: it has had its own removal events. With
+// `onStageOnly` (the stage events) an object no longer on the stage is skipped too.
+void broadcast(const DisplayObjectPtr& root, Event& event, bool onStageOnly = false) {
   std::vector<DisplayObjectPtr> targets;
   collectListeners(root, event.type(), targets);
   std::vector<std::shared_ptr<EventDispatcher>> one(1);
   for (const auto& t : targets) {
     if (t != root && !isWithin(t.get(), root.get())) continue;
+    if (onStageOnly && !t->stage()) continue;
     one[0] = t;
     EventDispatcher::dispatchOnChain(event, one);
   }
 }
 
-// The stage events: like broadcast(), and an object that is no longer on the stage (a listener
-// took it or an ancestor away) does not hear them.
 void broadcastStageEvent(const DisplayObjectPtr& root, const char* type) {
-  std::vector<DisplayObjectPtr> targets;
-  collectListeners(root, type, targets);
   Event e(type, false);
-  std::vector<std::shared_ptr<EventDispatcher>> one(1);
-  for (const auto& t : targets) {
-    if (t != root && !isWithin(t.get(), root.get())) continue;
-    if (!t->stage()) continue;
-    one[0] = t;
-    EventDispatcher::dispatchOnChain(e, one);
-  }
+  broadcast(root, e, true);
 }
 
 Rectangle boundsOfPoint(const Matrix& m, double x, double y) {

@@ -6,26 +6,11 @@ namespace orv::platform {
 
 namespace {
 
-// 0xRRGGBB at full alpha as the batch's 0xAABBGGRR.
-std::uint32_t packOpaque(std::uint32_t rgb) {
-  return 0xFF000000u | ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
-}
-
 TexturePtr orEmpty(TexturePtr t) { return t ? std::move(t) : Texture::empty(); }
 
 }  // namespace
 
 Quad::Quad(double width, double height, std::uint32_t color) : w_(width), h_(height) { setColor(color); }
-
-void Quad::setVertexColor(int corner, std::uint32_t rgb) {
-  if (corner < 0 || corner > 3) return;
-  colors_[static_cast<std::size_t>(corner)] = rgb & 0xFFFFFF;
-}
-
-std::uint32_t Quad::vertexColor(int corner) const {
-  if (corner < 0 || corner > 3) return 0;
-  return colors_[static_cast<std::size_t>(corner)];
-}
 
 Rectangle Quad::getBounds(const DisplayObject* target) const {
   return transformRect(getTransformationMatrix(target), Rectangle(0, 0, w_, h_));
@@ -33,10 +18,8 @@ Rectangle Quad::getBounds(const DisplayObject* target) const {
 
 std::array<BatchVertex, 4> Quad::localVertices() const {
   const float w = static_cast<float>(w_), h = static_cast<float>(h_);
-  return {{{0, 0, 0, 0, packOpaque(colors_[0])},
-           {w, 0, 1, 0, packOpaque(colors_[1])},
-           {0, h, 0, 1, packOpaque(colors_[2])},
-           {w, h, 1, 1, packOpaque(colors_[3])}}};
+  const std::uint32_t rgba = opaqueVertexColor(color_);
+  return {{{0, 0, 0, 0, rgba}, {w, 0, 1, 0, rgba}, {0, h, 0, 1, rgba}, {w, h, 1, 1, rgba}}};
 }
 
 void Quad::render(Painter& painter) { painter.batchQuad(nullptr, localVertices()); }
@@ -72,10 +55,8 @@ std::array<BatchVertex, 4> Image::localVertices() const {
               fb = static_cast<float>(b);
   const float fu0 = static_cast<float>(u0), fv0 = static_cast<float>(v0), fu1 = static_cast<float>(u1),
               fv1 = static_cast<float>(v1);
-  return {{{fl, ft, fu0, fv0, packOpaque(colors_[0])},
-           {fr, ft, fu1, fv0, packOpaque(colors_[1])},
-           {fl, fb, fu0, fv1, packOpaque(colors_[2])},
-           {fr, fb, fu1, fv1, packOpaque(colors_[3])}}};
+  const std::uint32_t rgba = opaqueVertexColor(color_);
+  return {{{fl, ft, fu0, fv0, rgba}, {fr, ft, fu1, fv0, rgba}, {fl, fb, fu0, fv1, rgba}, {fr, fb, fu1, fv1, rgba}}};
 }
 
 void Image::render(Painter& painter) { painter.batchQuad(texture_, localVertices(), smoothing); }

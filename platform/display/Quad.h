@@ -12,11 +12,9 @@ namespace orv::platform {
 class Quad : public DisplayObject {
  public:
   Quad(double width, double height, std::uint32_t color = 0xFFFFFF);
-  // 24-bit RGB of all four corners (reads corner 0).
-  std::uint32_t color() const { return colors_[0]; }
-  void setColor(std::uint32_t rgb) { colors_.fill(rgb & 0xFFFFFF); }
-  void setVertexColor(int corner, std::uint32_t rgb);
-  std::uint32_t vertexColor(int corner) const;
+  // 24-bit RGB of all four corners.
+  std::uint32_t color() const { return color_; }
+  void setColor(std::uint32_t rgb) { color_ = rgb & 0xFFFFFF; }
   // Local size (before the transform).
   double quadWidth() const { return w_; }
   double quadHeight() const { return h_; }
@@ -33,7 +31,7 @@ class Quad : public DisplayObject {
 
  protected:
   double w_, h_;
-  std::array<std::uint32_t, 4> colors_{};
+  std::uint32_t color_ = 0xFFFFFF;
 };
 
 class Image : public Quad {

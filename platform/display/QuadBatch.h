@@ -15,6 +15,11 @@ struct BatchVertex {
   std::uint32_t rgba;  // premultiplied colour, 0xAABBGGRR in memory order r,g,b,a
 };
 
+// 0xRRGGBB at full alpha as a vertex colour (opaque, so premultiplying changes nothing).
+constexpr std::uint32_t opaqueVertexColor(std::uint32_t rgb) {
+  return 0xFF000000u | ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
+}
+
 class QuadBatch : public DisplayObject {
  public:
   QuadBatch() = default;

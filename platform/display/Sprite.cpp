@@ -5,12 +5,6 @@
 
 namespace orv::platform {
 
-namespace {
-
-Rectangle boundsOf(const Matrix& m, const Rectangle& r) { return transformRect(m, r); }
-
-}  // namespace
-
 Sprite::Sprite() = default;
 Sprite::~Sprite() = default;
 
@@ -28,7 +22,7 @@ void Sprite::unflatten() {
 Rectangle Sprite::getBounds(const DisplayObject* target) const {
   Rectangle b = DisplayObjectContainer::getBounds(target);
   if (!clipRect_) return b;
-  Rectangle clip = boundsOf(getTransformationMatrix(target), *clipRect_);
+  Rectangle clip = transformRect(getTransformationMatrix(target), *clipRect_);
   Rectangle i = b.intersection(clip);
   if (i.isEmpty()) return {clip.x, clip.y, 0, 0};
   return i;

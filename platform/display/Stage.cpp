@@ -13,9 +13,7 @@ void Stage::setStageSize(double w, double h) {
 void Stage::advanceTime(double seconds) { broadcastEventWith(Event::ENTER_FRAME, seconds); }
 
 Rectangle Stage::getBounds(const DisplayObject* target) const {
-  Matrix m = getTransformationMatrix(target);
-  Point a = m.transformPoint(0, 0), b = m.transformPoint(stageWidth_, stageHeight_);
-  return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+  return transformRect(getTransformationMatrix(target), Rectangle(0, 0, stageWidth_, stageHeight_));
 }
 
 DisplayObjectPtr Stage::hitTest(const Point& localPoint) {

@@ -122,11 +122,6 @@ std::vector<Line> arrange(const BitmapFont& font, const std::vector<int>& cps, d
   return lines;
 }
 
-std::uint32_t vertexColor(std::uint32_t rgb) {
-  // 0xAABBGGRR: r, g, b, a in memory; opaque, so premultiplying changes nothing.
-  return 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
-}
-
 }  // namespace
 
 TextField::TextField(double width, double height, std::string text, std::string fontName, double fontSize,
@@ -210,7 +205,7 @@ void TextField::layout() {
 
   const double textH = lines.size() * font->lineHeight();
   double yOff = vAlign_ == VAlign::Center ? (boxH - textH) / 2 : vAlign_ == VAlign::Bottom ? boxH - textH : 0;
-  const std::uint32_t rgba = vertexColor(color_);
+  const std::uint32_t rgba = opaqueVertexColor(color_);
   double l = 0, t = 0, r = 0, b = 0;
   bool any = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -242,15 +237,7 @@ void TextField::layout() {
 }
 
 Rectangle TextField::getBounds(const DisplayObject* target) const {
-  Matrix m = getTransformationMatrix(target);
-  Point p[4] = {m.transformPoint(0, 0), m.transformPoint(boxW_, 0), m.transformPoint(0, boxH_),
-                m.transformPoint(boxW_, boxH_)};
-  double l = p[0].x, t = p[0].y, r = p[0].x, b = p[0].y;
-  for (const Point& q : p) {
-    l = std::min(l, q.x); r = std::max(r, q.x);
-    t = std::min(t, q.y); b = std::max(b, q.y);
-  }
-  return Rectangle(l, t, r - l, b - t);
+  return transformRect(getTransformationMatrix(target), Rectangle(0, 0, boxW_, boxH_));
 }
 
 DisplayObjectPtr TextField::hitTest(const Point& localPoint) {

@@ -26,10 +26,6 @@ TextureData::TextureData(int widthPx, int heightPx, std::vector<std::uint8_t> rg
       scale_(sanitizeScale(scale)),
       id_(nextTextureDataId++) {}
 
-TextureData::~TextureData() {
-  if (glName_ != 0 && releaseGlName) releaseGlName(glName_);
-}
-
 void TextureData::update(int widthPx, int heightPx, std::vector<std::uint8_t> rgbaPremultiplied) {
   widthPx_ = std::max(0, widthPx);
   heightPx_ = std::max(0, heightPx);

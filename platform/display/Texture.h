@@ -16,33 +16,22 @@ namespace orv::platform {
 class TextureData {
  public:
   TextureData(int widthPx, int heightPx, std::vector<std::uint8_t> rgbaPremultiplied, double scale = 1);
-  ~TextureData();
   int widthPx() const { return widthPx_; }
   int heightPx() const { return heightPx_; }
   double scale() const { return scale_; }
   const std::vector<std::uint8_t>& pixels() const { return pixels_; }
   // Replaces the pixels (same size or new size); the GPU copy is refreshed on the next draw.
   void update(int widthPx, int heightPx, std::vector<std::uint8_t> rgbaPremultiplied);
-  // GPU handle, 0 until the renderer uploads it.
-  unsigned glName() const { return glName_; }
+  // Bumped by update(): the renderer uploads again when it differs from what it uploaded.
   std::uint64_t version() const { return version_; }
-  // For the renderer only.
-  void setGlName(unsigned n, std::uint64_t uploadedVersion) { glName_ = n; uploadedVersion_ = uploadedVersion; }
-  std::uint64_t uploadedVersion() const { return uploadedVersion_; }
-  // Releases the CPU copy after upload (not done by default: tests read it back).
-  bool keepPixels = true;
   // A unique id for batching (stable for the life of the data).
   std::uint64_t id() const { return id_; }
-  // Set by the GL backend: frees the GPU copy when the data goes (called with a non-zero name,
-  // on the thread that drops the last reference, i.e. the game thread).
-  inline static void (*releaseGlName)(unsigned glName) = nullptr;
 
  private:
   int widthPx_, heightPx_;
   std::vector<std::uint8_t> pixels_;
   double scale_;
-  unsigned glName_ = 0;
-  std::uint64_t version_ = 1, uploadedVersion_ = 0, id_;
+  std::uint64_t version_ = 1, id_;
 };
 
 class Texture {

@@ -20,6 +20,11 @@ inline float vary(double base, double variance, std::uint32_t& s) {
   return static_cast<float>(base + variance * signedRandom(s));
 }
 inline float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+// Channels drawn in the order r, g, b, a (braced initialisation keeps it).
+inline ParticleColor varyColor(const ParticleColor& base, const ParticleColor& variance, std::uint32_t& s) {
+  return {clamp01(vary(base.r, variance.r, s)), clamp01(vary(base.g, variance.g, s)),
+          clamp01(vary(base.b, variance.b, s)), clamp01(vary(base.a, variance.a, s))};
+}
 constexpr float DEG = static_cast<float>(std::numbers::pi / 180.0);
 }  // namespace
 
@@ -56,14 +61,8 @@ void ParticleEmitter::spawn(std::uint32_t& rng) {
   float r1 = r0 + vary(c.endRotation, c.endRotationVariance, rng) * DEG;
   p.rotation = r0;
   p.rotationDelta = (r1 - r0) / life;
-  ParticleColor a{clamp01(vary(c.startColor.r, c.startColorVariance.r, rng)),
-                  clamp01(vary(c.startColor.g, c.startColorVariance.g, rng)),
-                  clamp01(vary(c.startColor.b, c.startColorVariance.b, rng)),
-                  clamp01(vary(c.startColor.a, c.startColorVariance.a, rng))};
-  ParticleColor b{clamp01(vary(c.endColor.r, c.endColorVariance.r, rng)),
-                  clamp01(vary(c.endColor.g, c.endColorVariance.g, rng)),
-                  clamp01(vary(c.endColor.b, c.endColorVariance.b, rng)),
-                  clamp01(vary(c.endColor.a, c.endColorVariance.a, rng))};
+  const ParticleColor a = varyColor(c.startColor, c.startColorVariance, rng);
+  const ParticleColor b = varyColor(c.endColor, c.endColorVariance, rng);
   p.r = a.r;
   p.g = a.g;
   p.b = a.b;

@@ -11,22 +11,47 @@ namespace orv::platform {
 namespace {
 using json = nlohmann::json;
 
-double num(const json& j, const char* key, double def) { return jsonNumber(j, key, def); }
+struct NumberField {
+  const char* key;
+  double ParticleEmitterConfig::*field;
+};
+constexpr NumberField kNumbers[] = {
+    {"emissionRate", &ParticleEmitterConfig::emissionRate},
+    {"duration", &ParticleEmitterConfig::duration},
+    {"lifespan", &ParticleEmitterConfig::lifespan},
+    {"lifespanVariance", &ParticleEmitterConfig::lifespanVariance},
+    {"speed", &ParticleEmitterConfig::speed},
+    {"speedVariance", &ParticleEmitterConfig::speedVariance},
+    {"angle", &ParticleEmitterConfig::angle},
+    {"angleVariance", &ParticleEmitterConfig::angleVariance},
+    {"radialAcceleration", &ParticleEmitterConfig::radialAccel},
+    {"radialAccelVariance", &ParticleEmitterConfig::radialAccelVariance},
+    {"tangentialAcceleration", &ParticleEmitterConfig::tangentialAccel},
+    {"tangentialAccelVariance", &ParticleEmitterConfig::tangentialAccelVariance},
+    {"startSize", &ParticleEmitterConfig::startSize},
+    {"startSizeVariance", &ParticleEmitterConfig::startSizeVariance},
+    {"endSize", &ParticleEmitterConfig::endSize},
+    {"endSizeVariance", &ParticleEmitterConfig::endSizeVariance},
+    {"startRotation", &ParticleEmitterConfig::startRotation},
+    {"startRotationVariance", &ParticleEmitterConfig::startRotationVariance},
+    {"endRotation", &ParticleEmitterConfig::endRotation},
+    {"endRotationVariance", &ParticleEmitterConfig::endRotationVariance},
+};
 
 void point(const json& j, const char* key, double& x, double& y) {
   auto it = j.find(key);
   if (it == j.end() || !it->is_object()) return;
-  x = num(*it, "x", x);
-  y = num(*it, "y", y);
+  x = jsonNumber(*it, "x", x);
+  y = jsonNumber(*it, "y", y);
 }
 
 void color(const json& j, const char* key, ParticleColor& c) {
   auto it = j.find(key);
   if (it == j.end() || !it->is_object()) return;
-  c.r = static_cast<float>(num(*it, "r", c.r));
-  c.g = static_cast<float>(num(*it, "g", c.g));
-  c.b = static_cast<float>(num(*it, "b", c.b));
-  c.a = static_cast<float>(num(*it, "a", c.a));
+  c.r = static_cast<float>(jsonNumber(*it, "r", c.r));
+  c.g = static_cast<float>(jsonNumber(*it, "g", c.g));
+  c.b = static_cast<float>(jsonNumber(*it, "b", c.b));
+  c.a = static_cast<float>(jsonNumber(*it, "a", c.a));
 }
 }  // namespace
 
@@ -39,30 +64,12 @@ ParticleEmitterConfig ParticleEmitterConfig::fromJson(const json& j, const std::
     for (const auto& t : *it)
       if (t.is_string()) c.textures.push_back(t.get<std::string>());
 
-  c.maxParticles = static_cast<int>(std::clamp(num(j, "maxParticles", 100), 1.0, 10000.0));
-  c.emissionRate = num(j, "emissionRate", -1);
-  c.duration = num(j, "duration", -1);
+  c.maxParticles = static_cast<int>(std::clamp(jsonNumber(j, "maxParticles", 100), 1.0, 10000.0));
+  // Plain numbers: a missing or broken one keeps the default the struct gives.
+  for (const auto& [key, field] : kNumbers) c.*field = jsonNumber(j, key, c.*field);
   point(j, "position", c.x, c.y);
   point(j, "positionVariance", c.xVariance, c.yVariance);
-  c.lifespan = num(j, "lifespan", 1);
-  c.lifespanVariance = num(j, "lifespanVariance", 0);
-  c.speed = num(j, "speed", 0);
-  c.speedVariance = num(j, "speedVariance", 0);
-  c.angle = num(j, "angle", 0);
-  c.angleVariance = num(j, "angleVariance", 0);
   point(j, "gravity", c.gravityX, c.gravityY);
-  c.radialAccel = num(j, "radialAcceleration", 0);
-  c.radialAccelVariance = num(j, "radialAccelVariance", 0);
-  c.tangentialAccel = num(j, "tangentialAcceleration", 0);
-  c.tangentialAccelVariance = num(j, "tangentialAccelVariance", 0);
-  c.startSize = num(j, "startSize", 16);
-  c.startSizeVariance = num(j, "startSizeVariance", 0);
-  c.endSize = num(j, "endSize", -1);
-  c.endSizeVariance = num(j, "endSizeVariance", 0);
-  c.startRotation = num(j, "startRotation", 0);
-  c.startRotationVariance = num(j, "startRotationVariance", 0);
-  c.endRotation = num(j, "endRotation", 0);
-  c.endRotationVariance = num(j, "endRotationVariance", 0);
   color(j, "startColor", c.startColor);
   color(j, "startColorVariance", c.startColorVariance);
   color(j, "endColor", c.endColor);

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "platform/core/Paths.h"
+
 namespace orv::platform {
 
 namespace {
@@ -18,19 +20,7 @@ struct FileCloser {
 };
 }  // namespace
 
-bool ZipArchive::isSafeName(const std::string& name) {
-  if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos ||
-      name.find('\0') != std::string::npos)
-    return false;
-  std::size_t start = 0;
-  while (start <= name.size()) {
-    std::size_t end = name.find('/', start);
-    if (end == std::string::npos) end = name.size();
-    if (name.compare(start, end - start, "..") == 0) return false;
-    start = end + 1;
-  }
-  return true;
-}
+bool ZipArchive::isSafeName(const std::string& name) { return paths::isConfinedRelative(name); }
 
 std::optional<ZipArchive> ZipArchive::fromMemory(const void* bytes, std::size_t size, std::string* error,
                                                  std::size_t maxTotalBytes) {

@@ -216,7 +216,6 @@ unsigned GLBackend::textureFor(const std::shared_ptr<TextureData>& data) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   e.version = data->version();
-  data->setGlName(e.name, e.version);
   return e.name;
 }
 

@@ -3,8 +3,7 @@
 // quads (premultiplied alpha), blend modes, scissor clipping, lazy texture upload and pixel
 // read-back. Needs a current GL context for its whole life. GL textures are cached by
 // TextureData id with a weak reference to the data; when the data is gone the next frame deletes
-// its GL texture (TextureData::releaseGlName stays unset: a stale name from an earlier context
-// must never delete a texture of this one).
+// its GL texture (so a stale name from an earlier context never deletes a texture of this one).
 #include <cstdint>
 #include <memory>
 #include <unordered_map>

@@ -18,17 +18,6 @@ std::uint32_t scaleColor(std::uint32_t rgba, double alpha) {
 
 const TextureData* dataOf(const TexturePtr& t) { return t ? t->data().get() : nullptr; }
 
-Rectangle boundsOf(const Matrix& m, const Rectangle& r) {
-  Point p[4] = {m.transformPoint(r.x, r.y), m.transformPoint(r.right(), r.y), m.transformPoint(r.x, r.bottom()),
-                m.transformPoint(r.right(), r.bottom())};
-  double l = p[0].x, t = p[0].y, rr = p[0].x, b = p[0].y;
-  for (const Point& q : p) {
-    l = std::min(l, q.x); rr = std::max(rr, q.x);
-    t = std::min(t, q.y); b = std::max(b, q.y);
-  }
-  return {l, t, rr - l, b - t};
-}
-
 }  // namespace
 
 Painter::Painter(RenderBackend* backend) : backend_(backend) {
@@ -131,7 +120,7 @@ void Painter::batchQuadBatch(const QuadBatch& batch) {
 void Painter::pushClip(const Rectangle& localRect) {
   PainterState& s = stack_.back();
   clipStack_.push_back(s.clip);
-  Rectangle r = boundsOf(s.matrix, localRect);
+  Rectangle r = transformRect(s.matrix, localRect);
   if (s.clip) r = s.clip->intersection(r);
   if (r.isEmpty()) r = Rectangle{};
   s.clip = r;
@@ -176,7 +165,6 @@ void Painter::beginRecording() {
   fresh.blend = BlendMode::Auto;
   stack_.assign(1, fresh);
   clipStack_.clear();
-  recording_ = true;
 }
 
 std::vector<std::shared_ptr<QuadBatch>> Painter::endRecording() {
@@ -186,7 +174,6 @@ std::vector<std::shared_ptr<QuadBatch>> Painter::endRecording() {
   recordings_.pop_back();
   stack_ = std::move(rec.savedStack);
   clipStack_ = std::move(rec.savedClips);
-  recording_ = !recordings_.empty();
   return std::move(rec.batches);
 }
 

@@ -101,8 +101,6 @@ class Painter {
   PainterState curState_;
   std::vector<BatchVertex> verts_;
   int drawCount_ = 0, quadCount_ = 0;
-  bool recording_ = false;
-  std::vector<std::shared_ptr<QuadBatch>> recorded_;
   std::vector<std::optional<Rectangle>> clipStack_;
 };
 

@@ -5,11 +5,13 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/tween/EaseCurves.h"
+
 namespace orv::platform::tween {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr double kBack = 1.70158;
+using curves::kBack;
 
 double linear(double t) { return t; }
 
@@ -45,11 +47,8 @@ double circInOut(double t) {
   return t < 0.5 ? 0.5 * (1.0 - root(1.0 - 4.0 * t * t)) : 0.5 * (root(1.0 - (2.0 * t - 2.0) * (2.0 * t - 2.0)) + 1.0);
 }
 
-double backIn(double t) { return t * t * ((kBack + 1.0) * t - kBack); }
-double backOut(double t) {
-  t -= 1.0;
-  return t * t * ((kBack + 1.0) * t + kBack) + 1.0;
-}
+using curves::backIn;
+using curves::backOut;
 double backInOut(double t) {
   constexpr double s = kBack * 1.525;
   t *= 2.0;
@@ -58,17 +57,8 @@ double backInOut(double t) {
   return 0.5 * (t * t * ((s + 1.0) * t + s) + 2.0);
 }
 
-double elasticIn(double t) {
-  if (t == 0.0 || t == 1.0) return t;
-  constexpr double p = 0.3, s = p / 4.0;
-  t -= 1.0;
-  return -(std::pow(2.0, 10.0 * t) * std::sin((t - s) * 2.0 * kPi / p));
-}
-double elasticOut(double t) {
-  if (t == 0.0 || t == 1.0) return t;
-  constexpr double p = 0.3, s = p / 4.0;
-  return std::pow(2.0, -10.0 * t) * std::sin((t - s) * 2.0 * kPi / p) + 1.0;
-}
+using curves::elasticIn;
+using curves::elasticOut;
 double elasticInOut(double t) {
   if (t == 0.0 || t == 1.0) return t;
   constexpr double p = 0.45, s = p / 4.0;
@@ -77,21 +67,8 @@ double elasticInOut(double t) {
   return 0.5 * std::pow(2.0, -10.0 * t) * std::sin((t - s) * 2.0 * kPi / p) + 1.0;
 }
 
-double bounceOut(double t) {
-  constexpr double s = 7.5625, p = 2.75;
-  if (t < 1.0 / p) return s * t * t;
-  if (t < 2.0 / p) {
-    t -= 1.5 / p;
-    return s * t * t + 0.75;
-  }
-  if (t < 2.5 / p) {
-    t -= 2.25 / p;
-    return s * t * t + 0.9375;
-  }
-  t -= 2.625 / p;
-  return s * t * t + 0.984375;
-}
-double bounceIn(double t) { return 1.0 - bounceOut(1.0 - t); }
+using curves::bounceIn;
+using curves::bounceOut;
 double bounceInOut(double t) { return t < 0.5 ? 0.5 * bounceIn(2.0 * t) : 0.5 * bounceOut(2.0 * t - 1.0) + 0.5; }
 
 const std::unordered_map<std::string_view, EaseFn>& table() {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "consts/SystemType.h"
 #include "core/LocalStorage.h"
 #include "platform/core/Numbers.h"
 
@@ -11,7 +12,7 @@ namespace orv {
 unsigned Globals::screenWidth_ = 0, Globals::screenHeight_ = 0;
 double Globals::scaleFactor_ = 1, Globals::dpi_ = std::numeric_limits<double>::quiet_NaN();
 std::uint32_t Globals::mmWide_ = 0;
-std::string Globals::system_ = "fb", Globals::manufacturer_;
+std::string Globals::system_ = SystemType::FACEBOOK, Globals::manufacturer_;
 StageInfo Globals::stage_;
 
 namespace {
@@ -78,9 +79,9 @@ double Globals::parseDensity(const std::string& capabilities) {
 }
 
 std::string Globals::platformCode(const std::string& version) {
-  if (version.find("IOS") != std::string::npos) return "ios";
-  if (version.find("AND") != std::string::npos) return "and";
-  return "fb";
+  if (version.find("IOS") != std::string::npos) return SystemType::IOS;
+  if (version.find("AND") != std::string::npos) return SystemType::ANDROID;
+  return SystemType::FACEBOOK;
 }
 
 bool Globals::sounds() const { return LocalStorage::sounds(); }

@@ -30,6 +30,14 @@ SoundManager& channel(std::unique_ptr<SoundManager>& slot) {
   return *slot;
 }
 
+void dropListeners(Channels& c) {
+  Globals& g = Globals::getInstance();
+  if (c.soundsListener) g.removeEventListener(Globals::SOUNDS_CHANGE, c.soundsListener);
+  if (c.musicListener) g.removeEventListener(Globals::MUSIC_CHANGE, c.musicListener);
+  if (c.voiceListener) g.removeEventListener(Globals::VOICE_CHANGE, c.voiceListener);
+  c.soundsListener = c.musicListener = c.voiceListener = 0;
+}
+
 }  // namespace
 
 const std::vector<SoundController::Row>& SoundController::soundTable() {
@@ -105,12 +113,16 @@ SoundManager& SoundController::soundsFX() { return channel(channels().effects); 
 SoundManager& SoundController::voicesFX() { return channel(channels().voices); }
 SoundManager& SoundController::music() { return channel(channels().music); }
 
+SoundManager& SoundController::channelOf(Channel c) {
+  return c == Channel::Music ? music() : c == Channel::Voice ? voicesFX() : soundsFX();
+}
+
 void SoundController::init() {
   platform::AssetManager* assets = Root::assets();
   // The "ambient" playback mode (mixes with other apps, follows the silent switch) has no
   // equivalent on desktop targets.
   for (const Row& row : soundTable()) {
-    SoundManager& ch = row.channel == Channel::Music ? music() : row.channel == Channel::Voice ? voicesFX() : soundsFX();
+    SoundManager& ch = channelOf(row.channel);
     std::string path = assets ? assets->getSoundPath(row.file) : std::string();
     if (path.empty()) {
       std::fprintf(stderr, "SoundController : init - no sound file %s for %s\n", row.file, row.id);
@@ -121,9 +133,7 @@ void SoundController::init() {
   Globals& g = Globals::getInstance();
   Channels& c = channels();
   // init runs once per application run; a second run (tests) must not listen twice.
-  if (c.soundsListener) g.removeEventListener(Globals::SOUNDS_CHANGE, c.soundsListener);
-  if (c.musicListener) g.removeEventListener(Globals::MUSIC_CHANGE, c.musicListener);
-  if (c.voiceListener) g.removeEventListener(Globals::VOICE_CHANGE, c.voiceListener);
+  dropListeners(c);
   auto flag = [](platform::Event& e) {
     const bool* v = e.dataAs<bool>();
     return v && *v;
@@ -188,11 +198,7 @@ void SoundController::stopAllSounds() {
 
 void SoundController::shutdown() {
   Channels& c = channels();
-  Globals& g = Globals::getInstance();
-  if (c.soundsListener) g.removeEventListener(Globals::SOUNDS_CHANGE, c.soundsListener);
-  if (c.musicListener) g.removeEventListener(Globals::MUSIC_CHANGE, c.musicListener);
-  if (c.voiceListener) g.removeEventListener(Globals::VOICE_CHANGE, c.voiceListener);
-  c.soundsListener = c.musicListener = c.voiceListener = 0;
+  dropListeners(c);
   c.effects.reset();
   c.voices.reset();
   c.music.reset();

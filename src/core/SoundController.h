@@ -25,6 +25,8 @@ class SoundController {
   static platform::SoundManager& soundsFX();
   static platform::SoundManager& voicesFX();
   static platform::SoundManager& music();
+  // The channel a table row plays on.
+  static platform::SoundManager& channelOf(Channel c);
 
   static void init();
   // Write-only flags: true mutes the channel.

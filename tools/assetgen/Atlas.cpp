@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 
 namespace orv::tools {
@@ -51,6 +52,19 @@ Canvas Atlas::render() const {
   Canvas c(w_, h_);
   for (auto& f : frames_) c.draw(*f.picture, f.x, f.y);
   return c;
+}
+
+std::vector<std::pair<std::string, Bytes>> Atlas::archiveEntries(const std::string& scratchPng) const {
+  if (!render().savePng(scratchPng)) return {};
+  Bytes png = readFile(scratchPng);
+  std::filesystem::remove(scratchPng);
+  return {{"atlas.png", std::move(png)}, {"atlas.xml", toBytes(xml("atlas.png"))}};
+}
+
+const AtlasFrame* Atlas::find(const std::string& name) const {
+  for (auto& f : frames_)
+    if (f.name == name) return &f;
+  return nullptr;
 }
 
 static std::string escape(const std::string& s) {

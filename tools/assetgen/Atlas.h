@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Canvas.h"
+#include "Zip.h"
 
 namespace orv::tools {
 
@@ -22,6 +23,11 @@ class Atlas {
   void pack(int padding = 2);
   Canvas render() const;
   std::string xml(const std::string& imagePath) const;
+  // The packed atlas as the archive entries "atlas.png" and "atlas.xml"; the PNG is encoded
+  // through the file `scratchPng`, removed again. Empty when the PNG cannot be written.
+  std::vector<std::pair<std::string, Bytes>> archiveEntries(const std::string& scratchPng) const;
+  // The first frame of that name, or nullptr.
+  const AtlasFrame* find(const std::string& name) const;
   Canvas contactSheet(const std::string& title) const;
   const std::vector<AtlasFrame>& frames() const { return frames_; }
   int width() const { return w_; }

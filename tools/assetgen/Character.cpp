@@ -262,9 +262,7 @@ bool writeCharacterPreview(const std::string& pngPath, const json& r, const std:
       const json& disp = slot["displays"][di];
       std::string frame = disp.value("name", "");
       if (disp.value("type", "image") == "armature") frame = "orb";
-      const AtlasFrame* f = nullptr;
-      for (auto& af : b.atlas.frames())
-        if (af.name == frame) f = &af;
+      const AtlasFrame* f = b.atlas.find(frame);
       if (!f) continue;
       double pw = f->picture->width() / static_cast<double>(kPx), ph = f->picture->height() / static_cast<double>(kPx);
       Affine img{1.0 / kPx, 0, 0, 1.0 / kPx, -disp.value("pivotX", 0.5) * pw, -disp.value("pivotY", 0.5) * ph};
@@ -290,14 +288,10 @@ bool writeCharacterPreview(const std::string& pngPath, const json& r, const std:
 bool writeCharacter(const std::string& path, const json& r, const std::string& scratch) {
   Built b = build(r);
   std::filesystem::create_directories(scratch);
-  std::string png = scratch + "/" + std::filesystem::path(path).stem().string() + "_atlas.png";
-  if (!b.atlas.render().savePng(png)) return false;
-  const Atlas& atlas = b.atlas;
-  std::string js = b.skeleton.dump(1);
-  std::string xml = atlas.xml("atlas.png");
-  std::vector<std::pair<std::string, Bytes>> entries{
-      {"skeleton.json", Bytes(js.begin(), js.end())}, {"atlas.png", readFile(png)}, {"atlas.xml", Bytes(xml.begin(), xml.end())}};
-  std::filesystem::remove(png);
+  auto atlasFiles = b.atlas.archiveEntries(scratch + "/" + std::filesystem::path(path).stem().string() + "_atlas.png");
+  if (atlasFiles.empty()) return false;
+  std::vector<std::pair<std::string, Bytes>> entries{{"skeleton.json", toBytes(b.skeleton.dump(1))}};
+  entries.insert(entries.end(), atlasFiles.begin(), atlasFiles.end());
   return writeZip(path, entries);
 }
 

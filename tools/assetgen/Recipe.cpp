@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+#include "platform/core/JsonRead.h"
+
 namespace orv::tools {
 namespace {
 
@@ -28,7 +30,7 @@ struct R {
   double t;
   int w() const { return j.value("w", 64); }
   int h() const { return j.value("h", 64); }
-  double num(const char* k, double d) const { return j.contains(k) && j[k].is_number() ? j[k].get<double>() : d; }
+  double num(const char* k, double d) const { return platform::jsonNumber(j, k, d); }
   bool flag(const char* k) const { return j.value(k, false); }
   std::string str(const char* k, const std::string& d = "") const {
     return j.contains(k) && j[k].is_string() ? j[k].get<std::string>() : d;

@@ -4,13 +4,15 @@
 #include <cmath>
 #include <fstream>
 
+#include "platform/core/JsonRead.h"
+
 namespace orv::tools {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 using nlohmann::json;
 
-double num(const json& j, const char* k, double d) { return j.contains(k) && j[k].is_number() ? j[k].get<double>() : d; }
+using platform::jsonNumber;
 
 double wave(const std::string& kind, double phase) {  // phase in cycles
   double p = phase - std::floor(phase);
@@ -30,8 +32,8 @@ struct Noise {
 
 void addLayer(std::vector<float>& out, const json& l) {
   std::string type = l.value("type", "tone");
-  double start = num(l, "at", 0), dur = num(l, "dur", 0.2), gain = num(l, "gain", 0.5);
-  double attack = num(l, "attack", 0.005), decay = num(l, "decay", 0);  // decay: exp time constant, 0 = linear
+  double start = jsonNumber(l, "at", 0), dur = jsonNumber(l, "dur", 0.2), gain = jsonNumber(l, "gain", 0.5);
+  double attack = jsonNumber(l, "attack", 0.005), decay = jsonNumber(l, "decay", 0);  // decay: exp time constant, 0 = linear
   std::size_t s0 = static_cast<std::size_t>(start * kSampleRate), n = static_cast<std::size_t>(dur * kSampleRate);
   if (out.size() < s0 + n) out.resize(s0 + n, 0.f);
   auto env = [&](double t) {
@@ -45,7 +47,7 @@ void addLayer(std::vector<float>& out, const json& l) {
     std::vector<double> notes;
     if (type == "arp" && l.contains("notes"))
       for (auto& x : l["notes"]) notes.push_back(x.get<double>());
-    double f0 = num(l, "f", 440), f1 = num(l, "f2", f0), vib = num(l, "vibrato", 0);
+    double f0 = jsonNumber(l, "f", 440), f1 = jsonNumber(l, "f2", f0), vib = jsonNumber(l, "vibrato", 0);
     double phase = 0;
     for (std::size_t i = 0; i < n; ++i) {
       double t = static_cast<double>(i) / kSampleRate, u = t / dur, f;
@@ -61,11 +63,11 @@ void addLayer(std::vector<float>& out, const json& l) {
       }
       f *= 1 + vib * std::sin(2 * kPi * 6 * t);
       phase += f / kSampleRate;
-      out[s0 + i] += static_cast<float>(gain * e * (wave(w, phase) + num(l, "harmonic", 0) * wave(w, phase * 2)));
+      out[s0 + i] += static_cast<float>(gain * e * (wave(w, phase) + jsonNumber(l, "harmonic", 0) * wave(w, phase * 2)));
     }
   } else if (type == "noise") {
-    Noise rng{static_cast<std::uint32_t>(num(l, "seed", 7))};
-    double cutoff = num(l, "cutoff", 2000), cutoff2 = num(l, "cutoff2", cutoff), y = 0, y2 = 0;
+    Noise rng{static_cast<std::uint32_t>(jsonNumber(l, "seed", 7))};
+    double cutoff = jsonNumber(l, "cutoff", 2000), cutoff2 = jsonNumber(l, "cutoff2", cutoff), y = 0, y2 = 0;
     for (std::size_t i = 0; i < n; ++i) {
       double t = static_cast<double>(i) / kSampleRate, u = t / dur;
       double fc = cutoff * std::pow(cutoff2 / cutoff, u), a = 1 - std::exp(-2 * kPi * fc / kSampleRate);
@@ -74,7 +76,7 @@ void addLayer(std::vector<float>& out, const json& l) {
       out[s0 + i] += static_cast<float>(gain * env(t) * y2 * 2.5);
     }
   } else if (type == "bell") {
-    double f = num(l, "f", 660);
+    double f = jsonNumber(l, "f", 660);
     const double ratios[] = {1, 2.76, 5.4, 8.93}, amps[] = {1, 0.5, 0.25, 0.12};
     for (std::size_t i = 0; i < n; ++i) {
       double t = static_cast<double>(i) / kSampleRate, v = 0;
@@ -99,14 +101,14 @@ std::vector<float> synthEffect(const json& recipe) {
     for (auto& l : recipe["layers"]) addLayer(out, l);
   else
     addLayer(out, recipe);
-  normalise(out, num(recipe, "peak", 0.7));
+  normalise(out, jsonNumber(recipe, "peak", 0.7));
   return out;
 }
 
 // A loop of `beats` beats whose length is an exact number of samples; every note ends inside
 // its slot and the pad's partials complete whole cycles in the loop, so the loop joins itself.
 std::vector<float> synthMusic(const json& r) {
-  double bpm = num(r, "bpm", 90), root = num(r, "root", 220);
+  double bpm = jsonNumber(r, "bpm", 90), root = jsonNumber(r, "root", 220);
   std::vector<double> melody, bass;
   for (auto& x : r.value("melody", json::array())) melody.push_back(x.get<double>());
   for (auto& x : r.value("bass", json::array())) bass.push_back(x.get<double>());

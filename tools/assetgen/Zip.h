@@ -9,6 +9,7 @@
 namespace orv::tools {
 
 using Bytes = std::vector<std::uint8_t>;
+inline Bytes toBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 bool writeZip(const std::string& path, const std::vector<std::pair<std::string, Bytes>>& entries);
 Bytes readFile(const std::string& path);
 bool writeFile(const std::string& path, const std::string& text);

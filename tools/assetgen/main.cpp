@@ -218,9 +218,8 @@ void writeMenu(const json& m, const std::string& out, const std::string& sheets)
 // few objects, drawn back to front, so a look shows whether the tiles join.
 void tileLayout(const Atlas& atlas, const std::string& world, const std::string& path) {
   auto find = [&](const std::string& name) -> const Canvas* {
-    for (auto& f : atlas.frames())
-      if (f.name == name) return f.picture.get();
-    return nullptr;
+    const AtlasFrame* f = atlas.find(name);
+    return f ? f->picture.get() : nullptr;
   };
   const int n = 7;
   Canvas c(n * 128 + 64, n * 64 + 220);
@@ -288,25 +287,22 @@ void writeEmbedded(const json& m, const std::string& dir, const std::string& she
     Atlas atlas;
     addEntries(atlas, p["frames"], json::object());
     atlas.pack();
-    std::string png = dir + "/" + name + ".atlas.tmp.png";
-    if (!atlas.render().savePng(png)) { fail("particle atlas " + name); continue; }
+    auto atlasFiles = atlas.archiveEntries(dir + "/" + name + ".atlas.tmp.png");
+    if (atlasFiles.empty()) { fail("particle atlas " + name); continue; }
     contact(sheets, atlas, "particles_" + name);
     json effect{{"format", "orv-particles"}, {"version", 1}, {"atlas", {{"image", "atlas.png"}, {"frames", "atlas.xml"}, {"scale", 1}}}, {"emitters", json::array()}};
     std::vector<std::pair<std::string, Bytes>> entries;
     for (auto& e : p["emitters"]) {
       std::string ename = "emitters/" + e.value("name", "emitter") + ".json";
       effect["emitters"].push_back(ename);
-      std::string js = e.dump(1);
-      entries.push_back({ename, Bytes(js.begin(), js.end())});
+      entries.push_back({ename, toBytes(e.dump(1))});
     }
     if (p.contains("state")) {
       effect["state"] = "state.json";
-      std::string js = p["state"].dump(1);
-      entries.push_back({"state.json", Bytes(js.begin(), js.end())});
+      entries.push_back({"state.json", toBytes(p["state"].dump(1))});
     }
-    std::string ej = effect.dump(1), xml = atlas.xml("atlas.png");
-    entries.insert(entries.begin(), {{"effect.json", Bytes(ej.begin(), ej.end())}, {"atlas.png", readFile(png)}, {"atlas.xml", Bytes(xml.begin(), xml.end())}});
-    fs::remove(png);
+    entries.insert(entries.begin(), atlasFiles.begin(), atlasFiles.end());
+    entries.insert(entries.begin(), {"effect.json", toBytes(effect.dump(1))});
     if (!writeZip(dir + "/" + name + ".zip", entries)) fail("particle archive " + name);
   }
   const json& s = m["splash"];

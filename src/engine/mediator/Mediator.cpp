@@ -1,4 +1,5 @@
 #include "engine/mediator/Mediator.h"
+#include "utils/WeakRefs.h"
 
 #include <algorithm>
 
@@ -65,11 +66,6 @@ void Mediator::removeAllMates() {
 
 void Mediator::dispose() { removeAllMates(); }
 
-std::vector<std::shared_ptr<IsoDisplayObject>> Mediator::mates() const {
-  std::vector<std::shared_ptr<IsoDisplayObject>> out;
-  for (auto& w : mates_arr_)
-    if (auto m = w.lock()) out.push_back(m);
-  return out;
-}
+std::vector<std::shared_ptr<IsoDisplayObject>> Mediator::mates() const { return lockAll(mates_arr_); }
 
 }  // namespace orv

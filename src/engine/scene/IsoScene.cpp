@@ -1,4 +1,5 @@
 #include "engine/scene/IsoScene.h"
+#include "utils/WeakRefs.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -84,12 +85,6 @@ void IsoScene::addObjectToGroup(const std::string& groupName, const std::shared_
     groupsName_arr_.push_back(groupName);
 }
 
-static std::vector<std::shared_ptr<IsoDisplayObject>> lockAll(const std::vector<std::weak_ptr<IsoDisplayObject>>& v) {
-  std::vector<std::shared_ptr<IsoDisplayObject>> out;
-  for (auto& w : v)
-    if (auto o = w.lock()) out.push_back(o);
-  return out;
-}
 
 std::optional<std::vector<std::shared_ptr<IsoDisplayObject>>> IsoScene::getObjectsFromGroup(
     const std::string& groupName) const {

@@ -14,13 +14,14 @@ namespace orv {
 using namespace platform;
 
 AbstractSprite::AbstractSprite() {
-  assets_ = Root::assets();
   // Without the shared manager (tests that build objects alone) the game's factor 2 still holds.
-  scaleFactor_ = assets_ ? static_cast<unsigned>(assets_->scaleFactor()) : 2u;
+  scaleFactor_ = assets() ? static_cast<unsigned>(assets()->scaleFactor()) : 2u;
   addedListener_ = addEventListener(Event::ADDED_TO_STAGE, [this](Event& e) { init(&e); });
 }
 
 AbstractSprite::~AbstractSprite() = default;
+
+AssetManager* AbstractSprite::assets() { return Root::assets(); }
 
 void AbstractSprite::init(Event* e) {
   if (e) stopListeningAddedToStage();
@@ -68,7 +69,7 @@ std::string AbstractSprite::addReturnToText(const std::string& str) {
 }
 
 TexturePtr AbstractSprite::textureOrEmpty(const std::string& name) const {
-  TexturePtr t = assets_ ? assets_->getTexture(name) : nullptr;
+  TexturePtr t = assets() ? assets()->getTexture(name) : nullptr;
   if (!t) {
     std::fprintf(stderr, "AbstractSprite : texture not found - %s\n", name.c_str());
     return Texture::empty();
@@ -122,7 +123,7 @@ ButtonPtr AbstractSprite::addButton(const std::string& textureName, double x, do
   btn->addEventListener(Event::ADDED_TO_STAGE, [weak, x, y, hAlign, vAlign, copy, color, fontSize, sf](Event&) {
     auto b = weak.lock();
     if (!b) return;
-    b->setFontName("menuFontRegular");
+    b->setFontName(Constants::FONT_NAME);
     b->setFontSize(fontSize);
     b->setFontColor(color);
     b->setName(copy + "_btn");
@@ -174,7 +175,7 @@ std::shared_ptr<MovieClipExtended> AbstractSprite::addMovieClipFromPrefix(const 
                                                                           const std::string& vAlign, double scale,
                                                                           bool addChild, bool looped) {
   std::vector<TexturePtr> textures;
-  if (assets_) textures = assets_->getTextures(prefix);
+  if (assets()) textures = assets()->getTextures(prefix);
   if (textures.empty()) std::fprintf(stderr, "AbstractSprite : addMovieClipFromPrefix - no textures for %s\n", prefix.c_str());
   return addMovieClip(id, std::move(textures), offset, fps, hAlign, vAlign, scale, addChild, looped, false);
 }

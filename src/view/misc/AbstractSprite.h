@@ -10,6 +10,7 @@
 #include "platform/display/Button.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Sprite.h"
+#include "consts/Constants.h"
 #include "platform/display/TextField.h"
 
 namespace orv {
@@ -67,7 +68,7 @@ class AbstractSprite : public platform::Sprite {
                                 const std::string& vAlign = "top", const std::string& copy = "",
                                 std::uint32_t color = 0, unsigned fontSize = 20);
   platform::TextFieldPtr addTextField(double x, double y, double width, double height, const std::string& copy = "",
-                                      const std::string& fontName = "menuFontRegular", double fontSize = 20,
+                                      const std::string& fontName = Constants::FONT_NAME, double fontSize = 20,
                                       std::uint32_t color = 16777215, const std::string& textHAlign = "left",
                                       const std::string& textVAlign = "top", const std::string& hAlign = "left",
                                       const std::string& vAlign = "top", bool autoScale = false,
@@ -76,8 +77,10 @@ class AbstractSprite : public platform::Sprite {
   // A texture by name; a missing name gives an empty texture and one diagnostic line.
   platform::TexturePtr textureOrEmpty(const std::string& name) const;
 
+  // The shared asset manager, looked up at each use rather than kept (it may be replaced).
+  static platform::AssetManager* assets();
+
   unsigned scaleFactor_;
-  platform::AssetManager* assets_;
   std::vector<std::shared_ptr<MovieClipExtended>> movieclips_arr_;
 
  private:

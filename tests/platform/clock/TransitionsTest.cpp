@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "platform/clock/FrameClock.h"
+#include "platform/tween/Easing.h"
 
 using orv::platform::transitionByName;
 
@@ -37,6 +39,20 @@ TEST(Transitions, KnownValuesInBetween) {
   }
   // Elastic with period 0.3: at r = 0.15 the sine peaks at 1, scaled by 2^-1.5.
   EXPECT_NEAR(transitionByName("easeOutElastic")(0.15), 1.0 + std::pow(2.0, -1.5), 1e-9);
+}
+
+TEST(Transitions, SharedCurvesMatchTheTweeningLibrarysExactly) {
+  const std::pair<const char*, const char*> pairs[] = {
+      {"easeInBack", "Back.easeIn"},       {"easeOutBack", "Back.easeOut"},
+      {"easeInElastic", "Elastic.easeIn"}, {"easeOutElastic", "Elastic.easeOut"},
+      {"easeInBounce", "Bounce.easeIn"},   {"easeOutBounce", "Bounce.easeOut"},
+  };
+  for (const auto& [transition, ease] : pairs) {
+    SCOPED_TRACE(transition);
+    for (double r : {0.0, 0.1, 0.3, 0.36, 0.5, 0.8, 0.95, 1.0}) {
+      EXPECT_EQ(transitionByName(transition)(r), orv::platform::tween::easeByName(ease)(r)) << r;
+    }
+  }
 }
 
 TEST(Transitions, UnknownOrEmptyNameIsLinear) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <vector>
 
 #include "platform/clock/FrameClock.h"
 #include "platform/display/Quad.h"
@@ -71,39 +73,55 @@ TEST(FrameworkTween, ReadsStartValuesWhenTheDelayIsOver) {
   EXPECT_NEAR(q->x(), 60, 1e-9);
 }
 
-TEST(FrameworkTween, RepeatZeroRunsForeverAndReverseGoesBackAndForth) {
-  FrameClock clock;
-  auto q = std::make_shared<Quad>(10, 10);
-  Counts n;
-  auto t = tweenX(clock, q, 1.0, 100, n);
-  t->repeatCount = 0;
-  t->reverse = true;
-  run(clock, 1.0);
-  EXPECT_DOUBLE_EQ(q->x(), 100);
-  run(clock, 0.5);
-  EXPECT_NEAR(q->x(), 50, 1e-9);  // second run, backwards
-  run(clock, 0.5);
-  EXPECT_NEAR(q->x(), 0, 1e-9);
-  run(clock, 0.25, 0.05);
-  EXPECT_NEAR(q->x(), 25, 1e-9);  // third run forwards again
-  run(clock, 100);
-  EXPECT_FALSE(t->isComplete());
-  EXPECT_EQ(n.complete, 0);
-  EXPECT_EQ(n.start, 1);
-  EXPECT_EQ(clock.size(), 1u);
-}
-
-TEST(FrameworkTween, TwoReversedRunsEndAtTheStartValues) {
-  FrameClock clock;
-  auto q = std::make_shared<Quad>(10, 10);
-  Counts n;
-  auto t = tweenX(clock, q, 1.0, 100, n);
-  t->repeatCount = 2;
-  t->reverse = true;
-  run(clock, 3.0);
-  EXPECT_DOUBLE_EQ(q->x(), 0);
-  EXPECT_EQ(n.repeat, 1);
-  EXPECT_EQ(n.complete, 1);
+TEST(FrameworkTween, ReverseGoesBackAndForthUntilItsRunsAreDone) {
+  // After running `seconds` more in steps of `step`, x is `x` (exactly when `tolerance` is 0).
+  struct Checkpoint {
+    double seconds, step;
+    std::optional<double> x;
+    double tolerance = 0;
+  };
+  struct Case {
+    const char* name;
+    int repeatCount;
+    std::vector<Checkpoint> path;
+    bool completes;
+    std::optional<int> repeats;
+  };
+  const Case cases[] = {
+      {"repeat 0 runs forever",
+       0,
+       {{1.0, 0.02, 100},
+        {0.5, 0.02, 50, 1e-9},    // second run, backwards
+        {0.5, 0.02, 0, 1e-9},
+        {0.25, 0.05, 25, 1e-9},   // third run forwards again
+        {100, 0.02, std::nullopt}},
+       false,
+       std::nullopt},
+      {"two runs end at the start values", 2, {{3.0, 0.02, 0}}, true, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FrameClock clock;
+    auto q = std::make_shared<Quad>(10, 10);
+    Counts n;
+    auto t = tweenX(clock, q, 1.0, 100, n);
+    t->repeatCount = c.repeatCount;
+    t->reverse = true;
+    for (const auto& p : c.path) {
+      run(clock, p.seconds, p.step);
+      if (!p.x) continue;
+      if (p.tolerance == 0) {
+        EXPECT_DOUBLE_EQ(q->x(), *p.x);
+      } else {
+        EXPECT_NEAR(q->x(), *p.x, p.tolerance);
+      }
+    }
+    EXPECT_EQ(t->isComplete(), c.completes);
+    EXPECT_EQ(n.complete, c.completes ? 1 : 0);
+    EXPECT_EQ(n.start, 1);
+    EXPECT_EQ(clock.size(), c.completes ? 0u : 1u);
+    if (c.repeats) EXPECT_EQ(n.repeat, *c.repeats);
+  }
 }
 
 TEST(FrameworkTween, LongFramesJumpToTheEndOrCarryIntoTheNextRun) {

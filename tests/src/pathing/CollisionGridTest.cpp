@@ -1,6 +1,9 @@
 // Collision grid reads (outside, short rows, texts as numbers) and rewrites by MaskDirection.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "engine/scene/CollisionGrid.h"
 
 namespace orv {
@@ -60,25 +63,27 @@ TEST(CollisionGridTest, RewriteWritesCentreAndEdgesNeverCorners) {
 }
 
 TEST(CollisionGridTest, RewriteAtTheBorderSkipsEdgesOutside) {
-  CollisionGrid grid = zeros(9, 9);
-  grid.overwriteByMaskDirections(0, 0, MaskDirection());
-  EXPECT_EQ(grid.element(0, 0), 1u);
-  EXPECT_EQ(grid.element(0, 1), 1u);
-  EXPECT_EQ(grid.element(1, 0), 1u);
-  EXPECT_EQ(grid.rowLength(0), 9u);
-  EXPECT_EQ(grid.rowCount(), 9u);
-
-  // Last column and last row: the right and bottom edges lie outside.
-  grid = zeros(9, 9);
-  grid.overwriteByMaskDirections(4, 4, MaskDirection());
-  EXPECT_EQ(grid.element(8, 8), 1u);
-  EXPECT_EQ(grid.element(7, 8), 1u);
-  EXPECT_EQ(grid.element(8, 7), 1u);
-  EXPECT_EQ(grid.rowLength(8), 9u);
-  EXPECT_EQ(grid.rowCount(), 9u);
+  // First tile (top and left edges outside) and last tile (right and bottom edges outside):
+  // the edges inside are written and the grid does not grow.
+  struct Case {
+    unsigned tileX, tileY;
+    std::vector<std::pair<int, int>> closed;
+    std::int64_t borderRow;
+  };
+  const std::vector<Case> cases = {
+      {0, 0, {{0, 0}, {0, 1}, {1, 0}}, 0},
+      {4, 4, {{8, 8}, {7, 8}, {8, 7}}, 8},
+  };
+  for (const auto& c : cases) {
+    CollisionGrid grid = zeros(9, 9);
+    grid.overwriteByMaskDirections(c.tileX, c.tileY, MaskDirection());
+    for (auto [x, y] : c.closed) EXPECT_EQ(grid.element(x, y), 1u) << "tile " << c.tileX << " cell " << x << "," << y;
+    EXPECT_EQ(grid.rowLength(c.borderRow), 9u) << "tile " << c.tileX;
+    EXPECT_EQ(grid.rowCount(), 9u) << "tile " << c.tileX;
+  }
 
   // A tile whose centre lies outside writes nothing.
-  grid = zeros(9, 9);
+  CollisionGrid grid = zeros(9, 9);
   grid.overwriteByMaskDirections(5, 0, MaskDirection());
   grid.overwriteByMaskDirections(0, 5, MaskDirection());
   grid.overwriteByMaskDirections(0xFFFFFFFFu, 0, MaskDirection());

@@ -108,12 +108,11 @@ TEST(SoundTable, RowsChannelsAndFileExceptions) {
 
 TEST_F(Sounds, EveryRowIsRegisteredFromThePack) {
   startWith(false, false, false);
-  for (auto& r : SoundController::soundTable()) {
-    auto& ch = r.channel == SoundController::Channel::Music   ? SoundController::music()
-               : r.channel == SoundController::Channel::Voice ? SoundController::voicesFX()
-                                                                : SoundController::soundsFX();
-    EXPECT_TRUE(ch.hasSound(r.id)) << r.id;
-  }
+  using C = SoundController::Channel;
+  EXPECT_EQ(&SoundController::channelOf(C::Music), &SoundController::music());
+  EXPECT_EQ(&SoundController::channelOf(C::Voice), &SoundController::voicesFX());
+  EXPECT_EQ(&SoundController::channelOf(C::Effects), &SoundController::soundsFX());
+  for (auto& r : SoundController::soundTable()) EXPECT_TRUE(SoundController::channelOf(r.channel).hasSound(r.id)) << r.id;
 }
 
 TEST_F(Sounds, AllFlagsStoredTrueLeaveEveryChannelMutedAndSilent) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "core/GameAssetManager.h"
 #include "core/Globals.h"
 #include "engine/IsoEngine.h"
 #include "engine/objects/primitives/IsoDisplayObject.h"
@@ -190,10 +191,7 @@ TweenData IsoMapCreatorFromXML::readTween(const pugi::xml_node& t) {
 }
 
 std::string IsoMapCreatorFromXML::withScaleFactor(std::string path) {
-  static const std::string factor = std::to_string(ASSET_SCALE_FACTOR);
-  for (std::size_t at = path.find("{0}"); at != std::string::npos; at = path.find("{0}", at + factor.size()))
-    path.replace(at, 3, factor);
-  return path;
+  return GameAssetManager::withScaleFactor(std::move(path), ASSET_SCALE_FACTOR);
 }
 
 bool IsoMapCreatorFromXML::isSafeAppPath(std::string_view path) { return platform::paths::isConfinedRelative(path); }

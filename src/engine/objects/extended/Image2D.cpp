@@ -11,8 +11,9 @@ namespace orv {
 using namespace platform;
 
 Image2D::Image2D(const std::string& id_, TexturePtr texture)
-    : Image(texture ? std::move(texture) : Texture::empty()), id(id_), assets_(Root::assets()) {
-  scaleFactor_ = assets_ ? static_cast<unsigned>(assets_->scaleFactor()) : 2u;
+    : Image(texture ? std::move(texture) : Texture::empty()), id(id_) {
+  auto* a = Root::assets();
+  scaleFactor_ = a ? static_cast<unsigned>(a->scaleFactor()) : 2u;
   addedListener_ = addEventListener(Event::ADDED_TO_STAGE, [this](Event&) { init(); });
   removedListener_ = addEventListener(Event::REMOVED_FROM_STAGE, [this](Event&) { cleanUp(); });
 }

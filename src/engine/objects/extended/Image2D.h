@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/assets/AssetManager.h"
 #include "platform/clock/FrameClock.h"
 #include "platform/display/Quad.h"
 
@@ -36,7 +35,6 @@ class Image2D : public platform::Image {
   void cleanUp();
 
   unsigned scaleFactor_;
-  platform::AssetManager* assets_;
   std::vector<std::shared_ptr<platform::Tween>> tweens_;
   platform::ListenerId addedListener_ = 0, removedListener_ = 0;
 };

@@ -1,4 +1,5 @@
 #include "engine/objects/primitives/IsoDisplayObject.h"
+#include "utils/WeakRefs.h"
 
 #include <algorithm>
 
@@ -128,12 +129,7 @@ void IsoDisplayObject::addListeners(const std::vector<std::shared_ptr<IsoDisplay
   for (auto& l : listeners) addListener(l);
 }
 
-std::vector<std::shared_ptr<IsoDisplayObject>> IsoDisplayObject::listeners() const {
-  std::vector<std::shared_ptr<IsoDisplayObject>> out;
-  for (auto& w : listeners_arr_)
-    if (auto l = w.lock()) out.push_back(l);
-  return out;
-}
+std::vector<std::shared_ptr<IsoDisplayObject>> IsoDisplayObject::listeners() const { return lockAll(listeners_arr_); }
 
 void IsoDisplayObject::send(Message& msg) {
   auto keep = selfIso();

@@ -30,7 +30,7 @@ void Tile::init(Event* e) {
         auto self = weak.lock();
         if (!self || self->isDisposed()) return;
         self->addTouchArea();
-        auto frames = self->assets_ ? self->assets_->getTextures("walkMarker") : std::vector<TexturePtr>{};
+        auto frames = assets() ? assets()->getTextures("walkMarker") : std::vector<TexturePtr>{};
         std::vector<TexturePtr> twice = frames;
         twice.insert(twice.end(), frames.begin(), frames.end());
         self->dot_ = self->addMovieClip("", std::move(twice), Point(20, -23), 20, "left", "center", 1, true, true, false);
@@ -125,9 +125,9 @@ void Tile::showMarker(const std::string& description) {
   markerCont_ = make<Sprite>();
   addChild(markerCont_);
   std::vector<TexturePtr> frames;
-  if (assets_) {
-    frames = assets_->getTextures("tutorialMarkerCreate000");
-    auto loop = assets_->getTextures("tutorialMarkerLoop000");
+  if (auto* a = assets()) {
+    frames = a->getTextures("tutorialMarkerCreate000");
+    auto loop = a->getTextures("tutorialMarkerLoop000");
     frames.insert(frames.end(), loop.begin(), loop.end());
   }
   marker_mc_ = addMovieClip("", std::move(frames), Point(6, 39), 12, "left", "center", 1, false, true, false);

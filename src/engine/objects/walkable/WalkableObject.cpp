@@ -21,9 +21,6 @@ namespace {
 
 bool hasPart(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
-// A character path from a level file must stay inside the application folder.
-bool isSafeRelativePath(const std::string& path) { return platform::paths::isConfinedRelative(path); }
-
 std::string applicationFolder() {
   auto* app = Application::instance();
   return app ? app->config().appDir : std::string();
@@ -54,7 +51,8 @@ WalkableObject::~WalkableObject() {
 }
 
 void WalkableObject::addWalkableObject(const std::string& path) {
-  if (!isSafeRelativePath(path)) {
+  // A character path from a level file must stay inside the application folder.
+  if (!paths::isConfinedRelative(path)) {
     std::fprintf(stderr, "WalkableObject : addWalkableObject - refused path \"%s\"\n", path.c_str());
     return;
   }
@@ -340,7 +338,7 @@ void WalkableObject::dispose() {
   if (isDisposed()) return;
   auto keep = shared_from_this();
   Timers::instance().clearTimeoutsOf(this);
-  walkingTimeout_ = nextStepTimeout_ = 0;
+  walkingTimeout_ = 0;
   tween::killTweensOfKey(&cartPt_);
   tween::killTweensOf(static_cast<const DisplayObject*>(this));
   if (armature_) {

@@ -101,8 +101,7 @@ class WalkableObject : public IsoDisplayObject {
   platform::Point step_;
   std::vector<std::string> directions_arr_{"lt", "rt", "rb", "lb"};
   std::weak_ptr<IsoDisplayObject> linkedPlatformRef_;
-  platform::TimerId walkingTimeout_ = 0, nextStepTimeout_ = 0;
-  int pauseTime_ = 0;
+  platform::TimerId walkingTimeout_ = 0;
   std::unique_ptr<platform::ArmatureFactory> factory_;
   std::shared_ptr<platform::Armature> armature_;
   platform::DisplayObjectPtr walkableObject_spr_;

@@ -35,7 +35,6 @@ void Switch::showState() {
 void Switch::click() {
   if (blocked_ && !checked_) return;
   setChecked(!checked_);
-  showState();
   dispatchEventWith(Event::CHANGE, true, SwitchChange{checked_});
 }
 

@@ -1,4 +1,5 @@
 #include "view/scenes/gameScene/mediator/GameMediator.h"
+#include "utils/WeakRefs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "engine/objects/walkable/WalkableObject.h"
 #include "engine/scene/IsoLayer.h"
 #include "engine/scene/IsoScene.h"
+#include "platform/app/Timers.h"
 #include "platform/core/Numbers.h"
 
 namespace orv {
@@ -43,14 +45,6 @@ void eraseObject(List& list, const IsoDisplayObject* o) {
                               return !p || p.get() == o;
                             }),
              list.end());
-}
-
-template <class T>
-std::vector<std::shared_ptr<T>> lockAll(const std::vector<std::weak_ptr<T>>& list) {
-  std::vector<std::shared_ptr<T>> out;
-  for (auto& w : list)
-    if (auto p = w.lock()) out.push_back(p);
-  return out;
 }
 
 }  // namespace
@@ -171,8 +165,6 @@ void GameMediator::dispose() {
   // Every timer of the rules (both steps of a swap, the end of a crystal pick, a deferred
   // removal), not only the ids kept.
   Timers::instance().clearTimeoutsOf(this);
-  swapSceneSetTimeOut_ = 0;
-  mapCompleteTimeOut_ = 0;
   traps_dict_.clear();
   traps_arr_.clear();
   opponents_dict_.clear();
@@ -200,20 +192,16 @@ void GameMediator::clearPath() {
   if (!engine) return;
   // Without a "bkgn" layer there are no dots to hide, but the path still goes.
   auto layer = activeLayer();
-  if (layer) {
-    auto tiles = layer->tilesArr();
-    engine->clearPathAndHideDots(tiles);
-  } else {
-    engine->clearPathAndHideDots({});
-  }
+  engine->clearPathAndHideDots(layer ? layer->tilesArr() : std::vector<std::shared_ptr<IsoDisplayObject>>{});
 }
 
 void GameMediator::overwriteCells(IsoScene& scene, Point tileIndices, const MaskDirection& mask) {
-  // Negative, fractional-out-of-range or NaN indices must not wrap into some other cell.
+  // Negative or NaN indices must not wrap into some other cell; the grid itself skips a centre
+  // outside it.
   if (!std::isfinite(tileIndices.x) || !std::isfinite(tileIndices.y)) return;
-  const std::int64_t x = num::toInt32(tileIndices.x);
-  const std::int64_t y = num::toInt32(tileIndices.y);
-  if (x < 0 || y < 0 || !scene.collisionArr().contains(2 * x, 2 * y)) return;
+  const std::int32_t x = num::toInt32(tileIndices.x);
+  const std::int32_t y = num::toInt32(tileIndices.y);
+  if (x < 0 || y < 0) return;
   scene.overwriteCollisionArrayByMaskDirections(static_cast<unsigned>(x), static_cast<unsigned>(y), mask);
 }
 
@@ -378,11 +366,10 @@ void GameMediator::swapScene(Order& o) {
 
   std::weak_ptr<GameMediator> weak = selfGame();
   const Point dest = *destPosition;
-  swapSceneSetTimeOut_ = platform::setTimeout(
+  platform::setTimeout(
       [weak, dest, otherId] {
         auto self = weak.lock();
         if (!self) return;
-        self->swapSceneSetTimeOut_ = 0;
         auto hero = self->hero();
         auto engine = self->isoEngine_.lock();
         if (!hero || !engine) return;
@@ -402,7 +389,7 @@ void GameMediator::swapScene(Order& o) {
         }
         hero->refresh();
         std::weak_ptr<Hero> weakHero = hero;
-        self->swapSceneSetTimeOut_ = platform::setTimeout(
+        platform::setTimeout(
             [weakHero] {
               if (auto hero = weakHero.lock()) {
                 hero->gotoAndPlay("stand_rb");
@@ -441,11 +428,10 @@ void GameMediator::pickCrystal(Order& o) {
   }
   isStoped_ = true;
   std::weak_ptr<GameMediator> weak = selfGame();
-  mapCompleteTimeOut_ = platform::setTimeout(
+  platform::setTimeout(
       [weak] {
         auto self = weak.lock();
         if (!self) return;
-        self->mapCompleteTimeOut_ = 0;
         if (auto engine = self->isoEngine_.lock(); engine && engine->camera) engine->camera->freeze();
         self->dispatchEventWith(MAP_COMPLETE);
       },

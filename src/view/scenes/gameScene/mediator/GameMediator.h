@@ -12,7 +12,6 @@
 #include "engine/data/HintData.h"
 #include "engine/data/MarkerData.h"
 #include "engine/mediator/Mediator.h"
-#include "platform/app/Timers.h"
 #include "platform/display/Geom.h"
 
 namespace orv {
@@ -123,8 +122,6 @@ class GameMediator : public Mediator {
   std::weak_ptr<Hero> hero_;
   bool makePath_ = false;
   std::weak_ptr<Tile> makePathDestTile_;
-  platform::TimerId swapSceneSetTimeOut_ = 0;
-  platform::TimerId mapCompleteTimeOut_ = 0;
   std::vector<std::weak_ptr<Tile>> markers_arr_;
   bool isStoped_ = false;
   std::map<std::string, std::weak_ptr<IsoDisplayObject>> traps_dict_;
