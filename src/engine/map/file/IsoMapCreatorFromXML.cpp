@@ -1,4 +1,5 @@
 #include "engine/map/file/IsoMapCreatorFromXML.h"
+#include "engine/map/file/ElementBuilders.h"
 
 #include "platform/core/Paths.h"
 
@@ -26,7 +27,6 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* HERO_TYPE = "game object - hero";
 constexpr double FIRST_SORT_DELAY_MS = 100;
 
 // Pre-order walk over the elements below `root`, without recursion (level files from outside
@@ -122,12 +122,14 @@ int IsoMapCreatorFromXML::kindIndex(std::string_view elementName) {
 }
 
 // The kinds whose object classes exist so far; the others stay in their place, unbuilt.
-const std::array<IsoMapCreatorFromXML::Builder, IsoMapCreatorFromXML::KIND_COUNT>& IsoMapCreatorFromXML::builders() {
-  static const std::array<Builder, KIND_COUNT> table = [] {
-    std::array<Builder, KIND_COUNT> t{};
-    t[static_cast<std::size_t>(kindIndex("hero"))] = &IsoMapCreatorFromXML::buildHero;
-    t[static_cast<std::size_t>(kindIndex("tile"))] = &IsoMapCreatorFromXML::buildTile;
-    t[static_cast<std::size_t>(kindIndex("isoDisplayObject"))] = &IsoMapCreatorFromXML::buildIsoDisplayObject;
+const IsoMapCreatorFromXML::BuilderTable& IsoMapCreatorFromXML::builders() {
+  static const BuilderTable table = [] {
+    BuilderTable t{};
+    elements::addPlainKinds(t);
+    elements::addSwitchKinds(t);
+    elements::addTileVariantKinds(t);
+    elements::addPlatformKinds(t);
+    elements::addPuzzleObjectKinds(t);
     return t;
   }();
   return table;
@@ -365,38 +367,7 @@ void IsoMapCreatorFromXML::buildKinds(const pugi::xml_node& layerNode, const std
     if (k >= 0 && table[static_cast<std::size_t>(k)]) byKind[static_cast<std::size_t>(k)].push_back(n);
   });
   for (std::size_t k = 0; k < KIND_COUNT; ++k)
-    for (const auto& e : byKind[k]) (this->*table[k])(e, layer);
-}
-
-void IsoMapCreatorFromXML::buildHero(const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
-  auto hero = make<Hero>(text(e, "id"), Point(real(e, "x"), real(e, "y")), int32(e, "offsetY"), layer,
-                         uint32(e, "steps"), HERO_TYPE, uint32(e, "trapsLimit"), text(e, "beginAnimState"));
-  track(hero);
-  const std::string path = withScaleFactor(text(e, "path"));
-  if (isSafeAppPath(path))
-    hero->addWalkableObject(path);
-  else if (!path.empty())
-    std::fprintf(stderr, "IsoMapCreatorFromXML : buildHero - character path refused \"%s\"\n", path.c_str());
-  layer->addObject(hero);
-}
-
-void IsoMapCreatorFromXML::buildTile(const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
-  auto tile = make<Tile>(text(e, "id"), Point(real(e, "x"), real(e, "y")), int32(e, "offsetY"), layer,
-                         real(e, "delay"), text(e, "type"), flag(e, "autoUpdate"), shownUnlessZero(e));
-  track(tile);
-  layer->addTile2(tile);
-  for (pugi::xml_node c : e.children("content")) addPlainPicture(*tile, c);
-  addParticlesBelow(*tile, e);
-}
-
-void IsoMapCreatorFromXML::buildIsoDisplayObject(const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
-  auto o = make<IsoDisplayObject>(text(e, "id"), Point(real(e, "x"), real(e, "y")), int32(e, "offsetY"), layer,
-                                  real(e, "delay"), text(e, "type"), flag(e, "autoUpdate"));
-  track(o);
-  layer->addObject(o);
-  for (pugi::xml_node c : e.children("content")) addPlainPicture(*o, c);
-  addParticlesBelow(*o, e);
-  for (pugi::xml_node t : e.children("tween")) addObjectTween(*o, t);
+    for (const auto& e : byKind[k]) table[k](*this, e, layer);
 }
 
 }  // namespace orv

@@ -111,19 +111,21 @@ class IsoMapCreatorFromXML : public platform::EventDispatcher {
   // The particles setting as this build read it (true: no effects).
   bool particlesOff() const { return particlesOff_; }
 
+  // Remembers an object the running build made, so that a failed build can stop it again.
+  void track(const std::shared_ptr<IsoDisplayObject>& o);
+
+  // Builds one element of a kind onto a layer. Each family of kinds fills its entries of the
+  // table from a file of its own (ElementBuilders.h).
+  using Builder = void (*)(IsoMapCreatorFromXML&, const pugi::xml_node&, const std::shared_ptr<IsoLayer>&);
+  using BuilderTable = std::array<Builder, KIND_COUNT>;
+
  private:
-  using Builder = void (IsoMapCreatorFromXML::*)(const pugi::xml_node&, const std::shared_ptr<IsoLayer>&);
-  static const std::array<Builder, KIND_COUNT>& builders();
+  static const BuilderTable& builders();
 
   void buildScene(const pugi::xml_node& sceneNode, IsoEngine& engine);
   void buildLayer(const pugi::xml_node& layerNode, const std::shared_ptr<IsoScene>& scene);
   void buildKinds(const pugi::xml_node& layerNode, const std::shared_ptr<IsoLayer>& layer);
   void tearDown(IsoEngine& engine);
-  void track(const std::shared_ptr<IsoDisplayObject>& o);
-
-  void buildHero(const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer);
-  void buildTile(const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer);
-  void buildIsoDisplayObject(const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer);
 
   bool particlesOff_ = false;
   std::int64_t cellsLeft_ = MAX_LEVEL_CELLS, gridFillLeft_ = MAX_GRID_FILL_CELLS;

@@ -1,0 +1,68 @@
+#include "engine/map/file/ElementBuilders.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "engine/objects/primitives/IsoDisplayObject.h"
+#include "engine/objects/tiles/Tile.h"
+#include "engine/objects/walkable/Hero.h"
+#include "engine/scene/IsoLayer.h"
+
+namespace orv::elements {
+
+using R = IsoMapCreatorFromXML;
+using platform::Point;
+
+namespace {
+
+constexpr const char* HERO_TYPE = "game object - hero";
+
+void buildHero(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
+  auto hero = platform::make<Hero>(R::text(e, "id"), Point(R::real(e, "x"), R::real(e, "y")), R::int32(e, "offsetY"),
+                                   layer, R::uint32(e, "steps"), HERO_TYPE, R::uint32(e, "trapsLimit"),
+                                   R::text(e, "beginAnimState"));
+  r.track(hero);
+  const std::string path = R::withScaleFactor(R::text(e, "path"));
+  if (R::isSafeAppPath(path))
+    hero->addWalkableObject(path);
+  else if (!path.empty())
+    std::fprintf(stderr, "IsoMapCreatorFromXML : buildHero - character path refused \"%s\"\n", path.c_str());
+  layer->addObject(hero);
+}
+
+void buildTile(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
+  auto tile = platform::make<Tile>(R::text(e, "id"), Point(R::real(e, "x"), R::real(e, "y")), R::int32(e, "offsetY"),
+                                   layer, R::real(e, "delay"), R::text(e, "type"), R::flag(e, "autoUpdate"),
+                                   R::shownUnlessZero(e));
+  r.track(tile);
+  layer->addTile2(tile);
+  for (pugi::xml_node c : e.children("content")) R::addPlainPicture(*tile, c);
+  r.addParticlesBelow(*tile, e);
+}
+
+void buildIsoDisplayObject(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
+  auto o = platform::make<IsoDisplayObject>(R::text(e, "id"), Point(R::real(e, "x"), R::real(e, "y")),
+                                            R::int32(e, "offsetY"), layer, R::real(e, "delay"), R::text(e, "type"),
+                                            R::flag(e, "autoUpdate"));
+  r.track(o);
+  layer->addObject(o);
+  for (pugi::xml_node c : e.children("content")) R::addPlainPicture(*o, c);
+  r.addParticlesBelow(*o, e);
+  for (pugi::xml_node t : e.children("tween")) R::addObjectTween(*o, t);
+}
+
+}  // namespace
+
+void set(Table& t, const char* kind, IsoMapCreatorFromXML::Builder b) {
+  const int i = IsoMapCreatorFromXML::kindIndex(kind);
+  if (i < 0) throw std::logic_error(std::string("no element kind ") + kind);
+  t[static_cast<std::size_t>(i)] = b;
+}
+
+void addPlainKinds(Table& t) {
+  set(t, "hero", &buildHero);
+  set(t, "tile", &buildTile);
+  set(t, "isoDisplayObject", &buildIsoDisplayObject);
+}
+
+}  // namespace orv::elements
