@@ -11,6 +11,7 @@ namespace orv::test {
 namespace {
 
 using namespace platform;
+using namespace controls;
 
 class Widgets : public ShellFixture {
  protected:

@@ -4,7 +4,7 @@
 #include "platform/core/Numbers.h"
 #include "platform/events/Touch.h"
 
-namespace orv {
+namespace orv::controls {
 
 using namespace platform;
 
@@ -76,4 +76,4 @@ void AbstractButton::stage_removedFromStageHandler(Event* e) {
   AbstractSprite::stage_removedFromStageHandler(e);
 }
 
-}  // namespace orv
+}  // namespace orv::controls

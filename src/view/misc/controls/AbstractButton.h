@@ -9,7 +9,7 @@
 #include "platform/display/TextField.h"
 #include "view/misc/AbstractSprite.h"
 
-namespace orv {
+namespace orv::controls {
 
 class AbstractButton : public AbstractSprite {
  public:
@@ -45,4 +45,4 @@ class AbstractButton : public AbstractSprite {
   platform::ListenerId touchListener_ = 0;
 };
 
-}  // namespace orv
+}  // namespace orv::controls

@@ -1,6 +1,6 @@
 #include "view/misc/controls/GroupBtn.h"
 
-namespace orv {
+namespace orv::controls {
 
 GroupBtn::GroupBtn(std::string group, std::string imageActive, std::string imageNonActive)
     : Switch(std::move(imageActive), std::move(imageNonActive), false, false), group_(std::move(group)) {}
@@ -18,4 +18,4 @@ void GroupBtn::showState() {
   if (buttonImg_) buttonImg_->setVisible(checked_);
 }
 
-}  // namespace orv
+}  // namespace orv::controls

@@ -3,7 +3,7 @@
 // active one above it only while checked.
 #include "view/misc/controls/Switch.h"
 
-namespace orv {
+namespace orv::controls {
 
 class GroupBtn : public Switch {
  public:
@@ -18,4 +18,4 @@ class GroupBtn : public Switch {
   platform::ImagePtr nonActiveImg_;
 };
 
-}  // namespace orv
+}  // namespace orv::controls

@@ -1,6 +1,6 @@
 #include "view/misc/controls/Switch.h"
 
-namespace orv {
+namespace orv::controls {
 
 using namespace platform;
 
@@ -38,4 +38,4 @@ void Switch::click() {
   dispatchEventWith(Event::CHANGE, true, SwitchChange{checked_});
 }
 
-}  // namespace orv
+}  // namespace orv::controls

@@ -3,7 +3,7 @@
 // raises a bubbling "change" with the resulting state. While blocked its state cannot change.
 #include "view/misc/controls/AbstractButton.h"
 
-namespace orv {
+namespace orv::controls {
 
 // Data of the toggle's "change" event.
 struct SwitchChange {
@@ -34,4 +34,4 @@ class Switch : public AbstractButton {
   platform::ImagePtr image_;
 };
 
-}  // namespace orv
+}  // namespace orv::controls
