@@ -400,3 +400,28 @@ TEST_F(TimedPlatformsTest, TotemPlatformWithoutCornersIgnoresEveryReport) {
   EXPECT_EQ(p->tileIndices(), Point(1, 0));
   EXPECT_EQ(p->isoPt(), board_->layer->convertCartToIso(Point(32, 0), 0));
 }
+
+TEST_F(TimedPlatformsTest, AMovingPlatformIsNoTapDestination) {
+  auto p = lift(0, 4000, false, true);
+  frames(board_->layer, 6);  // its touch area
+  ASSERT_NE(p->touchArea(), nullptr);
+  auto tapOnIt = [&] {
+    const Point at = p->touchArea()->localToGlobal(Point(0, 20));
+    ASSERT_EQ(stage_->hitTest(at)->parent(), p->touchArea());
+    stage_->touchBegan(1, at.x, at.y);
+    stage_->touchEnded(1, at.x, at.y);
+  };
+  auto taps = [&] {
+    std::size_t n = 0;
+    for (auto& e : board_->mediator->log)
+      if (e.msg.isString(msgkey::order, Tile::MAKE_PATH)) ++n;
+    return n;
+  };
+  p->moveUp();
+  timeOfReport(1);
+  tapOnIt();
+  EXPECT_EQ(taps(), 0u);
+  timeOfReport(2);
+  tapOnIt();
+  EXPECT_EQ(taps(), 1u);
+}
