@@ -1,7 +1,7 @@
 #include "view/popups/PopupHint.h"
 
 #include "consts/Constants.h"
-#include "platform/events/Touch.h"
+#include "platform/display/Touch.h"
 #include "platform/tween/Tweens.h"
 
 namespace orv {
