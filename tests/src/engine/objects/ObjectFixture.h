@@ -71,8 +71,8 @@ class ObjectFixture : public ::testing::Test {
   static constexpr std::pair<const char*, int> kFrames[] = {
       {"walkMarker", 2}, {"rootsBlocked", 6}, {"rootsUnblocked", 4}, {"collapse", 5}, {"trapAnim", 4},
       {"explosion", 5},  {"tileDestroy", 5},  {"tileRebuild", 3},    {"tileIdle", 2}, {"snake", 10}};
-  static constexpr const char* kSounds[] = {"sBreakCrystal", "sShowTileGarden", "sDestroyTileDesert",
-                                            "sShowTileDesert", "customSound"};
+  static constexpr const char* kSounds[] = {"sBreakCrystal", "sShowTileGarden", "sDestroyTileDesert", "sShowTileDesert",
+                                            "customSound"};
 
   void SetUp() override {
     resetClocks();

@@ -1,9 +1,8 @@
 // Decorations with a scripted random source: where and when a background animation replays, and
 // the still / drift / break timeline of breakable pieces; the draw of another place.
-#include "../ObjectFixture.h"
-
 #include <deque>
 
+#include "../ObjectFixture.h"
 #include "engine/objects/anims/BackgroundAnimation.h"
 #include "engine/objects/anims/BreakableElements.h"
 #include "engine/objects/anims/RandomSource.h"
@@ -58,7 +57,8 @@ TEST_F(DecorationsTest, BackgroundAnimationReplaysAtAnotherPlaceAfterWholeSecond
     frame();
     t += 0.02;
     const bool playing = anim->bkgnAnim()->isPlaying();
-    if (playing && (!wasPlaying || anim->bkgnAnim()->currentFrame() == 0) && (visited.empty() || startedAt.back() < t - 0.1)) {
+    if (playing && (!wasPlaying || anim->bkgnAnim()->currentFrame() == 0) &&
+        (visited.empty() || startedAt.back() < t - 0.1)) {
       visited.push_back(anim->positionInArr());
       startedAt.push_back(t);
       const Point& p = places[anim->positionInArr()];

@@ -2,7 +2,6 @@
 // then the sound, the explosion, the glow's lighting and the formation gone), further rings shatter
 // again, other bell messages do nothing, other senders get the two-state handling.
 #include "../ObjectFixture.h"
-
 #include "engine/objects/tiles/Crystals.h"
 #include "view/misc/MovieClipExtended.h"
 

@@ -2,10 +2,9 @@
 // the animation and its sound follow 0.5 s later, and the tile leaves the level at the end of the
 // animation (after the animation's own handler has returned). Single notices show which of the
 // hero's reports count.
-#include "src/rules/RulesFixture.h"
-
 #include "engine/objects/tiles/DestructibleTile.h"
 #include "platform/display/Texture.h"
+#include "src/rules/RulesFixture.h"
 #include "view/misc/MovieClipExtended.h"
 
 using namespace rulestest;
@@ -26,8 +25,8 @@ class DestructibleTileTest : public RulesFixture {
   }
   std::shared_ptr<DestructibleTile> addDestructible(Point at, const std::string& scene, bool withAnim = true) {
     auto t = std::make_shared<DestructibleTile>("dt", at, 0, bkgn(scene), 0, "2");
-    if (withAnim) t->addMovieClip2(std::vector<orv::platform::TexturePtr>(5, orv::platform::Texture::empty()),
-                                   Point(-32, 16), 12);
+    if (withAnim)
+      t->addMovieClip2(std::vector<orv::platform::TexturePtr>(5, orv::platform::Texture::empty()), Point(-32, 16), 12);
     bkgn(scene)->addTile2(t);
     mediator->addMate(t);
     return t;
@@ -136,7 +135,8 @@ TEST_F(DestructibleTileTest, WithoutAnAnimationItStillClosesButStaysInTheLevel) 
   auto bare = std::make_shared<DestructibleTile>("bare", Point(2, 0), 0, bkgn(), 0);
   bkgn()->addTile2(bare);
   mediator->addMate(bare);
-  for (auto [state, place] : {std::pair{WalkableObject::STANDING, Point(2, 0)}, {WalkableObject::WALKING, Point(2, 0)}}) {
+  for (auto [state, place] :
+       {std::pair{WalkableObject::STANDING, Point(2, 0)}, {WalkableObject::WALKING, Point(2, 0)}}) {
     Message m;
     m.setObject(msgkey::sender, hero);
     m.set(msgkey::state, state);

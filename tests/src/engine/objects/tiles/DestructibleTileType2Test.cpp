@@ -2,7 +2,6 @@
 // "destroy" animation, switch messages ignored until then, and a rebuild by a switch for a tile
 // that stayed.
 #include "../ObjectFixture.h"
-
 #include "engine/objects/tiles/DestructibleTileType2.h"
 #include "engine/objects/walkable/Hero.h"
 #include "view/misc/MovieClipExtended.h"
@@ -24,8 +23,8 @@ class DestructibleTileType2Test : public ObjectFixture {
  protected:
   void SetUp() override {
     ObjectFixture::SetUp();
-    tile = std::make_shared<DestructibleTileType2>("dt2", Point(1, 2), 0, layer, "idle", false, kRebuilt, kDestroyed,
-                                                   0, "DestructibleTileType2");
+    tile = std::make_shared<DestructibleTileType2>("dt2", Point(1, 2), 0, layer, "idle", false, kRebuilt, kDestroyed, 0,
+                                                   "DestructibleTileType2");
     tile->addMovieClipFromPrefix("idle", "tileIdle", Point(-32, 16), 12, "left", "top", 1, false, true);
     tile->addMovieClipFromPrefix("destroy", "tileDestroy", Point(-32, 16), 10);
     tile->addMovieClipFromPrefix("rebuild", "tileRebuild", Point(-32, 16), 10);

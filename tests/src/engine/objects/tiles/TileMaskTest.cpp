@@ -1,7 +1,6 @@
 // Mask tiles: which animation and which mask a checked value gives (with and without the denial
 // rule), the two sounds in turn, bursts within the delay, and state animations shown again.
 #include "../ObjectFixture.h"
-
 #include "engine/objects/tiles/TileMask.h"
 #include "view/misc/MovieClipExtended.h"
 

@@ -1,7 +1,6 @@
 // Two-state tiles on the manual clock: follow and checkbox modes, the delay (bursts, 0), the fade
 // with its visibility flag, the custom sound and the masks sent for each state.
 #include "../ObjectFixture.h"
-
 #include "engine/objects/tiles/TileTwoStates.h"
 
 using namespace objtest;

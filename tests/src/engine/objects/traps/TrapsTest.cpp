@@ -1,7 +1,6 @@
 // Interval traps on the manual clock (first delay, phases of the pause, pause 0 once per timer
 // turn) and the catching trap's report.
 #include "../ObjectFixture.h"
-
 #include "engine/objects/traps/TrapInterval.h"
 #include "engine/objects/traps/TrapTeleportation.h"
 #include "view/misc/MovieClipExtended.h"
