@@ -9,6 +9,7 @@
 #include "engine/IsoCamera.h"
 #include "engine/IsoEngine.h"
 #include "engine/objects/primitives/IsoDisplayObject.h"
+#include "engine/objects/switches/SwitchHint.h"
 #include "engine/objects/tiles/Tile.h"
 #include "engine/objects/walkable/Hero.h"
 #include "engine/objects/walkable/WalkableObject.h"
@@ -83,7 +84,7 @@ const std::map<std::string_view, GameMediator::Handler, std::less<>>& GameMediat
       {"trigger - show markers", nullptr},        // Trigger: showMarkers(triggerData.markers_arr)
       {"trigger - show descriptions", nullptr},   // Trigger: showDescriptions(triggerData.descriptions_arr)
       {"trigger - hide markers", &GameMediator::hideMarkers},
-      {"switch hint - show hint popup", nullptr}, // SwitchHint: showHintPopup(hintData)
+      {SwitchHint::SHOW_HINT, &GameMediator::showHintOrder},
       {"meteor check posibility to fall down", nullptr},  // Meteor: destroy or wait
       {"teleport - swap scene", &GameMediator::swapScene},
       {"platfrom changed state", &GameMediator::platformChangedState},
@@ -321,6 +322,10 @@ void GameMediator::hideMarkers(Order&) {
   for (auto& tile : lockAll(markers_arr_)) tile->hideMarker();
 }
 
+void GameMediator::showHintOrder(Order& o) {
+  if (auto hint = std::dynamic_pointer_cast<SwitchHint>(o.sender)) showHintPopup(hint->hintData);
+}
+
 void GameMediator::showHintPopup(const HintData& hintData) {
   if (isStoped_) return;
   auto keep = selfGame();
@@ -355,9 +360,8 @@ void GameMediator::swapScene(Order& o) {
   auto engine = isoEngine_.lock();
   auto scene = activeScene();
   if (!destPosition || !hero || !engine || !scene) return;
-  const std::string otherId = scene->id() == "scene1" ? "scene2" : "scene1";
-  auto other = engine->getSceneById(otherId);
   // Without a place to go the hero would stay hidden and teleporting for good.
+  auto other = engine->getSceneById(otherSceneId(scene->id()));
   if (!other || !other->getLayerById(BKGN)) return;
 
   hero->isTeleporting = true;
@@ -367,12 +371,18 @@ void GameMediator::swapScene(Order& o) {
   std::weak_ptr<GameMediator> weak = selfGame();
   const Point dest = *destPosition;
   platform::setTimeout(
-      [weak, dest, otherId] {
+      [weak, dest] {
         auto self = weak.lock();
         if (!self) return;
         auto hero = self->hero();
         auto engine = self->isoEngine_.lock();
-        if (!hero || !engine) return;
+        auto shown = engine ? engine->activeScene() : nullptr;
+        if (!hero || !engine || !shown) return;
+        // The other scene as things stand now: an earlier swap may have changed the active scene
+        // since this order came, and the hero must end in the scene that is shown.
+        const std::string otherId = otherSceneId(shown->id());
+        auto other = engine->getSceneById(otherId);
+        if (!other || !other->getLayerById(BKGN)) return;
         engine->swapObjectBetweenScenes(hero, BKGN, dest);
         engine->swapScenes(otherId);
         if (auto camera = engine->camera) {
@@ -493,6 +503,10 @@ void GameMediator::autoControllerHandler() {
     }
   }
   heroMovingCallbackFunction(directionWord(path.front() - hero->tileIndices()));
+}
+
+std::string GameMediator::otherSceneId(const std::string& sceneId) {
+  return sceneId == "scene1" ? "scene2" : "scene1";
 }
 
 std::string GameMediator::directionWord(Point d) {
