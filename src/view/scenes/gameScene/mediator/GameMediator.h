@@ -95,6 +95,9 @@ class GameMediator : public Mediator {
   void changeHeroState(Order& o);
   void cameraMoveToPointAndBack(Order& o);
   void cameraMoveToPoint(Order& o);
+  void triggerShowMarkers(Order& o);
+  void triggerShowDescriptions(Order& o);
+  void meteorCheckFall(Order& o);
   void hideMarkers(Order& o);
   void swapScene(Order& o);
   void platformChangedState(Order& o);
