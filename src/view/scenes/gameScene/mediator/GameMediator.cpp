@@ -11,6 +11,7 @@
 #include "engine/objects/primitives/IsoDisplayObject.h"
 #include "engine/objects/superObjects/Meteor.h"
 #include "engine/objects/superObjects/Trigger.h"
+#include "engine/objects/switches/SwitchHint.h"
 #include "engine/objects/tiles/Tile.h"
 #include "engine/objects/walkable/Hero.h"
 #include "engine/objects/walkable/WalkableObject.h"
@@ -85,7 +86,7 @@ const std::map<std::string_view, GameMediator::Handler, std::less<>>& GameMediat
       {Trigger::SHOW_MARKERS, &GameMediator::triggerShowMarkers},
       {Trigger::SHOW_DESCRIPTIONS, &GameMediator::triggerShowDescriptions},
       {"trigger - hide markers", &GameMediator::hideMarkers},
-      {"switch hint - show hint popup", nullptr}, // SwitchHint: showHintPopup(hintData)
+      {SwitchHint::SHOW_HINT, &GameMediator::showHintOrder},
       {Meteor::CHECK_POSSIBILITY_TO_FALL_DOWN, &GameMediator::meteorCheckFall},
       {"teleport - swap scene", &GameMediator::swapScene},
       {"platfrom changed state", &GameMediator::platformChangedState},
@@ -348,6 +349,10 @@ void GameMediator::hideMarkers(Order&) {
   for (auto& tile : lockAll(markers_arr_)) tile->hideMarker();
 }
 
+void GameMediator::showHintOrder(Order& o) {
+  if (auto hint = std::dynamic_pointer_cast<SwitchHint>(o.sender)) showHintPopup(hint->hintData);
+}
+
 void GameMediator::showHintPopup(const HintData& hintData) {
   if (isStoped_) return;
   auto keep = selfGame();
@@ -382,9 +387,8 @@ void GameMediator::swapScene(Order& o) {
   auto engine = isoEngine_.lock();
   auto scene = activeScene();
   if (!destPosition || !hero || !engine || !scene) return;
-  const std::string otherId = scene->id() == "scene1" ? "scene2" : "scene1";
-  auto other = engine->getSceneById(otherId);
   // Without a place to go the hero would stay hidden and teleporting for good.
+  auto other = engine->getSceneById(otherSceneId(scene->id()));
   if (!other || !other->getLayerById(BKGN)) return;
 
   hero->isTeleporting = true;
@@ -394,12 +398,18 @@ void GameMediator::swapScene(Order& o) {
   std::weak_ptr<GameMediator> weak = selfGame();
   const Point dest = *destPosition;
   platform::setTimeout(
-      [weak, dest, otherId] {
+      [weak, dest] {
         auto self = weak.lock();
         if (!self) return;
         auto hero = self->hero();
         auto engine = self->isoEngine_.lock();
-        if (!hero || !engine) return;
+        auto shown = engine ? engine->activeScene() : nullptr;
+        if (!hero || !engine || !shown) return;
+        // The other scene as things stand now: an earlier swap may have changed the active scene
+        // since this order came, and the hero must end in the scene that is shown.
+        const std::string otherId = otherSceneId(shown->id());
+        auto other = engine->getSceneById(otherId);
+        if (!other || !other->getLayerById(BKGN)) return;
         engine->swapObjectBetweenScenes(hero, BKGN, dest);
         engine->swapScenes(otherId);
         if (auto camera = engine->camera) {
@@ -520,6 +530,10 @@ void GameMediator::autoControllerHandler() {
     }
   }
   heroMovingCallbackFunction(directionWord(path.front() - hero->tileIndices()));
+}
+
+std::string GameMediator::otherSceneId(const std::string& sceneId) {
+  return sceneId == "scene1" ? "scene2" : "scene1";
 }
 
 std::string GameMediator::directionWord(Point d) {
