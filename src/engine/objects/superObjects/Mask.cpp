@@ -2,7 +2,7 @@
 
 #include "core/SoundController.h"
 #include "engine/objects/superObjects/FloorSwitchTest.h"
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 #include "platform/clock/FrameClock.h"
 #include "view/misc/MovieClipExtended.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/SoundController.h"
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 #include "platform/tween/Tweens.h"
 
 namespace orv {

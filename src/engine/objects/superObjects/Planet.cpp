@@ -5,7 +5,7 @@
 #include "core/SoundController.h"
 #include "engine/objects/extended/Image2D.h"
 #include "engine/scene/IsoLayer.h"
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 #include "platform/clock/FrameClock.h"
 #include "platform/tween/Tweens.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/SoundController.h"
 #include "engine/IsoCamera.h"
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 #include "platform/clock/FrameClock.h"
 #include "view/misc/MovieClipExtended.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/objects/walkable/Opponent.h"
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 
 namespace orv {
 

@@ -1,7 +1,7 @@
 #include "engine/objects/superObjects/bellAndMasterSound/Bell.h"
 
 #include "engine/objects/superObjects/FloorSwitchTest.h"
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 #include "platform/clock/FrameClock.h"
 #include "view/misc/MovieClipExtended.h"
 

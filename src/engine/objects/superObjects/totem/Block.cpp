@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/SoundController.h"
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 #include "platform/clock/FrameClock.h"
 #include "platform/tween/Tweens.h"
 #include "view/misc/MovieClipExtended.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/events/Touch.h"
+#include "platform/display/Touch.h"
 #include "view/misc/AbstractSprite.h"
 
 namespace orv {
