@@ -15,6 +15,7 @@
 #include "utils/Layout.h"
 #include "utils/ProgressBar.h"
 #include "view/scenes/AbstractScene.h"
+#include "view/scenes/MovieScene.h"
 #if __has_include("consts/EmbededParticlesAssets.h")
 #include "consts/EmbededParticlesAssets.h"
 #define ORV_HAS_PARTICLE_TABLE 1
@@ -24,12 +25,15 @@ namespace orv {
 
 using namespace platform;
 
-platform::AssetManager* Root::sAssets = nullptr;
 std::weak_ptr<AbstractScene> Root::activeScene_;
 
-platform::AssetManager* Root::assets() { return sAssets; }
-void Root::setAssets(platform::AssetManager* a) { sAssets = a; }
 std::shared_ptr<AbstractScene> Root::activeScene() { return activeScene_.lock(); }
+
+void Root::resetShared() {
+  sceneFactories() = {};
+  activeScene_.reset();
+  setAssets(nullptr);
+}
 
 Root::SceneFactories& Root::sceneFactories() {
   static SceneFactories f;
@@ -117,15 +121,11 @@ void Root::setup() {
     if (auto self = weak.lock()) self->showMenuScene();
   });
   addEventListener(GAME_OVER, [weak](Event&) {
-    if (auto self = weak.lock()) {
-      auto& make = sceneFactories().movie;
-      self->showScene(make ? make(OUTRO_MOVIE) : nullptr);
-    }
+    if (auto self = weak.lock()) self->showScene(self->makeMovieScene(OUTRO_MOVIE));
   });
 
   if (LocalStorage::firstRun()) {
-    auto& movie = sceneFactories().movie;
-    showScene(movie ? movie(INTRO_MOVIE) : nullptr);
+    showScene(makeMovieScene(INTRO_MOVIE));
   } else {
     showMenuScene();
   }
@@ -138,6 +138,11 @@ void Root::setup() {
   splashTexture_.reset();
   setUp_ = true;
   if (onSetupDone) onSetupDone();
+}
+
+std::shared_ptr<AbstractScene> Root::makeMovieScene(const std::string& path) {
+  auto& movie = sceneFactories().movie;
+  return movie ? movie(path) : make<MovieScene>(path);
 }
 
 void Root::showMenuScene() {

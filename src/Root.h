@@ -1,12 +1,12 @@
 #pragma once
-// The framework's root object: keeps the shared asset manager, shows the splash and a progress
-// bar while the start-up assets load, sets the shell's services up in a fixed order, and from
-// then on shows exactly one scene at a time. It also answers the application's activation,
-// deactivation and the back key.
+// The framework's root object: shows the splash and a progress bar while the start-up assets
+// load, sets the shell's services up in a fixed order, and from then on shows exactly one scene
+// at a time. It also answers the application's activation, deactivation and the back key.
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "core/GameAssetManager.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Sprite.h"
@@ -27,8 +27,8 @@ class Root : public platform::Sprite {
   static constexpr const char* INTRO_MOVIE = "assets/movies/intro.mp4";
   static constexpr const char* OUTRO_MOVIE = "assets/movies/outro.mp4";
 
-  // How the three scene kinds are made. The menu, chapter and movie screens register here; a
-  // kind that is not registered yet is shown as an empty scene, so the start-up ends on one.
+  // How the three scene kinds are made; a registered factory replaces the default. Movies play in
+  // a MovieScene; a menu or chapter kind that is not registered is shown as an empty scene.
   struct SceneFactories {
     std::function<std::shared_ptr<AbstractScene>()> menu;
     std::function<std::shared_ptr<AbstractScene>(const LevelData&)> game;
@@ -36,11 +36,13 @@ class Root : public platform::Sprite {
   };
   static SceneFactories& sceneFactories();
 
-  // The shared asset manager (asset scale factor 2); set once by start.
-  static platform::AssetManager* assets();
-  static void setAssets(platform::AssetManager* a);
+  // The shared asset manager (asset scale factor 2), held by GameAssetManager; set once by start.
+  static platform::AssetManager* assets() { return GameAssetManager::shared(); }
+  static void setAssets(platform::AssetManager* a) { GameAssetManager::setShared(a); }
   // The scene shown; nullptr until the first one is.
   static std::shared_ptr<AbstractScene> activeScene();
+  // Forgets the scene factories, the shown scene and the shared asset manager (end of a run).
+  static void resetShared();
 
   Root();
   ~Root() override;
@@ -61,6 +63,7 @@ class Root : public platform::Sprite {
 
  private:
   void setup();
+  std::shared_ptr<AbstractScene> makeMovieScene(const std::string& path);
   void setUpNativeAppListeners();
   void onProgress(double ratio);
   void activate();
@@ -68,7 +71,6 @@ class Root : public platform::Sprite {
   void keyDown(platform::Event& e);
   void dropNativeAppListeners();
 
-  static platform::AssetManager* sAssets;
   static std::weak_ptr<AbstractScene> activeScene_;
   std::shared_ptr<AbstractScene> lastActiveScene_;
   std::shared_ptr<AbstractSprite> sceneContainer_;

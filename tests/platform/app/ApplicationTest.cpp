@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/app/Application.h"
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 #include "platform/display/Quad.h"
 #include "platform/render/Painter.h"
 
@@ -32,7 +32,6 @@ class ApplicationTest : public ::testing::Test {
     app = &Application::create(cfg);
     ASSERT_TRUE(app->init());
   }
-  void TearDown() override { Application::destroy(); }
   void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
   Application* app = nullptr;
   std::vector<std::string> log;

@@ -5,13 +5,13 @@
 #include <cmath>
 
 #include "ParticleFixture.h"
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 #include "platform/display/Sprite.h"
 #include "platform/particles/ParticleArchive.h"
 #include "platform/particles/ParticleLoader.h"
 #include "platform/particles/ParticlePlayer.h"
 #include "platform/particles/ParticleRenderer.h"
-#include "platform/particles/ZipArchive.h"
+#include "platform/core/ZipArchive.h"
 #include "platform/render/Painter.h"
 
 namespace orv::platform::testing {
@@ -36,11 +36,6 @@ struct CapturingBackend : RenderBackend {
 
 class ParticlesTest : public ::testing::Test {
  protected:
-  void SetUp() override { Timers::instance().reset(); }
-  void TearDown() override {
-    Timers::instance().reset();
-    ParticleRenderer::init(6, 500);
-  }
   // One pass of the one-shot timers, as a frame runs it.
   static void nextFrame() { Timers::instance().advanceBy(20); }
 

@@ -13,7 +13,7 @@
 #include "engine/scene/IsoLayer.h"
 #include "engine/scene/IsoScene.h"
 #include "platform/app/Application.h"
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 #include "platform/clock/FrameClock.h"
 #include "platform/tween/Tweens.h"
 
@@ -52,12 +52,6 @@ class ContentFixture : public ::testing::Test {
     cfg.height = height_;
     app = &platform::Application::create(cfg);
     ASSERT_TRUE(app->init());
-  }
-  void TearDown() override {
-    platform::tween::killAll(false);
-    platform::FrameClock::main().purge();
-    Root::setAssets(nullptr);
-    platform::Application::destroy();
   }
   void frames(int n) {
     for (int i = 0; i < n; ++i) app->step(0.02, false);

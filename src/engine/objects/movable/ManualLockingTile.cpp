@@ -9,7 +9,7 @@
 #include "engine/objects/walkable/WalkableObject.h"
 #include "engine/scene/IsoLayer.h"
 #include "engine/scene/IsoScene.h"
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 #include "platform/core/Numbers.h"
 #include "platform/display/Quad.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/scene/IsoLayer.h"
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 #include "platform/core/Numbers.h"
 #include "platform/display/Quad.h"
 #include "platform/tween/Tweens.h"

@@ -65,7 +65,9 @@ TEST_F(PlatformRulesTest, ManipulationTurnsTheHeroToTheObjectAndClearsHisPath) {
     m.set(msgkey::order, PlatformManualTypeB::CHANGE_HERO_STATE);
     m.set(msgkey::state, state);
     dragged->send(m);
-    if (state == PlatformManualTypeB::TILE_BEGAN) EXPECT_TRUE(path().empty());
+    if (state == PlatformManualTypeB::TILE_BEGAN) {
+      EXPECT_TRUE(path().empty());
+    }
   }
   // The hero walks (the tap set him off): only the end animation plays.
   EXPECT_EQ(h->anims, std::vector<std::string>{"manipulation_" + h->face + "_end"});

@@ -17,16 +17,17 @@ using Shuttle = Logged<PlatformHorizontal>;
 class TimedPlatformsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetTime();
+    resetClocks();
     board_ = std::make_unique<Board>(5, 3);
     stage_ = orv::platform::make<orv::platform::Stage>(800, 600);
+    board_->scene->setPosition(400, 300);
     stage_->addChild(board_->scene);
     listener_ = std::make_shared<Recorder>("listener", Point(0, 0), 0, nullptr);
   }
   void TearDown() override {
     board_.reset();
     stage_.reset();
-    resetTime();
+    resetClocks();
   }
 
   std::shared_ptr<Lift> lift(std::uint32_t delay, std::uint32_t pause, bool autoStart, bool oneDirection = false,
@@ -407,7 +408,9 @@ TEST_F(TimedPlatformsTest, AMovingPlatformIsNoTapDestination) {
   ASSERT_NE(p->touchArea(), nullptr);
   auto tapOnIt = [&] {
     const Point at = p->touchArea()->localToGlobal(Point(0, 20));
-    ASSERT_EQ(stage_->hitTest(at)->parent(), p->touchArea());
+    auto hit = stage_->hitTest(at);
+    ASSERT_NE(hit, nullptr);
+    ASSERT_EQ(hit->parent(), p->touchArea());
     stage_->touchBegan(1, at.x, at.y);
     stage_->touchEnded(1, at.x, at.y);
   };

@@ -6,15 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 
 namespace orv::platform {
 namespace {
 
 class TimersTest : public ::testing::Test {
  protected:
-  void SetUp() override { Timers::instance().reset(); }
-  void TearDown() override { Timers::instance().reset(); }
   Timers& t = Timers::instance();
   std::vector<std::string> log;
 };
