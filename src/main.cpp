@@ -2,13 +2,13 @@
 //   --headless --frames N --screenshot out.png   run N frames of 20 ms and write the last one
 //   --screenshot-at K                            also write frame K to out-K.png (the splash)
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "Orrinvale.h"
 #include "Root.h"
 #include "platform/app/Application.h"
+#include "platform/core/Log.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/store/LocalStore.h"
 
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   AppConfig cfg;
   std::string error;
   if (!cfg.parseArgs(argc, argv, &error)) {
-    std::fprintf(stderr, "orrinvale: %s\n", error.c_str());
+    logError("orrinvale: %s", error.c_str());
     return 2;
   }
   int shotAt = -1;
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
       char* end = nullptr;
       long v = std::strtol(argv[i + 1], &end, 10);
       if (!end || *end || v < 1 || v > 100000000) {
-        std::fprintf(stderr, "orrinvale: --screenshot-at needs a frame number\n");
+        logError("orrinvale: --screenshot-at needs a frame number");
         return 2;
       }
       shotAt = static_cast<int>(v);
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     int frame = 0;
     game.root()->onSetupDone = [&] {
       double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - launch).count();
-      std::fprintf(stderr, "Orrinvale : setup - done %.0f ms after launch (frame %d)\n", ms, frame);
+      logInfo("Orrinvale : setup - done %.0f ms after launch (frame %d)", ms, frame);
     };
     if (cfg.headless && cfg.frames > 0) {
       // The headless driver, frame by frame, so that a frame in the middle can be written too.

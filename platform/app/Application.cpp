@@ -11,6 +11,7 @@
 
 #include "platform/app/Screenshot.h"
 #include "platform/clock/Timers.h"
+#include "platform/core/Log.h"
 #include "platform/render/GLBackend.h"
 #include "platform/render/Painter.h"
 #include "platform/tween/Tweens.h"
@@ -170,7 +171,7 @@ bool Application::init() {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
-    SDL_Log("Application: SDL does not start: %s", SDL_GetError());
+    logError("Application: SDL does not start: %s", SDL_GetError());
     return false;
   }
   gfx_->sdlInited = true;
@@ -187,19 +188,19 @@ bool Application::init() {
   gfx_->window = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   config_.width, config_.height, SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!gfx_->window) {
-    SDL_Log("Application: no window: %s", SDL_GetError());
+    logError("Application: no window: %s", SDL_GetError());
     return false;
   }
   gfx_->context = SDL_GL_CreateContext(gfx_->window);
   if (!gfx_->context) {
-    SDL_Log("Application: no OpenGL ES 2.0 context: %s", SDL_GetError());
+    logError("Application: no OpenGL ES 2.0 context: %s", SDL_GetError());
     return false;
   }
   SDL_GL_MakeCurrent(gfx_->window, gfx_->context);
   SDL_GL_SetSwapInterval(config_.vsync ? 1 : 0);
   gfx_->backend = std::make_unique<GLBackend>();
   if (!gfx_->backend->ok()) {
-    SDL_Log("Application: the GL shaders do not build");
+    logError("Application: the GL shaders do not build");
     gfx_->backend.reset();
     return false;
   }

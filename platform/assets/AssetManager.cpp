@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <set>
 
+#include "platform/core/Log.h"
 #include "platform/display/TextField.h"
 #include "platform/xml/Xml.h"
 
@@ -20,7 +20,7 @@ namespace orv::platform {
 
 namespace {
 
-void diagnostic(const std::string& line) { std::fprintf(stderr, "AssetManager : %s\n", line.c_str()); }
+void diagnostic(const std::string& line) { logWarning("AssetManager : %s", line.c_str()); }
 
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });

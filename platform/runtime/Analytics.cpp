@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Log.h"
 #include "platform/store/LocalStore.h"
 
 namespace orv::platform {
@@ -22,7 +23,7 @@ bool appendLine(nlohmann::json record) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   std::FILE* f = std::fopen(path.c_str(), "ab");
   if (!f) {
-    std::fprintf(stderr, "analytics: cannot write %s\n", path.c_str());
+    logError("analytics: cannot write %s", path.c_str());
     return false;
   }
   // One line per record: JSON escapes every newline inside the texts.
