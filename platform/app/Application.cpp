@@ -138,7 +138,9 @@ Application::Application(const AppConfig& config) : config_(config), gfx_(std::m
   config_.height = std::max(1, config_.height);
   screenW_ = config_.width;
   screenH_ = config_.height;
-  stage_ = make<Stage>(config_.width / config_.density, config_.height / config_.density);
+  // The stage is as large as the screen in pixels: the game's fit scale is computed from pixels,
+  // so a stage in points would show part of the design area, enlarged, on a dense screen.
+  stage_ = make<Stage>(config_.width, config_.height);
   painter_ = std::make_unique<Painter>(nullptr);
   // Time starts at zero for every application.
   Timers::instance().reset();
@@ -213,11 +215,13 @@ bool Application::init() {
 
 void Application::updateMetrics() {
   if (!gfx_->window) return;
-  int pw = 0, ph = 0, ww = 0, wh = 0;
+  int pw = 0, ph = 0;
   SDL_GL_GetDrawableSize(gfx_->window, &pw, &ph);
-  SDL_GetWindowSize(gfx_->window, &ww, &wh);
-  if (pw > 0 && ph > 0) { screenW_ = pw; screenH_ = ph; }
-  if (ww > 0 && wh > 0) stage_->setStageSize(ww / config_.density, wh / config_.density);
+  if (pw > 0 && ph > 0) {
+    screenW_ = pw;
+    screenH_ = ph;
+  }
+  stage_->setStageSize(screenW_, screenH_);
 }
 
 Painter& Application::painter() { return *painter_; }

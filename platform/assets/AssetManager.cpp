@@ -221,7 +221,11 @@ void AssetManager::loadItem(const std::string& path, const std::string& name) {
     if (onSoundLoaded) onSoundLoaded(name, path);
     return;
   }
-  if (!isXml(ext)) return;  // other files in an asset folder are not ours
+  if (!isXml(ext)) {
+    // A queued folder that does not exist ends here: said once, it counts as done.
+    if (!fs::exists(path, ec)) diagnostic("folder not found - " + path);
+    return;  // other files in an asset folder are not ours
+  }
   auto text = xml::readFile(path);
   if (!text) return diagnostic("file not found - " + path);
   pugi::xml_document doc;
