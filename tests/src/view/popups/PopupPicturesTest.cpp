@@ -155,5 +155,24 @@ TEST_F(Pictures, HintPopupWithPicturesAndTextAndTheCaptionStrip) {
   EXPECT_GT(whiteIn(f), 5);
 }
 
+// At the smallest text size on a small screen (8 pixels high) every thin letter still shows.
+TEST_F(Pictures, ThinLettersShowAtTheSmallestSize) {
+  auto tf = make<TextField>(600, 40, "l l l l l l l l", "menuFontRegular", 20);
+  tf->setHAlign(HAlign::Left);
+  holder->addChild(tf);
+  tf->setPosition(-300, 0);
+  shot("thin_letters_480x800");
+  const Rectangle b = tf->getBounds(nullptr);
+  int columns = 0;
+  bool inLetter = false;
+  for (int x = int(b.x); x < int(b.right()); ++x) {
+    bool lit = false;
+    for (int y = int(b.y); y < int(b.bottom()); ++y) lit |= near(at(x, y), 0xFFFFFF, 140);
+    if (lit && !inLetter) ++columns;
+    inLetter = lit;
+  }
+  EXPECT_EQ(columns, 8);
+}
+
 }  // namespace
 }  // namespace orv::test
