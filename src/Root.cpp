@@ -14,6 +14,7 @@
 #include "utils/Layout.h"
 #include "utils/ProgressBar.h"
 #include "view/scenes/AbstractScene.h"
+#include "view/scenes/MovieScene.h"
 #if __has_include("consts/EmbededParticlesAssets.h")
 #include "consts/EmbededParticlesAssets.h"
 #define ORV_HAS_PARTICLE_TABLE 1
@@ -119,15 +120,11 @@ void Root::setup() {
     if (auto self = weak.lock()) self->showMenuScene();
   });
   addEventListener(GAME_OVER, [weak](Event&) {
-    if (auto self = weak.lock()) {
-      auto& make = sceneFactories().movie;
-      self->showScene(make ? make(OUTRO_MOVIE) : nullptr);
-    }
+    if (auto self = weak.lock()) self->showScene(self->makeMovieScene(OUTRO_MOVIE));
   });
 
   if (LocalStorage::firstRun()) {
-    auto& movie = sceneFactories().movie;
-    showScene(movie ? movie(INTRO_MOVIE) : nullptr);
+    showScene(makeMovieScene(INTRO_MOVIE));
   } else {
     showMenuScene();
   }
@@ -140,6 +137,11 @@ void Root::setup() {
   splashTexture_.reset();
   setUp_ = true;
   if (onSetupDone) onSetupDone();
+}
+
+std::shared_ptr<AbstractScene> Root::makeMovieScene(const std::string& path) {
+  auto& movie = sceneFactories().movie;
+  return movie ? movie(path) : make<MovieScene>(path);
 }
 
 void Root::showMenuScene() {

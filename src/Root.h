@@ -27,8 +27,8 @@ class Root : public platform::Sprite {
   static constexpr const char* INTRO_MOVIE = "assets/movies/intro.mp4";
   static constexpr const char* OUTRO_MOVIE = "assets/movies/outro.mp4";
 
-  // How the three scene kinds are made. The menu, chapter and movie screens register here; a
-  // kind that is not registered yet is shown as an empty scene, so the start-up ends on one.
+  // How the three scene kinds are made; a registered factory replaces the default. Movies play in
+  // a MovieScene; a menu or chapter kind that is not registered is shown as an empty scene.
   struct SceneFactories {
     std::function<std::shared_ptr<AbstractScene>()> menu;
     std::function<std::shared_ptr<AbstractScene>(const LevelData&)> game;
@@ -63,6 +63,7 @@ class Root : public platform::Sprite {
 
  private:
   void setup();
+  std::shared_ptr<AbstractScene> makeMovieScene(const std::string& path);
   void setUpNativeAppListeners();
   void onProgress(double ratio);
   void activate();

@@ -9,6 +9,7 @@
 #include "support/CleanRun.h"
 #include "utils/ProgressBar.h"
 #include "view/scenes/AbstractScene.h"
+#include "view/scenes/MovieScene.h"
 
 namespace orv::test {
 namespace {
@@ -106,11 +107,49 @@ TEST_F(RootFixture, FirstLaunchShowsTheIntroThenTheSecondGoesToTheMenu) {
 }
 
 TEST_F(RootFixture, WithoutSceneKindsTheStartUpEndsOnAnEmptyScene) {
+  // Not the first run: the menu's place, and no menu kind yet.
+  LocalStorage::init();
+  LocalStorage::setFirstRun(false);
   ASSERT_GT(launchUntilSetUp(), 0);
   auto scene = Root::activeScene();
   ASSERT_TRUE(scene);
   EXPECT_EQ(scene->numChildren(), 0);
   EXPECT_EQ(scene->parent(), game->root()->sceneContainer());
+}
+
+// The first run plays the generated intro in a movie screen; its end leads to the menu's place
+// (an empty scene while there is no menu kind), and the next launch goes straight there.
+TEST_F(RootFixture, FirstRunPlaysTheIntroMovieThenShowsTheMenusPlace) {
+  ASSERT_GT(launchUntilSetUp(), 0);
+  auto movie = std::dynamic_pointer_cast<MovieScene>(Root::activeScene());
+  ASSERT_TRUE(movie);
+  EXPECT_EQ(movie->path(), Root::INTRO_MOVIE);
+  EXPECT_EQ(app->stage().color(), 0u);
+  ASSERT_TRUE(movie->popup());
+  frames(2);
+  EXPECT_TRUE(movie->popup()->skipButton()) << "the generated intro shows its first frame";
+  // The back key during the movie does nothing more than being taken.
+  app->injectBackKey();
+  EXPECT_TRUE(app->lastBackKeyPrevented());
+  EXPECT_EQ(Root::activeScene(), movie);
+  // The intro lasts 4 s.
+  int n = 0;
+  while (Root::activeScene() == movie && n < 400) {
+    frames(1);
+    ++n;
+  }
+  EXPECT_GT(n, 150);
+  EXPECT_LT(n, 260);
+  auto after = Root::activeScene();
+  ASSERT_TRUE(after);
+  EXPECT_FALSE(std::dynamic_pointer_cast<MovieScene>(after));
+  EXPECT_TRUE(movie->isDisposed());
+  frames(10);
+  EXPECT_EQ(Root::activeScene(), after) << "the movie screen asked once";
+
+  game.reset();
+  ASSERT_GT(launchUntilSetUp(), 0);
+  EXPECT_FALSE(std::dynamic_pointer_cast<MovieScene>(Root::activeScene()));
 }
 
 TEST_F(RootFixture, ShowSceneEmptiesClockAndEndsTweensBeforeTheOldSceneCleansUp) {
