@@ -2,14 +2,18 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <vector>
 
 namespace orv::platform {
 
@@ -22,34 +26,129 @@ std::string& dataDirSetting() {
   return dir;
 }
 
-// Writes `text` to `path` so that a crash at any moment leaves the old file or the new one. The
-// temporary name is fixed, so a crash leaves at most one stray file, replaced by the next write.
+// A temporary file older than this is left over from a crash, not another instance's write.
+constexpr auto STRAY_TEMP_AGE = std::chrono::minutes(1);
+
+std::string tempPrefix(const fs::path& path) { return "." + path.filename().string() + ".tmp-"; }
+std::string backupPrefix(const fs::path& path) { return path.filename().string() + ".bad-"; }
+
+bool writeAll(int fd, const std::string& text) {
+  const char* p = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Writes `text` to `path` so that a crash at any moment leaves the old file or the new one. Each
+// write has a temporary file of its own, made exclusively: two writers never share one, and
+// nothing already at a temporary name is ever written into.
 bool writeAtomically(const fs::path& path, const std::string& text) {
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
-  const fs::path tmp = path.parent_path() / ("." + path.filename().string() + ".tmp");
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) {
-    std::fprintf(stderr, "store: cannot write %s (%s)\n", tmp.c_str(), std::strerror(errno));
+  std::string tmp = (path.parent_path() / (tempPrefix(path) + "XXXXXX")).string();
+  const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+  if (fd < 0) {
+    std::fprintf(stderr, "store: cannot write %s (%s)\n", path.c_str(), std::strerror(errno));
     return false;
   }
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  ok = std::fflush(f) == 0 && ok;
-  ok = ::fsync(::fileno(f)) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
+  bool ok = writeAll(fd, text);
+  ok = ::fsync(fd) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
   if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
   if (!ok) {
     std::fprintf(stderr, "store: cannot write %s (%s)\n", path.c_str(), std::strerror(errno));
-    fs::remove(tmp, ec);
+    ::unlink(tmp.c_str());
     return false;
   }
   // Make the rename itself durable.
-  const int dirFd = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+  const int dirFd = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
     ::fsync(dirFd);
     ::close(dirFd);
   }
   return true;
+}
+
+// Files in the store's folder whose names begin with `prefix`, in name order.
+std::vector<fs::path> filesStartingWith(const fs::path& dir, const std::string& prefix) {
+  std::vector<fs::path> out;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string n = it->path().filename().string();
+    if (n.compare(0, prefix.size(), prefix) == 0) out.push_back(it->path());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Temporary files of writers that crashed.
+void removeStrayTemps(const fs::path& path) {
+  const auto now = fs::file_time_type::clock::now();
+  for (const auto& p : filesStartingWith(path.parent_path(), tempPrefix(path))) {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(p, ec))) continue;
+    const auto when = fs::last_write_time(p, ec);
+    if (!ec && now - when > STRAY_TEMP_AGE) fs::remove(p, ec);
+  }
+}
+
+std::string timestamp() {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+
+enum class ReadResult { Missing, Read, Unreadable, TooLarge };
+
+// Opens only a regular file (a FIFO or a device would block or never end) and reads at most
+// `limit` bytes of it.
+ReadResult readStoreFile(const std::string& path, std::size_t limit, std::string& text, std::string& why) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;  // no file (or no folder) yet
+    why = std::strerror(errno);
+    return ReadResult::Unreadable;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    why = "not a regular file";
+    ::close(fd);
+    return ReadResult::Unreadable;
+  }
+  if (static_cast<std::uint64_t>(st.st_size) > limit) {
+    why = std::to_string(st.st_size) + " bytes";
+    ::close(fd);
+    return ReadResult::TooLarge;
+  }
+  text.clear();
+  char buf[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      why = std::strerror(errno);
+      ::close(fd);
+      return ReadResult::Unreadable;
+    }
+    if (n == 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
+    if (text.size() > limit) {  // grew while we read it
+      why = "more than " + std::to_string(limit) + " bytes";
+      ::close(fd);
+      return ReadResult::TooLarge;
+    }
+  }
+  ::close(fd);
+  return ReadResult::Read;
 }
 
 }  // namespace
@@ -80,6 +179,28 @@ bool LocalStore::validName(const std::string& name) {
   return true;
 }
 
+int LocalStore::nestingDepth(const std::string& text, int limit) {
+  int depth = 0, deepest = 0;
+  bool inString = false, escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+      if (deepest > limit) return deepest;
+    } else if (c == ']' || c == '}') {
+      depth = std::max(0, depth - 1);
+    }
+  }
+  return deepest;
+}
+
 LocalStore::LocalStore(const std::string& name) : name_(name), persistent_(validName(name)) {
   if (!persistent_) std::fprintf(stderr, "store: invalid store name \"%s\"; kept in memory only\n", name.c_str());
   reload();
@@ -89,18 +210,57 @@ std::string LocalStore::path() const {
   return persistent_ ? (fs::path(dataDir()) / (name_ + ".json")).string() : std::string();
 }
 
+void LocalStore::moveAside(const std::string& why) {
+  const fs::path file = path();
+  // "<file>.bad-<date>-<time>-<n>": names sort by age, also within one second.
+  const std::string stamp = backupPrefix(file) + timestamp() + "-";
+  int next = 1;
+  for (const auto& p : filesStartingWith(file.parent_path(), stamp))
+    next = std::max(next, std::atoi(p.filename().string().c_str() + stamp.size()) + 1);
+  char n[16];
+  std::snprintf(n, sizeof n, "%03d", std::min(next, 999));
+  const std::string target = (file.parent_path() / (stamp + n)).string();
+  std::error_code ec;
+  if (std::rename(file.c_str(), target.c_str()) != 0) {
+    std::fprintf(stderr, "store: %s %s and cannot be moved aside (%s); running without saving\n", file.c_str(),
+                 why.c_str(), std::strerror(errno));
+    opened_ = Opened::NotSaving;
+    return;
+  }
+  std::fprintf(stderr, "store: %s %s; kept as %s, starting afresh\n", file.c_str(), why.c_str(), target.c_str());
+  opened_ = Opened::MovedAside;
+  movedAsideTo_ = target;
+  auto backups = filesStartingWith(file.parent_path(), backupPrefix(file));
+  // Names sort by date, so the oldest go first.
+  for (std::size_t i = 0; i + BACKUPS_KEPT < backups.size(); ++i) fs::remove(backups[i], ec);
+}
+
 void LocalStore::reload() {
   data_ = Json::object();
+  opened_ = Opened::Empty;
+  movedAsideTo_.clear();
   if (!persistent_) return;
-  std::ifstream in(path(), std::ios::binary);
-  if (!in) return;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  Json parsed = Json::parse(ss.str(), nullptr, /*allow_exceptions=*/false);
-  if (parsed.is_object())
-    data_ = std::move(parsed);
-  else
-    std::fprintf(stderr, "store: %s does not hold a store; opened empty\n", path().c_str());
+  const std::string file = path();
+  removeStrayTemps(file);
+  std::string text, why;
+  switch (readStoreFile(file, MAX_FILE_BYTES, text, why)) {
+    case ReadResult::Missing:
+      return;
+    case ReadResult::Unreadable:
+      std::fprintf(stderr, "store: cannot read %s (%s); left alone, running without saving\n", file.c_str(),
+                   why.c_str());
+      opened_ = Opened::NotSaving;
+      return;
+    case ReadResult::TooLarge:
+      return moveAside("is far larger than a store (" + why + ")");
+    case ReadResult::Read:
+      break;
+  }
+  if (nestingDepth(text, MAX_DEPTH) > MAX_DEPTH) return moveAside("nests deeper than a store");
+  Json parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (!parsed.is_object()) return moveAside("does not hold a store");
+  data_ = std::move(parsed);
+  opened_ = Opened::Read;
 }
 
 bool LocalStore::has(const std::string& key) const { return data_.contains(key); }
@@ -126,8 +286,8 @@ bool LocalStore::clear() {
 }
 
 bool LocalStore::flush() {
-  if (!persistent_) return true;
-  // Invalid UTF-8 in a string must not make the write throw: replace it.
+  if (!saving()) return true;
+  // Invalid UTF-8 in a string must not make the write throw: it is replaced.
   return writeAtomically(path(), data_.dump(1, ' ', false, Json::error_handler_t::replace));
 }
 

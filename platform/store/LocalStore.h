@@ -1,8 +1,15 @@
 #pragma once
 // A named, persistent key-value store of JSON values under the data folder. Opening reads
-// <dataDir>/<name>.json (a missing or unreadable file opens empty); every change is written
-// through at once, atomically (temporary file in the same folder, flush, sync, rename), so a
-// crash leaves either the old or the new content, never a broken file.
+// <dataDir>/<name>.json; every change is written through at once, atomically (a temporary file
+// of its own in the same folder, flush, sync, rename), so a crash leaves either the old or the
+// new content, never a broken file.
+//
+// A store file is never overwritten unless it was read: one that exists but does not hold a
+// store (does not parse, nests too deep, is far larger than a store grows) is moved aside as a
+// dated backup beside it and the store starts empty; one that cannot be read at all (no
+// permission, not a regular file) is left alone and the store runs in memory, without saving.
+// Each case is one diagnostic line.
+#include <cstddef>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +19,22 @@ namespace orv::platform {
 class LocalStore {
  public:
   using Json = nlohmann::json;
+
+  // Far above what the game writes (about a kilobyte), far below what would stall a write.
+  static constexpr std::size_t MAX_FILE_BYTES = 1u << 20;
+  // Our stores nest three deep; a deeper file is not ours (and would exhaust the stack when
+  // written back).
+  static constexpr int MAX_DEPTH = 64;
+  // Moved-aside copies kept per store; older ones are deleted.
+  static constexpr int BACKUPS_KEPT = 3;
+
+  // How opening went.
+  enum class Opened {
+    Empty,       // no file yet
+    Read,        // the file's store
+    MovedAside,  // the file did not hold a store: kept under movedAsideTo(), started empty
+    NotSaving,   // the file cannot be read: left alone, changes stay in memory
+  };
 
   // The folder of every store: set from --data; unset, SDL's preference path.
   static void setDataDir(const std::string& dir);
@@ -34,16 +57,30 @@ class LocalStore {
   bool clear();
   // The whole store (an object).
   const Json& data() const { return data_; }
-  // Writes the store now; false on failure (one diagnostic).
+  // Writes the store now; false on failure (one diagnostic). True without writing when the
+  // store does not save.
   bool flush();
   // Reads the file again, dropping unsaved state.
   void reload();
 
+  Opened opened() const { return opened_; }
+  // Whether changes reach the file.
+  bool saving() const { return persistent_ && opened_ != Opened::NotSaving; }
+  // Where the last unreadable file went (empty unless opened() is MovedAside).
+  const std::string& movedAsideTo() const { return movedAsideTo_; }
+
   static bool validName(const std::string& name);
+  // The deepest nesting of arrays and objects in a JSON text (strings skipped), counted up to
+  // `limit` + 1 so that a hostile text costs one pass.
+  static int nestingDepth(const std::string& text, int limit);
 
  private:
+  void moveAside(const std::string& why);
+
   std::string name_;
   bool persistent_;
+  Opened opened_ = Opened::Empty;
+  std::string movedAsideTo_;
   Json data_ = Json::object();
 };
 
