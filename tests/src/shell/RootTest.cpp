@@ -1,13 +1,15 @@
 // Start-up on the generated pack, scene switching order, life cycle and the back key.
 #include <algorithm>
 
-#include "ShellFixture.h"
 #include "Orrinvale.h"
+#include "ShellFixture.h"
 #include "core/LevelsData.h"
 #include "platform/clock/FrameClock.h"
 #include "platform/runtime/Runtime.h"
 #include "utils/ProgressBar.h"
 #include "view/scenes/AbstractScene.h"
+#include "view/scenes/MovieScene.h"
+#include "view/scenes/menuScene/MenuScene.h"
 
 namespace orv::test {
 namespace {
@@ -104,12 +106,14 @@ TEST_F(RootFixture, FirstLaunchShowsTheIntroThenTheSecondGoesToTheMenu) {
   EXPECT_EQ(log, std::vector<std::string>{"menu1 init"});
 }
 
-TEST_F(RootFixture, WithoutSceneKindsTheStartUpEndsOnAnEmptyScene) {
+TEST_F(RootFixture, WithoutFactoriesTheStartUpShowsTheGamesOwnScenes) {
   ASSERT_GT(launchUntilSetUp(), 0);
-  auto scene = Root::activeScene();
-  ASSERT_TRUE(scene);
-  EXPECT_EQ(scene->numChildren(), 0);
-  EXPECT_EQ(scene->parent(), game->root()->sceneContainer());
+  auto movie = std::dynamic_pointer_cast<MovieScene>(Root::activeScene());
+  ASSERT_TRUE(movie);
+  EXPECT_EQ(movie->path(), Root::INTRO_MOVIE);
+  EXPECT_EQ(movie->parent(), game->root()->sceneContainer());
+  game->root()->showMenuScene();
+  EXPECT_TRUE(std::dynamic_pointer_cast<MenuScene>(Root::activeScene()));
 }
 
 TEST_F(RootFixture, ShowSceneEmptiesClockAndEndsTweensBeforeTheOldSceneCleansUp) {

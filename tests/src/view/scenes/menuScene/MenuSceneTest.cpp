@@ -204,7 +204,9 @@ TEST_F(MenuSceneTest, PickingStoresTheChapterAndRaisesItsRecordOneAndAHalfSecond
     ASSERT_EQ(picked.size(), 1u);
     EXPECT_EQ(picked[0].levelNo, 4u);
     EXPECT_EQ(picked[0].moviePath.has_value(), c.movie);
-    if (c.movie) EXPECT_EQ(*picked[0].moviePath, "assets/movies/gardenReveal_1.mp4");
+    if (c.movie) {
+      EXPECT_EQ(*picked[0].moviePath, "assets/movies/gardenReveal_1.mp4");
+    }
     // Every card has faded out; the neighbours moved 400 outwards.
     for (auto& k : menu->cards()) EXPECT_DOUBLE_EQ(k->alpha(), 0);
     const int centre = -menu->scrollingPos();
