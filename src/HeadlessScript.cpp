@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "platform/app/Application.h"
-#include "platform/events/Touch.h"
+#include "platform/display/Touch.h"
 
 namespace orv {
 

@@ -3,11 +3,8 @@
 #include "Root.h"
 #include "engine/IsoEngine.h"
 #include "engine/objects/walkable/Hero.h"
-#if __has_include("view/popups/PopupHint.h")
 #include "view/popups/PopupDescription.h"
 #include "view/popups/PopupHint.h"
-#define ORV_HAS_HUD 1
-#endif
 #include "view/popups/PopupLoading.h"
 #include "view/popups/PopupPause.h"
 #include "view/popups/PopupSettings.h"
@@ -34,10 +31,8 @@ std::string popupName(const platform::DisplayObjectPtr& p) {
   if (std::dynamic_pointer_cast<PopupLoading>(p)) return "loading";
   if (std::dynamic_pointer_cast<PopupPause>(p)) return "pause";
   if (std::dynamic_pointer_cast<PopupSettings>(p)) return "settings";
-#ifdef ORV_HAS_HUD
   if (std::dynamic_pointer_cast<PopupHint>(p)) return "hint";
   if (std::dynamic_pointer_cast<PopupDescription>(p)) return "caption";
-#endif
   if (std::dynamic_pointer_cast<PopupVideo>(p)) return "video";
   return "";
 }

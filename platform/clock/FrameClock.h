@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock/Animatable.h"
+#include "platform/core/Animatable.h"
 
 namespace orv::platform {
 

@@ -3,7 +3,7 @@
 #include <numbers>
 
 #include "platform/clock/FrameClock.h"
-#include "platform/events/Touch.h"
+#include "platform/display/Touch.h"
 #include "platform/tween/Tweens.h"
 #include "utils/Layout.h"
 

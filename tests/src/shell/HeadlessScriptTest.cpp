@@ -5,7 +5,7 @@
 #include "HeadlessScript.h"
 #include "ShellFixture.h"
 #include "platform/display/Quad.h"
-#include "platform/events/Touch.h"
+#include "platform/display/Touch.h"
 
 namespace orv::test {
 namespace {

@@ -116,6 +116,51 @@ TEST_F(RootFixture, WithoutFactoriesTheStartUpShowsTheGamesOwnScenes) {
   EXPECT_TRUE(std::dynamic_pointer_cast<MenuScene>(Root::activeScene()));
 }
 
+TEST_F(RootFixture, NotTheFirstRunTheStartUpEndsOnTheMenu) {
+  LocalStorage::init();
+  LocalStorage::setFirstRun(false);
+  ASSERT_GT(launchUntilSetUp(), 0);
+  auto scene = std::dynamic_pointer_cast<MenuScene>(Root::activeScene());
+  ASSERT_TRUE(scene);
+  EXPECT_EQ(scene->cards().size(), 19u);
+  EXPECT_EQ(scene->parent(), game->root()->sceneContainer());
+}
+
+// The first run plays the generated intro in a movie screen; its end leads to the menu, and the
+// next launch goes straight there.
+TEST_F(RootFixture, FirstRunPlaysTheIntroMovieThenShowsTheMenusPlace) {
+  ASSERT_GT(launchUntilSetUp(), 0);
+  auto movie = std::dynamic_pointer_cast<MovieScene>(Root::activeScene());
+  ASSERT_TRUE(movie);
+  EXPECT_EQ(movie->path(), Root::INTRO_MOVIE);
+  EXPECT_EQ(app->stage().color(), 0u);
+  ASSERT_TRUE(movie->popup());
+  frames(2);
+  EXPECT_TRUE(movie->popup()->skipButton()) << "the generated intro shows its first frame";
+  // The back key during the movie does nothing more than being taken.
+  app->injectBackKey();
+  EXPECT_TRUE(app->lastBackKeyPrevented());
+  EXPECT_EQ(Root::activeScene(), movie);
+  // The intro lasts 4 s.
+  int n = 0;
+  while (Root::activeScene() == movie && n < 400) {
+    frames(1);
+    ++n;
+  }
+  EXPECT_GT(n, 150);
+  EXPECT_LT(n, 260);
+  auto after = Root::activeScene();
+  ASSERT_TRUE(after);
+  EXPECT_FALSE(std::dynamic_pointer_cast<MovieScene>(after));
+  EXPECT_TRUE(movie->isDisposed());
+  frames(10);
+  EXPECT_EQ(Root::activeScene(), after) << "the movie screen asked once";
+
+  game.reset();
+  ASSERT_GT(launchUntilSetUp(), 0);
+  EXPECT_FALSE(std::dynamic_pointer_cast<MovieScene>(Root::activeScene()));
+}
+
 TEST_F(RootFixture, ShowSceneEmptiesClockAndEndsTweensBeforeTheOldSceneCleansUp) {
   installFactories();
   LocalStorage::init();

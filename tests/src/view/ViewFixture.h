@@ -10,7 +10,7 @@
 #include "platform/assets/AssetManager.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
-#include "platform/events/Touch.h"
+#include "platform/display/Touch.h"
 #include "platform/runtime/Runtime.h"
 #include "src/shell/ShellFixture.h"
 

@@ -1,6 +1,6 @@
 #include "engine/objects/anims/BackgroundAnimation.h"
 
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 #include "platform/clock/FrameClock.h"
 #include "platform/core/Numbers.h"
 #include "view/misc/MovieClipExtended.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 #include "platform/tween/Tweens.h"
 
 namespace orv {

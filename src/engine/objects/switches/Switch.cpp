@@ -6,7 +6,7 @@
 #include "engine/objects/walkable/Hero.h"
 #include "engine/scene/IsoLayer.h"
 #include "platform/clock/FrameClock.h"
-#include "platform/events/Touch.h"
+#include "platform/display/Touch.h"
 #include "platform/tween/Tweens.h"
 #include "view/misc/MovieClipExtended.h"
 

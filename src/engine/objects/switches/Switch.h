@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/objects/tiles/Tile.h"
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 
 namespace orv {
 

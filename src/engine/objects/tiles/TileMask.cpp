@@ -1,7 +1,7 @@
 #include "engine/objects/tiles/TileMask.h"
 
 #include "core/SoundController.h"
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 #include "platform/clock/FrameClock.h"
 #include "view/misc/MovieClipExtended.h"
 

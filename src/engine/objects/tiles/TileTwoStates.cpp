@@ -1,7 +1,7 @@
 #include "engine/objects/tiles/TileTwoStates.h"
 
 #include "core/SoundController.h"
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 
 namespace orv {
 

@@ -1,6 +1,6 @@
 #include "engine/objects/traps/TrapInterval.h"
 
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 #include "platform/clock/FrameClock.h"
 #include "view/misc/MovieClipExtended.h"
 

@@ -14,22 +14,19 @@
 #include "engine/objects/primitives/IsoDisplayObject.h"
 #include "engine/scene/IsoLayer.h"
 #include "engine/scene/IsoScene.h"
-#include "platform/app/Timers.h"
 #include "platform/clock/FrameClock.h"
+#include "platform/clock/Timers.h"
 #include "platform/display/Stage.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/tween/Tweens.h"
 #include "view/popups/PopupAbstract.h"
-#if __has_include("view/popups/PopupHint.h")
 #include "view/popups/PopupDescription.h"
 #include "view/popups/PopupHint.h"
-#include "view/scenes/gameScene/UI.h"
-#define ORV_HAS_HUD 1
-#endif
 #include "view/popups/PopupLoading.h"
 #include "view/popups/PopupPause.h"
 #include "view/popups/PopupVideo.h"
 #include "view/scenes/gameScene/LoadFailurePanel.h"
+#include "view/scenes/gameScene/UI.h"
 #include "view/scenes/gameScene/mediator/GameMediator.h"
 
 namespace orv {
@@ -191,13 +188,11 @@ void GameScene::mapBuilt(unsigned generation) {
     self->isoEngine_->camera->freeCamera = *value;
   });
 
-#ifdef ORV_HAS_HUD
   ui_ = make<UI>();
   addChild(ui_);
   uiListener_ = ui_->addEventListener(UI::CLICK_PAUSE, [weak](Event&) {
     if (auto self = weak.lock()) self->pause();
   });
-#endif
   if (popupsContainer_) setChildIndex(popupsContainer_, numChildren() - 1);
 
   FrameClock::main().delayCall(
@@ -308,20 +303,12 @@ void GameScene::closePopupPause() {
 void GameScene::showHintPopup(const HintData& hintData) {
   if (!popupsContainer_) return;
   if (isoEngine_ && isoEngine_->camera) isoEngine_->camera->freeze();
-#ifdef ORV_HAS_HUD
   popupsContainer_->addChildAt(make<PopupHint>(hintData), 0);
-#else
-  (void)hintData;
-#endif
 }
 
 void GameScene::showDescriptionPopup(const std::vector<DescriptionData>& descriptions) {
   if (!popupsContainer_) return;
-#ifdef ORV_HAS_HUD
   popupsContainer_->addChildAt(make<PopupDescription>(descriptions), 0);
-#else
-  (void)descriptions;
-#endif
 }
 
 void GameScene::closePopups() {
@@ -377,9 +364,7 @@ void GameScene::clear() {
   if (gameMediator_)
     for (auto& [type, id] : mediatorListeners_) gameMediator_->removeEventListener(type, id);
   mediatorListeners_.clear();
-#ifdef ORV_HAS_HUD
   if (ui_ && uiListener_) ui_->removeEventListener(UI::CLICK_PAUSE, uiListener_);
-#endif
   uiListener_ = 0;
   if (popupClosedListener_) removeEventListener(PopupAbstract::CLOSE, popupClosedListener_);
   popupClosedListener_ = 0;

@@ -26,11 +26,7 @@ class LoadFailurePanel;
 class PopupLoading;
 class PopupPause;
 class PopupVideo;
-#if __has_include("view/scenes/gameScene/UI.h")
 class UI;
-#else
-using UI = AbstractSprite;
-#endif
 class XMLLoader;
 
 class GameScene : public AbstractScene {

@@ -9,7 +9,7 @@
 #include "core/SoundController.h"
 #include "platform/clock/FrameClock.h"
 #include "platform/display/Stage.h"
-#include "platform/events/Touch.h"
+#include "platform/display/Touch.h"
 #include "platform/tween/Tweens.h"
 #include "utils/Layout.h"
 #include "view/misc/controls/AbstractButton.h"

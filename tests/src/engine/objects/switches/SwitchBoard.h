@@ -19,7 +19,7 @@
 #include "engine/objects/walkable/Hero.h"
 #include "engine/scene/IsoLayer.h"
 #include "engine/scene/IsoScene.h"
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 #include "platform/armature/WorldClock.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/clock/FrameClock.h"

@@ -3,7 +3,7 @@
 // movie cards, the settings popup and the back key.
 #include <cmath>
 
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 #include "platform/display/Filter.h"
 #include "platform/tween/Tweens.h"
 #include "src/view/ViewFixture.h"
