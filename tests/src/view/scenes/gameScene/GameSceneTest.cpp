@@ -9,10 +9,13 @@
 #include "engine/scene/IsoScene.h"
 #include "platform/display/QuadBatch.h"
 #include "platform/display/TextField.h"
+#include "view/popups/PopupDescription.h"
+#include "view/popups/PopupHint.h"
 #include "view/popups/PopupLoading.h"
 #include "view/popups/PopupPause.h"
 #include "view/popups/PopupVideo.h"
 #include "view/scenes/gameScene/LoadFailurePanel.h"
+#include "view/scenes/gameScene/UI.h"
 #include "view/scenes/gameScene/mediator/GameMediator.h"
 
 namespace orv::test {
@@ -378,6 +381,48 @@ TEST_F(GameSceneTest, ALevelThatCannotBeLoadedEndsOnTheMessageWithMenu) {
     scene->removeFromParent(true);
     scene.reset();
   }
+}
+
+TEST_F(GameSceneTest, HintPopupsFreezeTheCameraCaptionsDoNotAndBothUnfreezeItWhenTheyClose) {
+  show(record(2));
+  startChapter();
+  scene->closePopupPause();
+  ASSERT_FALSE(camera()->isFrozen());
+  // The HUD sits between the engine and the popups; its pause button opens the pause popup.
+  ASSERT_TRUE(scene->ui());
+  EXPECT_EQ(scene->getChildIndex(scene->ui().get()), 1);
+  tapCentreOf(scene->ui()->pauseButton());
+  ASSERT_EQ(pausePopups(), 1);
+  auto pause = scene->pausePopup();
+
+  // Hint and caption popups go under the pause popup; the hint freezes the camera.
+  HintData hint;
+  hint.addCopyData(0, 0, 100, 20, "hint");
+  scene->gameMediator()->dispatchEventWith(GameMediator::SHOW_HINT_POPUP, false, hint);
+  auto& popups = *scene->popupsContainer();
+  ASSERT_EQ(popups.numChildren(), 2);
+  auto hintPopup = std::dynamic_pointer_cast<PopupHint>(popups.getChildAt(0));
+  ASSERT_TRUE(hintPopup);
+  EXPECT_EQ(popups.getChildAt(1), pause);
+  scene->closePopupPause();
+  ASSERT_FALSE(camera()->isFrozen());
+  scene->gameMediator()->dispatchEventWith(GameMediator::SHOW_HINT_POPUP, false, hint);
+  EXPECT_TRUE(camera()->isFrozen());
+  hintPopup = std::dynamic_pointer_cast<PopupHint>(popups.getChildAt(0));
+  hintPopup->close();
+  frames(30);  // its fade-out, then "popup back closed"
+  EXPECT_TRUE(hintPopup->isDisposed());
+  EXPECT_FALSE(camera()->isFrozen());
+
+  std::vector<DescriptionData> captions{DescriptionData("first", 0, 1, "01_1")};
+  scene->gameMediator()->dispatchEventWith(GameMediator::SHOW_DESCRIPTION_POPUP, false, captions);
+  auto caption = std::dynamic_pointer_cast<PopupDescription>(popups.getChildAt(0));
+  ASSERT_TRUE(caption);
+  EXPECT_FALSE(camera()->isFrozen());
+  camera()->freeze();
+  frames(80);  // 1 s of captions, 0.5 s fade-out
+  EXPECT_TRUE(caption->isDisposed());
+  EXPECT_FALSE(camera()->isFrozen());
 }
 
 }  // namespace
