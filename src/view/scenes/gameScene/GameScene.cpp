@@ -228,6 +228,7 @@ void GameScene::startGame(unsigned generation) {
   if (loading) loading->touchActive();
   gameStarted_ = true;
   state_ = State::Started;
+  std::fprintf(stderr, "GameScene : startGame - chapter %u started\n", levelNo_);
 }
 
 void GameScene::loadFailed(const std::string& why) {
