@@ -100,7 +100,7 @@ long HeadlessScript::maxFrames() const {
       n += 2 + (c.numbers.size() > 4 ? static_cast<long>(c.numbers[4]) : 8);
     else if (c.name == "until")
       n += framesFor(c.numbers.empty() ? 10 : c.numbers[0]);
-    else if (c.name != "shot" && c.name != "expect")
+    else if (c.name != "shot" && c.name != "expect" && c.name != "print")
       n += 1;
   }
   return n;
