@@ -250,6 +250,8 @@ void GameScene::loadFailed(const std::string& why) {
   isoEngine_.reset();
   engineBuilt_ = false;
   if (!popupsContainer_) return;
+  // Nothing loads any more: no turning spinner beside the message.
+  if (auto loading = loadingPopup(); loading && loading->spinner()) loading->spinner()->setVisible(false);
   loadFailure_ = make<LoadFailurePanel>();
   popupsContainer_->addChild(loadFailure_);
 }

@@ -366,6 +366,7 @@ TEST_F(GameSceneTest, ALevelThatCannotBeLoadedEndsOnTheMessageWithMenu) {
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->parent().get(), scene->popupsContainer().get());
     EXPECT_EQ(panel->message()->text(), LoadFailurePanel::MESSAGE);
+    EXPECT_FALSE(scene->loadingPopup()->spinner()->visible());
     EXPECT_FALSE(scene->gameMediator());
     EXPECT_FALSE(scene->engineOnScene());
     EXPECT_TRUE(IsoEngine::instance()->scenes().empty());
