@@ -31,6 +31,12 @@ std::weak_ptr<AbstractScene> Root::activeScene_;
 
 std::shared_ptr<AbstractScene> Root::activeScene() { return activeScene_.lock(); }
 
+void Root::resetShared() {
+  sceneFactories() = {};
+  activeScene_.reset();
+  setAssets(nullptr);
+}
+
 Root::SceneFactories& Root::sceneFactories() {
   static SceneFactories f;
   return f;

@@ -41,6 +41,8 @@ class Root : public platform::Sprite {
   static void setAssets(platform::AssetManager* a) { GameAssetManager::setShared(a); }
   // The scene shown; nullptr until the first one is.
   static std::shared_ptr<AbstractScene> activeScene();
+  // Forgets the scene factories, the shown scene and the shared asset manager (end of a run).
+  static void resetShared();
 
   Root();
   ~Root() override;

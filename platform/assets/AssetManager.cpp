@@ -263,6 +263,8 @@ void AssetManager::loadItem(const std::string& path, const std::string& name) {
     std::string pic = picturePath(page.attribute("file").value());
     TexturePtr t = takePicture(pic);
     if (!t) return;
+    // Glyphs are drawn far smaller than the page on small screens.
+    if (t->data()) t->data()->mipmaps = true;
     auto font = BitmapFont::fromXml(*text, t);
     if (!font) return diagnostic("font does not parse - " + path);
     FontRegistry::registerFont(name, font);

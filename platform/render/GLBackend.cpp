@@ -114,6 +114,11 @@ GLBackend::GLBackend() {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   ensureIndices(1024);
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  const std::string v = version ? version : "", x = ext ? ext : "";
+  npotMipmaps_ = v.rfind("OpenGL ES 3", 0) == 0 || x.find("GL_OES_texture_npot") != std::string::npos ||
+                 (v.rfind("OpenGL ES", 0) != 0 && !v.empty());
 }
 
 GLBackend::~GLBackend() {
@@ -215,6 +220,9 @@ unsigned GLBackend::textureFor(const std::shared_ptr<TextureData>& data) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  const bool pot = (w & (w - 1)) == 0 && (h & (h - 1)) == 0;
+  e.mipmapped = data->mipmaps && (pot || npotMipmaps_);
+  if (e.mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
   e.version = data->version();
   return e.name;
 }
@@ -255,7 +263,9 @@ void GLBackend::draw(const std::vector<BatchVertex>& verts, const TexturePtr& te
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex);
     GLint f = smoothing ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+    auto entry = textures_.find(texture->data()->id());
+    const bool mip = smoothing && entry != textures_.end() && entry->second.mipmapped;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mip ? GL_LINEAR_MIPMAP_LINEAR : f);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
     glUniform1i(p.uTex, 0);
   }

@@ -52,7 +52,6 @@ class PathFinderTest : public ::testing::Test {
   }
   void TearDown() override {
     finder.dispose();
-    Timers::instance().reset();
   }
   std::uint64_t requestTiles(const CollisionGrid& grid, Tile from, Tile to) {
     return finder.findPath(SearchMap::fromGrid(grid), {from.x << 1, from.y << 1}, {to.x << 1, to.y << 1});

@@ -20,7 +20,7 @@ class Sounds : public ShellFixture {
     Root::setAssets(assets.get());
   }
   void TearDown() override {
-    ShellFixture::TearDown();
+    ShellFixture::TearDown();  // ends the run, which refers to these sounds
     assets.reset();
   }
   // Start-up as the shell does it, with these stored flags.
