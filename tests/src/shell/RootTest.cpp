@@ -1,8 +1,8 @@
 // Start-up on the generated pack, scene switching order, life cycle and the back key.
 #include <algorithm>
 
-#include "ShellFixture.h"
 #include "Orrinvale.h"
+#include "ShellFixture.h"
 #include "core/LevelsData.h"
 #include "platform/clock/FrameClock.h"
 #include "platform/runtime/Runtime.h"
@@ -10,6 +10,7 @@
 #include "utils/ProgressBar.h"
 #include "view/scenes/AbstractScene.h"
 #include "view/scenes/MovieScene.h"
+#include "view/scenes/menuScene/MenuScene.h"
 
 namespace orv::test {
 namespace {
@@ -106,19 +107,28 @@ TEST_F(RootFixture, FirstLaunchShowsTheIntroThenTheSecondGoesToTheMenu) {
   EXPECT_EQ(log, std::vector<std::string>{"menu1 init"});
 }
 
-TEST_F(RootFixture, WithoutSceneKindsTheStartUpEndsOnAnEmptyScene) {
-  // Not the first run: the menu's place, and no menu kind yet.
+TEST_F(RootFixture, WithoutFactoriesTheStartUpShowsTheGamesOwnScenes) {
+  ASSERT_GT(launchUntilSetUp(), 0);
+  auto movie = std::dynamic_pointer_cast<MovieScene>(Root::activeScene());
+  ASSERT_TRUE(movie);
+  EXPECT_EQ(movie->path(), Root::INTRO_MOVIE);
+  EXPECT_EQ(movie->parent(), game->root()->sceneContainer());
+  game->root()->showMenuScene();
+  EXPECT_TRUE(std::dynamic_pointer_cast<MenuScene>(Root::activeScene()));
+}
+
+TEST_F(RootFixture, NotTheFirstRunTheStartUpEndsOnTheMenu) {
   LocalStorage::init();
   LocalStorage::setFirstRun(false);
   ASSERT_GT(launchUntilSetUp(), 0);
-  auto scene = Root::activeScene();
+  auto scene = std::dynamic_pointer_cast<MenuScene>(Root::activeScene());
   ASSERT_TRUE(scene);
-  EXPECT_EQ(scene->numChildren(), 0);
+  EXPECT_EQ(scene->cards().size(), 19u);
   EXPECT_EQ(scene->parent(), game->root()->sceneContainer());
 }
 
-// The first run plays the generated intro in a movie screen; its end leads to the menu's place
-// (an empty scene while there is no menu kind), and the next launch goes straight there.
+// The first run plays the generated intro in a movie screen; its end leads to the menu, and the
+// next launch goes straight there.
 TEST_F(RootFixture, FirstRunPlaysTheIntroMovieThenShowsTheMenusPlace) {
   ASSERT_GT(launchUntilSetUp(), 0);
   auto movie = std::dynamic_pointer_cast<MovieScene>(Root::activeScene());
