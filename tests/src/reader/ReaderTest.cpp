@@ -100,7 +100,7 @@ TEST(ReaderConventions, FixedOrderOfKinds) {
   EXPECT_TRUE(R::isKindBuilt(0));
   EXPECT_TRUE(R::isKindBuilt(1));
   EXPECT_TRUE(R::isKindBuilt(6));
-  EXPECT_FALSE(R::isKindBuilt(2));
+  EXPECT_TRUE(R::isKindBuilt(2));
 }
 
 // ---- Scenes and layers ----
@@ -297,14 +297,15 @@ TEST_F(ReaderFixture, KindsAreBuiltInTheFixedOrderThenInDocumentOrder) {
     <tile id="tileB" x="3" y="3"/>)")));
   std::vector<std::string> order;
   for (auto& o : layer()->objects()) order.push_back(o->id());
-  const std::vector<std::string> expected{"hero", "tileA", "inUnknown", "tileB", "deco1"};
+  // The meteor (order 3) between the floor tiles (2) and the plain objects (7).
+  const std::vector<std::string> expected{"hero", "tileA", "inUnknown", "tileB", "later", "deco1"};
   EXPECT_EQ(order, expected);
   // Display order follows the build order.
   auto first = std::dynamic_pointer_cast<IsoDisplayObject>(layer()->container()->getChildAt(0));
   EXPECT_EQ(first->id(), "hero");
-  // Unknown elements and kinds not built yet make nothing.
+  // Unknown elements make nothing.
   EXPECT_FALSE(layer()->getObject("ghost"));
-  EXPECT_FALSE(layer()->getObject("later"));
+  EXPECT_TRUE(layer()->getObject("later"));
 }
 
 TEST_F(ReaderFixture, IdAndCellResolution) {

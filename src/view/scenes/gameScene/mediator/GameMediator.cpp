@@ -9,6 +9,8 @@
 #include "engine/IsoCamera.h"
 #include "engine/IsoEngine.h"
 #include "engine/objects/primitives/IsoDisplayObject.h"
+#include "engine/objects/superObjects/Meteor.h"
+#include "engine/objects/superObjects/Trigger.h"
 #include "engine/objects/switches/SwitchHint.h"
 #include "engine/objects/tiles/Tile.h"
 #include "engine/objects/walkable/Hero.h"
@@ -81,11 +83,11 @@ const std::map<std::string_view, GameMediator::Handler, std::less<>>& GameMediat
       {"platfromManualTypeB - CHANGE_HERO_STATE", &GameMediator::changeHeroState},
       {IsoCamera::MOVE_AND_BACK, &GameMediator::cameraMoveToPointAndBack},
       {IsoCamera::MOVE_TO_POINT, &GameMediator::cameraMoveToPoint},
-      {"trigger - show markers", nullptr},        // Trigger: showMarkers(triggerData.markers_arr)
-      {"trigger - show descriptions", nullptr},   // Trigger: showDescriptions(triggerData.descriptions_arr)
+      {Trigger::SHOW_MARKERS, &GameMediator::triggerShowMarkers},
+      {Trigger::SHOW_DESCRIPTIONS, &GameMediator::triggerShowDescriptions},
       {"trigger - hide markers", &GameMediator::hideMarkers},
       {SwitchHint::SHOW_HINT, &GameMediator::showHintOrder},
-      {"meteor check posibility to fall down", nullptr},  // Meteor: destroy or wait
+      {Meteor::CHECK_POSSIBILITY_TO_FALL_DOWN, &GameMediator::meteorCheckFall},
       {"teleport - swap scene", &GameMediator::swapScene},
       {"platfrom changed state", &GameMediator::platformChangedState},
       {WalkableObject::CHANGE_STATE, &GameMediator::walkableChangedState},
@@ -316,6 +318,31 @@ void GameMediator::cameraMoveToPoint(Order& o) {
   CameraData data = *o.sender->cameraData();
   engine->camera->moveToPoint(data, false);
   o.sender->setCameraData(data);
+}
+
+void GameMediator::triggerShowMarkers(Order& o) {
+  auto trigger = std::dynamic_pointer_cast<Trigger>(o.sender);
+  if (trigger && trigger->triggerData) showMarkers(trigger->triggerData->markers_arr);
+}
+
+void GameMediator::triggerShowDescriptions(Order& o) {
+  auto trigger = std::dynamic_pointer_cast<Trigger>(o.sender);
+  if (trigger && trigger->triggerData) showDescriptions(trigger->triggerData->descriptions_arr);
+}
+
+void GameMediator::meteorCheckFall(Order& o) {
+  auto meteor = std::dynamic_pointer_cast<Meteor>(o.sender);
+  auto hero = this->hero();
+  auto scene = activeScene();
+  if (!meteor || !hero || !scene) return;
+  auto heroLayer = hero->layer();
+  auto layer = heroLayer ? scene->getLayerById(heroLayer->id()) : nullptr;
+  auto under = layer ? layer->getTile(num::toInt32(hero->tileIndices().x), num::toInt32(hero->tileIndices().y))
+                     : nullptr;
+  if (under && under->type() == "DestructibleTileType2")
+    meteor->wait();
+  else
+    meteor->destroy();
 }
 
 void GameMediator::hideMarkers(Order&) {

@@ -97,6 +97,9 @@ class GameMediator : public Mediator {
   void changeHeroState(Order& o);
   void cameraMoveToPointAndBack(Order& o);
   void cameraMoveToPoint(Order& o);
+  void triggerShowMarkers(Order& o);
+  void triggerShowDescriptions(Order& o);
+  void meteorCheckFall(Order& o);
   void hideMarkers(Order& o);
   void showHintOrder(Order& o);
   void swapScene(Order& o);
