@@ -24,7 +24,7 @@ const char* const ENDED = PlatformManualTypeB::TILE_ENDED;
 class ManipulatedTilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetTime();
+    resetClocks();
     assets_ = std::make_unique<orv::platform::AssetManager>(2);
     for (const char* n :
          {"manualTilesToolTipBg_X", "manualTilesToolTipBg_Y", "manualTilesToolTipBg_Z",
@@ -49,7 +49,7 @@ class ManipulatedTilesTest : public ::testing::Test {
     board_.reset();
     stage_.reset();
     orv::Root::setAssets(nullptr);
-    resetTime();
+    resetClocks();
   }
 
   std::shared_ptr<Dragged> dragged(const std::string& axis, Point at, std::vector<Point3> positions, int height = 0) {
