@@ -27,8 +27,8 @@ class Root : public platform::Sprite {
   static constexpr const char* INTRO_MOVIE = "assets/movies/intro.mp4";
   static constexpr const char* OUTRO_MOVIE = "assets/movies/outro.mp4";
 
-  // How the three scene kinds are made; a registered factory replaces the default. Movies play in
-  // a MovieScene; a menu or chapter kind that is not registered is shown as an empty scene.
+  // How the three scene kinds are made: a factory set here (tests) replaces the game's own
+  // MenuScene, GameScene or MovieScene.
   struct SceneFactories {
     std::function<std::shared_ptr<AbstractScene>()> menu;
     std::function<std::shared_ptr<AbstractScene>(const LevelData&)> game;
@@ -52,6 +52,9 @@ class Root : public platform::Sprite {
   // Empties the frame clock and ends every tween first; then swaps the shown scene.
   void showScene(std::shared_ptr<AbstractScene> scene);
   void showMenuScene();
+  static std::shared_ptr<AbstractScene> makeMenuScene();
+  static std::shared_ptr<AbstractScene> makeGameScene(const LevelData& levelData);
+  static std::shared_ptr<AbstractScene> makeMovieScene(const std::string& path);
 
   bool isSetUp() const { return setUp_; }
   // Runs at the end of setup (the start-up time is measured up to here).
@@ -63,7 +66,6 @@ class Root : public platform::Sprite {
 
  private:
   void setup();
-  std::shared_ptr<AbstractScene> makeMovieScene(const std::string& path);
   void setUpNativeAppListeners();
   void onProgress(double ratio);
   void activate();

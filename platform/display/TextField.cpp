@@ -1,8 +1,8 @@
 #include "platform/display/TextField.h"
 
 #include <cmath>
-#include <cstdio>
 
+#include "platform/core/Log.h"
 #include "platform/render/Painter.h"
 
 namespace orv::platform {
@@ -183,7 +183,7 @@ void TextField::layout() {
   BitmapFontPtr font = FontRegistry::get(fontName_);
   if (!font) {
     if (warnedFont_ != fontName_) {
-      std::fprintf(stderr, "TextField : font not found - %s\n", fontName_.c_str());
+      logWarning("TextField : font not found - %s", fontName_.c_str());
       warnedFont_ = fontName_;
     }
     return;
@@ -195,8 +195,10 @@ void TextField::layout() {
   double size = (std::isfinite(fontSize_) && fontSize_ > 0) ? fontSize_ : font->size();
   std::vector<Line> lines;
   double scale = 1, boxW = 0, boxH = 0;
-  // Lines never overlap backwards, whatever the leading.
-  const double pitch = std::max(0.0, font->lineHeight() + leading_);
+  // A negative leading tightens the lines down to the font's size at most, so that lines of a
+  // font with a small line height never run into each other.
+  const double pitch = leading_ < 0 ? std::max(font->lineHeight() + leading_, std::min(font->lineHeight(), font->size()))
+                                    : font->lineHeight() + leading_;
   auto textHeight = [&](std::size_t n) { return n ? (n - 1) * pitch + font->lineHeight() : 0.0; };
   for (;;) {
     scale = size / font->size();

@@ -74,8 +74,8 @@ class TextField : public DisplayObjectContainer {
   void setVAlign(VAlign a);
   bool autoScale() const { return autoScale_; }
   void setAutoScale(bool v);
-  // Extra space between lines in the font's own units (negative: tighter), so it scales with
-  // the font size.
+  // Extra space between lines in the font's own units, so it scales with the font size;
+  // negative values tighten the lines, never below the font's size.
   double leading() const { return leading_; }
   void setLeading(double v);
   bool batchable = true;

@@ -92,12 +92,14 @@ TEST_F(TextFieldTest, WrapsAtWhiteSpaceWithinTheBoxWidth) {
 }
 
 // Leading is in the font's own units: it scales with the font size, and bottom-aligned text keeps
-// its last line on the bottom of the box.
+// its last line on the bottom of the box. Lines never come closer than the font's size.
 TEST_F(TextFieldTest, LeadingChangesTheLinePitchInFontUnits) {
+  const double floor = std::min(lineH(), font_->size());
+  ASSERT_GT(lineH() - 2, floor) << "the fixture font leaves room to tighten";
   struct Case {
     double sizeFactor, leading, pitch;  // pitch in font units
-  } cases[] = {{1, 0, lineH()}, {1, -4, lineH() - 4}, {2, -4, lineH() - 4}, {1, 6, lineH() + 6},
-               {1, -1000, 0}};  // never backwards
+  } cases[] = {{1, 0, lineH()}, {1, -2, lineH() - 2}, {2, -2, lineH() - 2}, {1, 6, lineH() + 6},
+               {1, -1000, floor}};
   for (const Case& c : cases) {
     auto tf = make<TextField>(1000, 1000, "AB\nCD\nEF", "fixtureFont", font_->size() * c.sizeFactor);
     tf->setHAlign(HAlign::Left);

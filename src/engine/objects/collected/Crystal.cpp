@@ -51,7 +51,7 @@ void Crystal::recive(Message& msg) {
   } else if (sender && sender->isTile() && msg.isString(msgkey::state, PLATFORM_MOVING) && !isVisible_) {
     // Only the platforms report this state; they are tiles.
     isVisible_ = true;
-    tween::to(keep, PICK_DELAY_S, {{"autoAlpha", 1}});
+    tween::to(keep, FADE_IN_S, {{"autoAlpha", 1}});
   }
 }
 
@@ -74,7 +74,7 @@ void Crystal::pick() {
   m.set(msgkey::order, PICK_CRYSTAL);
   send(m);
   if (auto mc = crystal_mc_) {
-    // The bob must not run on on a disposed animation.
+    // The bob must not run on a disposed animation.
     tween::killTweensOf(mc);
     FrameClock::main().remove(mc.get());
     mc->removeFromParent(true);

@@ -20,6 +20,8 @@ class Crystal : public IsoDisplayObject {
   static constexpr const char* PLATFORM_MOVING = "platform moving";
   // Between the end of the animation and the pick order, seconds.
   static constexpr double PICK_DELAY_S = 0.25;
+  // A hidden crystal's fade in, seconds.
+  static constexpr double FADE_IN_S = 0.25;
 
   Crystal(const std::string& id, platform::Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
           const std::string& type = "", bool autoUpdate = true, bool visible = true);
