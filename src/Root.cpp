@@ -1,7 +1,5 @@
 #include "Root.h"
 
-#include <cstdio>
-
 #include "core/Globals.h"
 #include "core/LevelsData.h"
 #include "core/LocalStorage.h"
@@ -9,6 +7,7 @@
 #include "platform/app/Application.h"
 #include "platform/audio/SoundManager.h"
 #include "platform/clock/FrameClock.h"
+#include "platform/core/Log.h"
 #include "platform/particles/ParticleRenderer.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/tween/Tweens.h"
@@ -181,7 +180,7 @@ void Root::showMenuScene() {
     m->removeEventListeners(LEVEL_CLICKED);
     const LevelData* data = e.dataAs<LevelData>();
     if (!data) {
-      std::fprintf(stderr, "Root : level clicked - no LevelData in the event\n");
+      platform::logWarning("Root : level clicked - no LevelData in the event");
       return;
     }
     self->showScene(makeGameScene(*data));

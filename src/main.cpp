@@ -4,7 +4,6 @@
 //   --headless --script FILE                     run a script of touches and waits (see
 //                                                HeadlessScript.h); exit 1 when a check fails
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -14,6 +13,7 @@
 #include "Root.h"
 #include "ScriptProbes.h"
 #include "platform/app/Application.h"
+#include "platform/core/Log.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/store/LocalStore.h"
 
@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   AppConfig cfg;
   std::string error;
   if (!cfg.parseArgs(argc, argv, &error)) {
-    std::fprintf(stderr, "orrinvale: %s\n", error.c_str());
+    logError("orrinvale: %s", error.c_str());
     return 2;
   }
   int shotAt = -1;
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
       char* end = nullptr;
       long v = std::strtol(argv[i + 1], &end, 10);
       if (!end || *end || v < 1 || v > 100000000) {
-        std::fprintf(stderr, "orrinvale: --screenshot-at needs a frame number\n");
+        logError("orrinvale: --screenshot-at needs a frame number");
         return 2;
       }
       shotAt = static_cast<int>(v);
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     int frame = 0;
     game.root()->onSetupDone = [&] {
       double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - launch).count();
-      std::fprintf(stderr, "Orrinvale : setup - done %.0f ms after launch (frame %d)\n", ms, frame);
+      logInfo("Orrinvale : setup - done %.0f ms after launch (frame %d)", ms, frame);
     };
     if (script) {
       rc = script->run(app, scriptProbes());

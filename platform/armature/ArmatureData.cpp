@@ -9,6 +9,7 @@
 #include <set>
 
 #include "platform/core/JsonRead.h"
+#include "platform/core/Log.h"
 
 namespace orv::platform {
 
@@ -147,7 +148,7 @@ ArmatureData parseArmature(const json& a, double frameRate) {
         for (const auto& [boneName, keys] : bt->items()) {
           int bi = ad.boneIndex(boneName);
           if (bi < 0 || !keys.is_array()) {
-            SDL_Log("armature %s/%s: unknown bone track %s", ad.name.c_str(), anim.name.c_str(), boneName.c_str());
+            logWarning("armature %s/%s: unknown bone track %s", ad.name.c_str(), anim.name.c_str(), boneName.c_str());
             continue;
           }
           auto& track = anim.boneTracks[static_cast<std::size_t>(bi)];
@@ -161,7 +162,7 @@ ArmatureData parseArmature(const json& a, double frameRate) {
         for (const auto& [slotName, keys] : st->items()) {
           int si = ad.slotIndex(slotName);
           if (si < 0 || !keys.is_array()) {
-            SDL_Log("armature %s/%s: unknown slot track %s", ad.name.c_str(), anim.name.c_str(), slotName.c_str());
+            logWarning("armature %s/%s: unknown slot track %s", ad.name.c_str(), anim.name.c_str(), slotName.c_str());
             continue;
           }
           auto& dt = anim.displayTracks[static_cast<std::size_t>(si)];

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <set>
 
+#include "platform/core/Log.h"
 #include "platform/display/TextField.h"
 #include "platform/xml/Xml.h"
 
@@ -20,7 +20,7 @@ namespace orv::platform {
 
 namespace {
 
-void diagnostic(const std::string& line) { std::fprintf(stderr, "AssetManager : %s\n", line.c_str()); }
+void diagnostic(const std::string& line) { logWarning("AssetManager : %s", line.c_str()); }
 
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -221,7 +221,11 @@ void AssetManager::loadItem(const std::string& path, const std::string& name) {
     if (onSoundLoaded) onSoundLoaded(name, path);
     return;
   }
-  if (!isXml(ext)) return;  // other files in an asset folder are not ours
+  if (!isXml(ext)) {
+    // A queued folder that does not exist ends here: said once, it counts as done.
+    if (!fs::exists(path, ec)) diagnostic("folder not found - " + path);
+    return;  // other files in an asset folder are not ours
+  }
   auto text = xml::readFile(path);
   if (!text) return diagnostic("file not found - " + path);
   pugi::xml_document doc;

@@ -1,8 +1,8 @@
 #include "platform/display/TextField.h"
 
 #include <cmath>
-#include <cstdio>
 
+#include "platform/core/Log.h"
 #include "platform/render/Painter.h"
 
 namespace orv::platform {
@@ -183,7 +183,7 @@ void TextField::layout() {
   BitmapFontPtr font = FontRegistry::get(fontName_);
   if (!font) {
     if (warnedFont_ != fontName_) {
-      std::fprintf(stderr, "TextField : font not found - %s\n", fontName_.c_str());
+      logWarning("TextField : font not found - %s", fontName_.c_str());
       warnedFont_ = fontName_;
     }
     return;

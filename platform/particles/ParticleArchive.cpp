@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include "platform/assets/AssetManager.h"
+#include "platform/core/Log.h"
 #include "platform/core/ZipArchive.h"
 
 namespace orv::platform {
@@ -82,7 +83,7 @@ std::shared_ptr<const ParticleArchive> ParticleArchive::parse(const void* bytes,
       for (const auto& n : names) {
         auto t = archive->atlas->getTexture(n);
         if (!t) {
-          SDL_Log("particles: %s: unknown frame \"%s\"", cfg.name.c_str(), n.c_str());
+          logWarning("particles: %s: unknown frame \"%s\"", cfg.name.c_str(), n.c_str());
           continue;
         }
         ParticleFrame f;

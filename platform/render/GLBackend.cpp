@@ -1,5 +1,7 @@
 #include "platform/render/GLBackend.h"
 
+#include "platform/core/Log.h"
+
 #include <SDL.h>
 #include <SDL_opengles2.h>
 
@@ -71,7 +73,7 @@ unsigned compile(GLenum type, const std::string& src) {
   if (!ok) {
     char log[1024] = {};
     glGetShaderInfoLog(sh, sizeof log - 1, nullptr, log);
-    SDL_Log("GLBackend: shader does not compile: %s", log);
+    logError("GLBackend: shader does not compile: %s", log);
     glDeleteShader(sh);
     return 0;
   }
@@ -153,7 +155,7 @@ bool GLBackend::buildProgram(Program& p, bool textured, bool matrix) {
   GLint ok = 0;
   glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
   if (!ok) {
-    SDL_Log("GLBackend: shader program does not link");
+    logError("GLBackend: shader program does not link");
     glDeleteProgram(p.id);
     p.id = 0;
     return false;

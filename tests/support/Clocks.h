@@ -1,5 +1,7 @@
 #pragma once
-// Empties every clock and timer list, for a test that runs several cases on fresh time.
+// Empties every clock and timer list, for a test that runs several cases on fresh time (test_main's
+// guard does all of this and more around every test).
+#include "core/SoundController.h"
 #include "platform/armature/WorldClock.h"
 #include "platform/clock/FrameClock.h"
 #include "platform/clock/Timers.h"
@@ -12,6 +14,12 @@ inline void resetClocks() {
   platform::Timers::instance().reset();
   platform::FrameClock::main().purge();
   platform::WorldClock::clock()->clear();
+}
+
+// The clocks and the sound channels, which hold what a case played.
+inline void resetTime() {
+  resetClocks();
+  SoundController::shutdown();
 }
 
 }  // namespace orv::test

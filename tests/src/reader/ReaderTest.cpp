@@ -2,6 +2,7 @@
 // shared by all kinds, the fixed order of kinds with the id and cell resolution it decides, the
 // collision rows, the first depth sort, registry errors and bad input.
 #include <cmath>
+#include <iterator>
 
 #include "ReaderFixture.h"
 #include "core/LocalStorage.h"
@@ -90,6 +91,22 @@ TEST(ReaderConventions, PathsStayInsideTheApplicationFolder) {
 
 TEST(ReaderConventions, FixedOrderOfKinds) {
   const auto& order = R::kindOrder();
+  // Every kind at its place: a kind moved or misspelt changes which object an id names.
+  const char* const expected[] = {
+      "hero",          "tile",          "meteor",           "totemTile",           "trigger",
+      "tileTwoStates", "isoDisplayObject", "oponentPointToPoint", "switchTile",     "switchType1",
+      "switchEnergy",  "switchMask",    "tileMask",         "energyLoader",        "switchHint",
+      "streetLamp",    "bell",          "smallBell",        "soundMaster",         "energySource",
+      "mask",          "superObjectType1", "sun",           "totem",               "totemForMasks",
+      "planet",        "intervalTrap",  "crystals",         "platformVertical",    "platformHorizontal",
+      "platformManual", "platformManualTypeB", "manualLockingTile", "destructibleTile", "destructibleTileType2",
+      "teleport",      "crystal",       "backgroundAnimation", "breakableElements"};
+  static_assert(std::size(expected) == 39);
+  ASSERT_EQ(order.size(), std::size(expected));
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    EXPECT_STREQ(order[i], expected[i]) << "kind " << i + 1;
+    EXPECT_EQ(R::kindIndex(expected[i]), static_cast<int>(i)) << expected[i];
+  }
   EXPECT_STREQ(order[0], "hero");
   EXPECT_STREQ(order[1], "tile");
   EXPECT_STREQ(order[6], "isoDisplayObject");

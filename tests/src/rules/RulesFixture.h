@@ -20,12 +20,14 @@
 #include "platform/armature/WorldClock.h"
 #include "platform/clock/FrameClock.h"
 #include "platform/tween/Tweens.h"
+#include "support/Clocks.h"
 #include "view/scenes/gameScene/mediator/GameMediator.h"
 
 namespace rulestest {
 
 using namespace orv;
 using orv::platform::Point;
+using orv::test::resetTime;
 
 class LoggingHero : public Hero {
  public:

@@ -6,6 +6,7 @@
 #include "core/LevelsData.h"
 #include "platform/clock/FrameClock.h"
 #include "platform/runtime/Runtime.h"
+#include "support/CleanRun.h"
 #include "utils/ProgressBar.h"
 #include "view/scenes/AbstractScene.h"
 #include "view/scenes/MovieScene.h"
@@ -284,6 +285,34 @@ TEST_F(RootFixture, GameDestroyedBetweenTheLastReportAndSetupRunsNoSetup) {
   EXPECT_TRUE(root.expired());
   frames(20);  // the pending setup must not run on the freed Root
   EXPECT_EQ(Root::activeScene(), nullptr);
+}
+
+// The fit scale comes from the screen's pixels, so the stage must be measured in pixels too: on
+// a dense screen a stage in points would show a quarter of the design area at twice the size.
+TEST_F(RootFixture, TheDesignAreaFillsTheScreenAtDensityOneAndTwo) {
+  for (double density : {1.0, 2.0}) {
+    game.reset();
+    CleanRun::reset();
+    AppConfig cfg;
+    cfg.headless = true;
+    cfg.width = 480;
+    cfg.height = 800;
+    cfg.density = density;
+    app = &Application::create(cfg);
+    ASSERT_TRUE(app->init());
+    ASSERT_GT(launchUntilSetUp(), 0) << density;
+    const Stage& st = app->stage();
+    EXPECT_DOUBLE_EQ(st.stageWidth(), 480) << density;
+    EXPECT_DOUBLE_EQ(st.stageHeight(), 800) << density;
+    // Root's clip is the part of the design area the screen shows: in stage units, the stage.
+    const auto& root = game->root();
+    ASSERT_TRUE(root->clipRect()) << density;
+    const Rectangle clip = *root->clipRect();
+    EXPECT_NEAR(root->x() + clip.x * root->scale(), 0, 1e-9) << density;
+    EXPECT_NEAR(root->y() + clip.y * root->scale(), 0, 1e-9) << density;
+    EXPECT_NEAR(clip.width * root->scale(), st.stageWidth(), 1e-9) << density;
+    EXPECT_NEAR(clip.height * root->scale(), st.stageHeight(), 1e-9) << density;
+  }
 }
 
 }  // namespace

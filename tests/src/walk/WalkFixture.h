@@ -60,6 +60,7 @@ class Recorder : public IsoDisplayObject {
 };
 
 using orv::test::resetClocks;
+using orv::test::resetTime;
 
 struct Board {
   std::shared_ptr<IsoScene> scene;
