@@ -210,13 +210,19 @@ bool Application::init() {
   return true;
 }
 
-void Application::updateMetrics() {
+void Application::updateMetrics(bool announce) {
   if (!gfx_->window) return;
   int pw = 0, ph = 0, ww = 0, wh = 0;
   SDL_GL_GetDrawableSize(gfx_->window, &pw, &ph);
   SDL_GetWindowSize(gfx_->window, &ww, &wh);
+  const int oldW = screenW_, oldH = screenH_;
   if (pw > 0 && ph > 0) { screenW_ = pw; screenH_ = ph; }
   if (ww > 0 && wh > 0) stage_->setStageSize(ww / config_.density, wh / config_.density);
+  // Layouts fitted to the old size listen for this to fit again.
+  if (announce && (screenW_ != oldW || screenH_ != oldH)) {
+    StagePtr stage = stage_;
+    stage->dispatchEventWith(Event::RESIZE, false, Point(screenW_, screenH_));
+  }
 }
 
 Painter& Application::painter() { return *painter_; }
@@ -254,7 +260,7 @@ void Application::handleSdlEvent(const void* ev) {
       // Focus changes are not deactivation; only hiding the window is.
       if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) setActive(false);
       else if (e.window.event == SDL_WINDOWEVENT_RESTORED) setActive(true);
-      else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateMetrics();
+      else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateMetrics(true);
       break;
     case SDL_KEYDOWN:
       if (!e.key.repeat && (e.key.keysym.sym == SDLK_AC_BACK || e.key.keysym.sym == SDLK_ESCAPE)) backKey();
@@ -321,7 +327,10 @@ void Application::setKeepAwake(bool v) {
 
 void Application::setBackgroundColor(std::uint32_t rgb) { stage_->setColor(rgb); }
 
-void Application::quit() { running_ = false; }
+void Application::quit() {
+  running_ = false;
+  quitRequested_ = true;
+}
 
 void Application::step(double seconds, bool draw) {
   if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
@@ -374,7 +383,7 @@ bool Application::saveScreenshot(const std::string& pngPath) {
 
 int Application::run() {
   if (!gfx_->backend && !init()) return 1;
-  running_ = true;
+  running_ = !quitRequested_;
   if (config_.headless) {
     for (int i = 0; running_ && (config_.frames == 0 || i < config_.frames); ++i) {
       step(HEADLESS_STEP);
