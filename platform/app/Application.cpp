@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <SDL_opengles2.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -11,6 +13,7 @@
 
 #include "platform/app/Screenshot.h"
 #include "platform/app/Timers.h"
+#include "platform/assets/AssetManager.h"
 #include "platform/render/GLBackend.h"
 #include "platform/render/Painter.h"
 #include "platform/tween/Tweens.h"
@@ -204,6 +207,10 @@ bool Application::init() {
     return false;
   }
   painter_ = std::make_unique<Painter>(gfx_->backend.get());
+  // Pictures larger than a texture may be are refused before they are decoded.
+  GLint maxTexture = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+  if (maxTexture > 0) setMaxPictureSide(maxTexture);
   updateMetrics();
   SDL_SetEventFilter(sdlEventFilter, this);
   if (keepAwake_) SDL_DisableScreenSaver();
