@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <string>
+#include <thread>
 #include <utility>
 
 #include "platform/app/Screenshot.h"
@@ -38,6 +40,17 @@ bool parseInt(std::string_view s, int& out, int lo, int hi) {
 }
 
 constexpr double HEADLESS_STEP = 0.02;  // one frame at 50 fps
+
+// The software GL driver starts one rasteriser thread per core: on a shared or large machine
+// that is many threads for a small window. Keep a few unless the user chose.
+constexpr unsigned SOFTWARE_RASTER_THREADS = 4;
+
+void limitSoftwareRasterThreads() {
+  if (std::getenv("LP_NUM_THREADS")) return;
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::string n = std::to_string(std::min(cores, SOFTWARE_RASTER_THREADS));
+  setenv("LP_NUM_THREADS", n.c_str(), 0);
+}
 
 int SDLCALL sdlEventFilter(void* userdata, SDL_Event* e) { return appEventFilter(userdata, e); }
 
@@ -163,6 +176,7 @@ Application::~Application() {
 
 bool Application::init() {
   if (gfx_->backend) return true;
+  limitSoftwareRasterThreads();
   if (config_.headless) {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     if (!std::getenv("SDL_AUDIODRIVER")) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
@@ -368,7 +382,10 @@ void Application::renderNow() {
 }
 
 void Application::present() {
-  // Headless nobody looks at the window: keep the frame in the back buffer for read-back.
+  // Headless nobody looks at the window: keep the frame in the back buffer for read-back, but
+  // hand the frame's work to the driver, which would otherwise queue frame after frame (a
+  // software driver holds every queued frame's memory until something flushes).
+  if (config_.headless && gfx_->backend) glFlush();
   if (config_.headless || !gfx_->window) return;
   SDL_GL_SwapWindow(gfx_->window);
   gfx_->frameDrawn = false;
