@@ -15,7 +15,7 @@
 #include "engine/mediator/Mediator.h"
 #include "engine/scene/IsoLayer.h"
 #include "engine/scene/IsoScene.h"
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 #include "platform/clock/FrameClock.h"
 #include "platform/store/LocalStore.h"
 

@@ -24,11 +24,8 @@ namespace orv {
 
 using namespace platform;
 
-platform::AssetManager* Root::sAssets = nullptr;
 std::weak_ptr<AbstractScene> Root::activeScene_;
 
-platform::AssetManager* Root::assets() { return sAssets; }
-void Root::setAssets(platform::AssetManager* a) { sAssets = a; }
 std::shared_ptr<AbstractScene> Root::activeScene() { return activeScene_.lock(); }
 
 Root::SceneFactories& Root::sceneFactories() {

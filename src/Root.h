@@ -1,12 +1,12 @@
 #pragma once
-// The framework's root object: keeps the shared asset manager, shows the splash and a progress
-// bar while the start-up assets load, sets the shell's services up in a fixed order, and from
-// then on shows exactly one scene at a time. It also answers the application's activation,
-// deactivation and the back key.
+// The framework's root object: shows the splash and a progress bar while the start-up assets
+// load, sets the shell's services up in a fixed order, and from then on shows exactly one scene
+// at a time. It also answers the application's activation, deactivation and the back key.
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "core/GameAssetManager.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Sprite.h"
@@ -36,9 +36,9 @@ class Root : public platform::Sprite {
   };
   static SceneFactories& sceneFactories();
 
-  // The shared asset manager (asset scale factor 2); set once by start.
-  static platform::AssetManager* assets();
-  static void setAssets(platform::AssetManager* a);
+  // The shared asset manager (asset scale factor 2), held by GameAssetManager; set once by start.
+  static platform::AssetManager* assets() { return GameAssetManager::shared(); }
+  static void setAssets(platform::AssetManager* a) { GameAssetManager::setShared(a); }
   // The scene shown; nullptr until the first one is.
   static std::shared_ptr<AbstractScene> activeScene();
 
@@ -68,7 +68,6 @@ class Root : public platform::Sprite {
   void keyDown(platform::Event& e);
   void dropNativeAppListeners();
 
-  static platform::AssetManager* sAssets;
   static std::weak_ptr<AbstractScene> activeScene_;
   std::shared_ptr<AbstractScene> lastActiveScene_;
   std::shared_ptr<AbstractSprite> sceneContainer_;

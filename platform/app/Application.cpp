@@ -14,8 +14,8 @@
 #include <utility>
 
 #include "platform/app/Screenshot.h"
-#include "platform/app/Timers.h"
 #include "platform/assets/AssetManager.h"
+#include "platform/clock/Timers.h"
 #include "platform/render/GLBackend.h"
 #include "platform/render/Painter.h"
 #include "platform/tween/Tweens.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 
 namespace orv::platform {
 

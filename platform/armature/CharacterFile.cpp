@@ -1,7 +1,7 @@
 #include "platform/armature/CharacterFile.h"
 
 #include "platform/assets/AssetManager.h"
-#include "platform/particles/ZipArchive.h"
+#include "platform/core/ZipArchive.h"
 
 namespace orv::platform {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 #include "platform/armature/Armature.h"
 
 namespace orv::platform {

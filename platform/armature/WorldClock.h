@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/clock/Animatable.h"
+#include "platform/core/Animatable.h"
 
 namespace orv::platform {
 

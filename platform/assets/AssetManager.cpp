@@ -12,6 +12,7 @@
 #include <fstream>
 #include <set>
 
+#include "platform/core/Log.h"
 #include "platform/display/TextField.h"
 #include "platform/xml/Xml.h"
 
@@ -21,7 +22,7 @@ namespace orv::platform {
 
 namespace {
 
-void diagnostic(const std::string& line) { std::fprintf(stderr, "AssetManager : %s\n", line.c_str()); }
+void diagnostic(const std::string& line) { logWarning("AssetManager : %s", line.c_str()); }
 
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });

@@ -24,6 +24,8 @@ constexpr int kMaxChannels = 256;
 // Written on the audio thread by the mixer's finished callback, read on the game thread.
 std::array<std::atomic<bool>, kMaxChannels> g_finished{};
 
+constexpr int kDeviceRate = 22050;
+
 void SDLCALL onChannelFinished(int channel) {
   if (channel >= 0 && channel < kMaxChannels) g_finished[channel].store(true, std::memory_order_release);
 }
@@ -73,7 +75,9 @@ struct Mixer {
       return;
     }
     Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // The sound pack is recorded at 22.05 kHz: a device at that rate keeps every decoded sound at
+    // twice its file's size instead of eight times, with the same pitch and length.
+    if (Mix_OpenAudio(kDeviceRate, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
       std::fprintf(stderr, "audio: no audio device (%s); running silent\n", Mix_GetError());
       Mix_Quit();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -110,6 +114,10 @@ struct Mixer {
         std::fprintf(stderr, "audio: cannot load %s (%s)\n", path.c_str(), Mix_GetError());
         return nullptr;
       }
+      // The mixer converts into a buffer sized for the worst case of its conversion steps (many
+      // times the result) and keeps all of it; give the rest back.
+      if (s->chunk->allocated && s->chunk->alen > 0)
+        if (void* fit = SDL_realloc(s->chunk->abuf, s->chunk->alen)) s->chunk->abuf = static_cast<Uint8*>(fit);
       const double bytesPerSecond = double(freq) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
       s->seconds = bytesPerSecond > 0 ? s->chunk->alen / bytesPerSecond : 0;
     } else {
@@ -233,6 +241,11 @@ bool SoundManager::addSound(const std::string& id, const std::string& path) {
 }
 
 bool SoundManager::hasSound(const std::string& id) const { return impl_->sounds.count(id) > 0; }
+
+double SoundManager::lengthSeconds(const std::string& id) const {
+  auto it = impl_->sounds.find(id);
+  return it == impl_->sounds.end() ? 0 : it->second.sample->seconds;
+}
 
 void SoundManager::removeSound(const std::string& id) {
   impl_->stop(id);

@@ -20,6 +20,8 @@ class SoundManager {
   // managers. False, with one diagnostic, when the file cannot be read.
   bool addSound(const std::string& id, const std::string& path);
   bool hasSound(const std::string& id) const;
+  // Length of one play of `id` as the device plays it, in seconds (0 for an unknown id).
+  double lengthSeconds(const std::string& id) const;
   void removeSound(const std::string& id);
 
   // Plays `id` from its beginning (an id that plays already starts again) at `volume` (0..1)

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/clock/Animatable.h"
+#include "platform/core/Animatable.h"
 
 namespace orv::platform {
 

@@ -2,12 +2,11 @@
 #include <unordered_map>
 
 #include "platform/clock/FrameClock.h"
-#include "platform/tween/EaseCurves.h"
+#include "platform/core/EaseCurves.h"
 
 namespace orv::platform {
 namespace {
 
-namespace curves = tween::curves;
 
 double linear(double r) { return r; }
 double easeIn(double r) { return r * r * r; }

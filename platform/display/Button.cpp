@@ -1,6 +1,6 @@
 #include "platform/display/Button.h"
 
-#include "platform/events/Touch.h"
+#include "platform/display/Touch.h"
 #include "platform/render/Painter.h"
 
 namespace orv::platform {

@@ -4,7 +4,7 @@
 // of the frame clock.
 #include <vector>
 
-#include "platform/clock/Animatable.h"
+#include "platform/core/Animatable.h"
 #include "platform/display/Quad.h"
 
 namespace orv::platform {

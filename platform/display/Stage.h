@@ -5,7 +5,7 @@
 #include <map>
 
 #include "platform/display/DisplayObjectContainer.h"
-#include "platform/events/Touch.h"
+#include "platform/display/Touch.h"
 
 namespace orv::platform {
 

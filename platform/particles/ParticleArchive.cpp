@@ -6,7 +6,7 @@
 #include <SDL.h>
 
 #include "platform/assets/AssetManager.h"
-#include "platform/particles/ZipArchive.h"
+#include "platform/core/ZipArchive.h"
 
 namespace orv::platform {
 

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 
 namespace orv::platform {
 

@@ -4,7 +4,7 @@
 // time. On the frame clock it advances one step per frame.
 #include <memory>
 
-#include "platform/clock/Animatable.h"
+#include "platform/core/Animatable.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/particles/ParticleDisplay.h"
 #include "platform/particles/ParticleEffect.h"

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/core/Log.h"
+
 namespace orv::platform {
 
 namespace fs = std::filesystem;
@@ -54,7 +56,7 @@ bool writeAtomically(const fs::path& path, const std::string& text) {
   std::string tmp = (path.parent_path() / (tempPrefix(path) + "XXXXXX")).string();
   const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) {
-    std::fprintf(stderr, "store: cannot write %s (%s)\n", path.c_str(), std::strerror(errno));
+    logError("store: cannot write %s (%s)", path.c_str(), std::strerror(errno));
     return false;
   }
   bool ok = writeAll(fd, text);
@@ -62,7 +64,7 @@ bool writeAtomically(const fs::path& path, const std::string& text) {
   ok = ::close(fd) == 0 && ok;
   if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
   if (!ok) {
-    std::fprintf(stderr, "store: cannot write %s (%s)\n", path.c_str(), std::strerror(errno));
+    logError("store: cannot write %s (%s)", path.c_str(), std::strerror(errno));
     ::unlink(tmp.c_str());
     return false;
   }
@@ -163,7 +165,7 @@ std::string LocalStore::dataDir() {
       SDL_free(pref);
     } else {
       dir = "orrinvale-data";
-      std::fprintf(stderr, "store: no preference path (%s); using ./%s\n", SDL_GetError(), dir.c_str());
+      logWarning("store: no preference path (%s); using ./%s", SDL_GetError(), dir.c_str());
     }
   }
   return dir;
@@ -202,7 +204,7 @@ int LocalStore::nestingDepth(const std::string& text, int limit) {
 }
 
 LocalStore::LocalStore(const std::string& name) : name_(name), persistent_(validName(name)) {
-  if (!persistent_) std::fprintf(stderr, "store: invalid store name \"%s\"; kept in memory only\n", name.c_str());
+  if (!persistent_) logWarning("store: invalid store name \"%s\"; kept in memory only", name.c_str());
   reload();
 }
 
@@ -222,12 +224,12 @@ void LocalStore::moveAside(const std::string& why) {
   const std::string target = (file.parent_path() / (stamp + n)).string();
   std::error_code ec;
   if (std::rename(file.c_str(), target.c_str()) != 0) {
-    std::fprintf(stderr, "store: %s %s and cannot be moved aside (%s); running without saving\n", file.c_str(),
+    logError("store: %s %s and cannot be moved aside (%s); running without saving", file.c_str(),
                  why.c_str(), std::strerror(errno));
     opened_ = Opened::NotSaving;
     return;
   }
-  std::fprintf(stderr, "store: %s %s; kept as %s, starting afresh\n", file.c_str(), why.c_str(), target.c_str());
+  logWarning("store: %s %s; kept as %s, starting afresh", file.c_str(), why.c_str(), target.c_str());
   opened_ = Opened::MovedAside;
   movedAsideTo_ = target;
   auto backups = filesStartingWith(file.parent_path(), backupPrefix(file));
@@ -247,7 +249,7 @@ void LocalStore::reload() {
     case ReadResult::Missing:
       return;
     case ReadResult::Unreadable:
-      std::fprintf(stderr, "store: cannot read %s (%s); left alone, running without saving\n", file.c_str(),
+      logWarning("store: cannot read %s (%s); left alone, running without saving", file.c_str(),
                    why.c_str());
       opened_ = Opened::NotSaving;
       return;

@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/tween/EaseCurves.h"
+#include "platform/core/EaseCurves.h"
 
 namespace orv::platform::tween {
 namespace {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/clock/Animatable.h"
+#include "platform/core/Animatable.h"
 #include "platform/display/Texture.h"
 
 namespace orv::platform {

@@ -8,8 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "Root.h"
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 #include "platform/runtime/Runtime.h"
 
 namespace orv {
@@ -22,13 +21,13 @@ GameAssetManager& GameAssetManager::instance() {
   return *one;
 }
 
-AssetManager* GameAssetManager::assets() const {
-  // Read each time rather than kept: the shell sets the manager once, tests set their own.
-  return Root::assets();
-}
+AssetManager* GameAssetManager::shared_ = nullptr;
+
+AssetManager* GameAssetManager::shared() { return shared_; }
+void GameAssetManager::setShared(AssetManager* a) { shared_ = a; }
 
 void GameAssetManager::clearAsset() {
-  AssetManager* a = assets();
+  AssetManager* a = shared();
   if (!a) return;
   for (const auto& name : a->getTextureAtlasNames()) {
     bool keep = std::find(protectedTextureAtlasName_arr_.begin(), protectedTextureAtlasName_arr_.end(), name) !=
@@ -66,7 +65,7 @@ std::string GameAssetManager::withScaleFactor(std::string name, double scaleFact
 bool GameAssetManager::isConfinedPath(const std::string& path) { return platform::paths::isConfinedRelative(path); }
 
 void GameAssetManager::loadAssets(const pugi::xml_node& xml, std::function<void()> loadedAssetCallBackFunction) {
-  AssetManager* a = assets();
+  AssetManager* a = shared();
   auto done = std::make_shared<bool>(false);
   auto callOnce = [done, cb = std::move(loadedAssetCallBackFunction)] {
     if (*done) return;

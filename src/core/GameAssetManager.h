@@ -1,6 +1,7 @@
 #pragma once
-// Keeps the shared asset manager down to what the screen shown needs: drops every texture atlas
-// but the menu's, and loads the texture atlases that a level file lists.
+// Holds the game's shared asset manager (asset scale factor 2) and keeps it down to what the
+// screen shown needs: drops every texture atlas but the menu's, and loads the texture atlases
+// that a level file lists.
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,11 @@ namespace orv {
 class GameAssetManager : public platform::EventDispatcher {
  public:
   static GameAssetManager& instance();
+
+  // The shared asset manager; nullptr until the start-up (or a test) sets it. Not owned: its
+  // owner clears it before letting it go.
+  static platform::AssetManager* shared();
+  static void setShared(platform::AssetManager* a);
 
   // Drops every atlas (and with it its texture) whose name is not protected.
   void clearAsset();
@@ -37,9 +43,8 @@ class GameAssetManager : public platform::EventDispatcher {
 
  private:
   GameAssetManager() = default;
-  // The shared asset manager (Root's); nullptr before the start-up sets it.
-  platform::AssetManager* assets() const;
 
+  static platform::AssetManager* shared_;
   std::vector<std::string> protectedTextureAtlasName_arr_{"menu"};
 };
 

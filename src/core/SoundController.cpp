@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "Root.h"
+#include "core/GameAssetManager.h"
 #include "core/Globals.h"
 #include "core/LocalStorage.h"
 
@@ -118,7 +118,7 @@ SoundManager& SoundController::channelOf(Channel c) {
 }
 
 void SoundController::init() {
-  platform::AssetManager* assets = Root::assets();
+  platform::AssetManager* assets = GameAssetManager::shared();
   // The "ambient" playback mode (mixes with other apps, follows the silent switch) has no
   // equivalent on desktop targets.
   for (const Row& row : soundTable()) {

@@ -6,7 +6,7 @@
 #include "engine/scene/IsoLayer.h"
 #include "platform/app/Application.h"
 #include "platform/display/Stage.h"
-#include "platform/events/Touch.h"
+#include "platform/display/Touch.h"
 #include "platform/tween/Tweens.h"
 
 namespace orv {

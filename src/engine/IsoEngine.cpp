@@ -13,7 +13,7 @@
 #include "engine/scene/IsoLayer.h"
 #include "engine/scene/IsoScene.h"
 #include "platform/app/Application.h"
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 #include "platform/clock/FrameClock.h"
 #include "platform/core/Numbers.h"
 #include "platform/display/Quad.h"

@@ -9,7 +9,7 @@
 
 #include "engine/pathfinding/PathFinder.h"
 #include "engine/pathfinding/SearchMap.h"
-#include "platform/clock/Animatable.h"
+#include "platform/core/Animatable.h"
 #include "platform/display/QuadBatch.h"
 #include "view/misc/AbstractSprite.h"
 

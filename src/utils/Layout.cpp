@@ -1,13 +1,13 @@
 #include "utils/Layout.h"
 
-#include "Root.h"
+#include "core/GameAssetManager.h"
 #include "core/Globals.h"
 #include "platform/core/Numbers.h"
 
 namespace orv {
 
 namespace {
-double assetScale() { return Root::assets() ? Root::assets()->scaleFactor() : 2.0; }
+double assetScale() { return GameAssetManager::shared() ? GameAssetManager::shared()->scaleFactor() : 2.0; }
 double whole(double v) { return platform::num::toInt32(v); }
 double halfWidth() { return Globals::screenWidth() / 2.0 / Globals::scaleFactor(); }
 double halfHeight() { return Globals::screenHeight() / 2.0 / Globals::scaleFactor(); }

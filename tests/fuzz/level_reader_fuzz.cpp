@@ -11,7 +11,7 @@
 #include "engine/IsoEngine.h"
 #include "engine/map/IsoMap.h"
 #include "engine/mediator/Mediator.h"
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 #include "platform/clock/FrameClock.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/store/LocalStore.h"

@@ -6,7 +6,7 @@
 
 #include <pugixml.hpp>
 
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 #include "platform/events/EventDispatcher.h"
 
 namespace orv {

@@ -1,5 +1,5 @@
 #include "engine/mediator/Mediator.h"
-#include "utils/WeakRefs.h"
+#include "platform/core/WeakRefs.h"
 
 #include <algorithm>
 
@@ -66,6 +66,6 @@ void Mediator::removeAllMates() {
 
 void Mediator::dispose() { removeAllMates(); }
 
-std::vector<std::shared_ptr<IsoDisplayObject>> Mediator::mates() const { return lockAll(mates_arr_); }
+std::vector<std::shared_ptr<IsoDisplayObject>> Mediator::mates() const { return platform::lockAll(mates_arr_); }
 
 }  // namespace orv

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 
 namespace orv {
 

@@ -1,5 +1,5 @@
 #include "engine/scene/IsoScene.h"
-#include "utils/WeakRefs.h"
+#include "platform/core/WeakRefs.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <numbers>
 
-#include "Root.h"
+#include "core/GameAssetManager.h"
 #include "platform/clock/FrameClock.h"
 #include "platform/core/Numbers.h"
 #include "view/misc/MovieClipExtended.h"
@@ -21,7 +21,7 @@ AbstractSprite::AbstractSprite() {
 
 AbstractSprite::~AbstractSprite() = default;
 
-AssetManager* AbstractSprite::assets() { return Root::assets(); }
+AssetManager* AbstractSprite::assets() { return GameAssetManager::shared(); }
 
 void AbstractSprite::init(Event* e) {
   if (e) stopListeningAddedToStage();

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/app/Application.h"
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 #include "platform/display/Quad.h"
 #include "platform/render/Painter.h"
 

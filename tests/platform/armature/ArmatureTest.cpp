@@ -9,7 +9,7 @@
 #include <numbers>
 
 #include "CharacterFixture.h"
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 #include "platform/armature/Armature.h"
 #include "platform/armature/ArmatureDisplay.h"
 #include "platform/armature/ArmatureFactory.h"

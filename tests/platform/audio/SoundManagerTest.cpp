@@ -66,6 +66,24 @@ TEST_F(SoundManagerTest, DummyDriverOpensDevice) {
   EXPECT_TRUE(SoundManager::deviceOpen());
 }
 
+TEST_F(SoundManagerTest, DecodedSoundsKeepTheirLengthAtAnyFileRate) {
+  // Whatever the device's rate, a converted sound lasts as long as its file: same pitch, same
+  // length (to a sample of the file).
+  struct Case {
+    double seconds;
+    int rate;
+  };
+  for (Case c : {Case{0.25, 22050}, Case{0.5, 44100}, Case{1.0, 11025}}) {
+    const auto path = dir_ / ("len_" + std::to_string(c.rate) + ".wav");
+    writeWav(path, c.seconds, c.rate);
+    SoundManager m;
+    ASSERT_TRUE(m.addSound("s", path.string()));
+    EXPECT_NEAR(m.lengthSeconds("s"), c.seconds, 1.5 / c.rate) << c.rate;
+  }
+  SoundManager m;
+  EXPECT_EQ(m.lengthSeconds("unknown"), 0);
+}
+
 TEST_F(SoundManagerTest, PlayStopAndListIds) {
   SoundManager m;
   ASSERT_TRUE(m.addSound("a", file("long.wav")));

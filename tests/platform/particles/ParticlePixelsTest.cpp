@@ -3,7 +3,7 @@
 
 #include "ParticleFixture.h"
 #include "platform/app/Application.h"
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "platform/particles/ParticleLoader.h"

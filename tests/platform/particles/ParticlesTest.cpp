@@ -5,13 +5,13 @@
 #include <cmath>
 
 #include "ParticleFixture.h"
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 #include "platform/display/Sprite.h"
 #include "platform/particles/ParticleArchive.h"
 #include "platform/particles/ParticleLoader.h"
 #include "platform/particles/ParticlePlayer.h"
 #include "platform/particles/ParticleRenderer.h"
-#include "platform/particles/ZipArchive.h"
+#include "platform/core/ZipArchive.h"
 #include "platform/render/Painter.h"
 
 namespace orv::platform::testing {

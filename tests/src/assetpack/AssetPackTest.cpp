@@ -25,7 +25,8 @@ using nlohmann::json;
 namespace {
 
 const fs::path kApp = ORV_TEST_APP_DIR;
-const fs::path kManifest = fs::path(__FILE__).parent_path() / "../../../tools/manifest.json";
+// From the source folder the build names: __FILE__ may be relative to a build folder.
+const fs::path kManifest = fs::path(ORV_SOURCE_DIR) / "tools/manifest.json";
 
 std::string readText(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);

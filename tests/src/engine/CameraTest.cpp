@@ -9,7 +9,7 @@
 #include "engine/objects/primitives/IsoDisplayObject.h"
 #include "engine/scene/IsoLayer.h"
 #include "engine/scene/IsoScene.h"
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 #include "platform/display/Stage.h"
 #include "platform/tween/Tweens.h"
 

@@ -16,7 +16,7 @@
 #include "engine/scene/CollisionGrid.h"
 #include "engine/scene/IsoLayer.h"
 #include "engine/scene/IsoScene.h"
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 #include "platform/clock/FrameClock.h"
 #include "platform/display/Stage.h"
 #include "platform/tween/Tweens.h"

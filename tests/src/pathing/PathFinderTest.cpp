@@ -6,7 +6,7 @@
 
 #include "engine/pathfinding/PathFinder.h"
 #include "engine/scene/CollisionGrid.h"
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 
 namespace orv {
 namespace {

@@ -16,7 +16,7 @@
 #include "engine/objects/primitives/IsoDisplayObject.h"
 #include "engine/scene/IsoLayer.h"
 #include "engine/scene/IsoScene.h"
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 #include "platform/clock/FrameClock.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/store/LocalStore.h"

@@ -22,7 +22,7 @@
 #include "engine/scene/IsoLayer.h"
 #include "engine/scene/IsoScene.h"
 #include "platform/app/Application.h"
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 #include "platform/armature/WorldClock.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/clock/FrameClock.h"

@@ -16,7 +16,7 @@
 #include "engine/scene/IsoLayer.h"
 #include "engine/scene/IsoScene.h"
 #include "platform/app/Application.h"
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 #include "platform/armature/WorldClock.h"
 #include "platform/clock/FrameClock.h"
 #include "platform/tween/Tweens.h"

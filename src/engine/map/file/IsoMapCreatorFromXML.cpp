@@ -16,7 +16,7 @@
 #include "engine/objects/walkable/Hero.h"
 #include "engine/scene/IsoLayer.h"
 #include "engine/scene/IsoScene.h"
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 #include "platform/clock/FrameClock.h"
 #include "platform/core/Numbers.h"
 #include "view/misc/MovieClipExtended.h"

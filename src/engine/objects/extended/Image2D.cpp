@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numbers>
 
-#include "Root.h"
+#include "core/GameAssetManager.h"
 #include "platform/display/Texture.h"
 
 namespace orv {
@@ -12,7 +12,7 @@ using namespace platform;
 
 Image2D::Image2D(const std::string& id_, TexturePtr texture)
     : Image(texture ? std::move(texture) : Texture::empty()), id(id_) {
-  auto* a = Root::assets();
+  auto* a = GameAssetManager::shared();
   scaleFactor_ = a ? static_cast<unsigned>(a->scaleFactor()) : 2u;
   addedListener_ = addEventListener(Event::ADDED_TO_STAGE, [this](Event&) { init(); });
   removedListener_ = addEventListener(Event::REMOVED_FROM_STAGE, [this](Event&) { cleanUp(); });

@@ -1,5 +1,5 @@
 #include "engine/objects/primitives/IsoDisplayObject.h"
-#include "utils/WeakRefs.h"
+#include "platform/core/WeakRefs.h"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 #include "engine/geom/Point3.h"
 #include "engine/mediator/Message.h"
 #include "engine/mediator/iMate.h"
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 #include "view/misc/AbstractSprite.h"
 
 namespace orv {

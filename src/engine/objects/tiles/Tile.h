@@ -8,7 +8,7 @@
 
 #include "engine/data/MaskDirection.h"
 #include "engine/objects/primitives/IsoDisplayObject.h"
-#include "platform/events/Touch.h"
+#include "platform/display/Touch.h"
 
 namespace orv {
 

@@ -1,8 +1,8 @@
 #include "view/misc/controls/AbstractButton.h"
 
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 #include "platform/core/Numbers.h"
-#include "platform/events/Touch.h"
+#include "platform/display/Touch.h"
 
 namespace orv::controls {
 

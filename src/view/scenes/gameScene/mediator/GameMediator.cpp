@@ -1,5 +1,5 @@
 #include "view/scenes/gameScene/mediator/GameMediator.h"
-#include "utils/WeakRefs.h"
+#include "platform/core/WeakRefs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@
 #include "engine/objects/walkable/WalkableObject.h"
 #include "engine/scene/IsoLayer.h"
 #include "engine/scene/IsoScene.h"
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 #include "platform/core/Numbers.h"
 
 namespace orv {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace orv::platform::tween::curves {
+namespace orv::platform::curves {
 
 inline constexpr double kBack = 1.70158;
 inline constexpr double kElasticPeriod = 0.3;
@@ -43,4 +43,4 @@ inline double bounceOut(double t) {
 }
 inline double bounceIn(double t) { return 1.0 - bounceOut(1.0 - t); }
 
-}  // namespace orv::platform::tween::curves
+}  // namespace orv::platform::curves

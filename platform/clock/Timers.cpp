@@ -1,4 +1,4 @@
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 
 #include <algorithm>
 #include <cmath>

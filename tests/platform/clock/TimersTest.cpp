@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/Timers.h"
+#include "platform/clock/Timers.h"
 
 namespace orv::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/particles/ZipArchive.h"
+#include "platform/core/ZipArchive.h"
 
 #include <zip.h>
 

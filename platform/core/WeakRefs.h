@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-namespace orv {
+namespace orv::platform {
 
 // The objects of the list that still live, in list order.
 template <class T>
@@ -15,4 +15,4 @@ std::vector<std::shared_ptr<T>> lockAll(const std::vector<std::weak_ptr<T>>& lis
   return out;
 }
 
-}  // namespace orv
+}  // namespace orv::platform

@@ -1,0 +1,173 @@
+#include "HeadlessScript.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/app/Application.h"
+#include "platform/display/Touch.h"
+
+namespace orv {
+
+using namespace platform;
+
+namespace {
+
+struct Shape {
+  std::size_t minNumbers, maxNumbers, words;
+};
+
+// Numbers and words each command takes.
+const std::map<std::string, Shape>& shapes() {
+  static const std::map<std::string, Shape> s{
+      {"wait", {1, 1, 0}}, {"frames", {1, 1, 0}}, {"tap", {2, 2, 0}},   {"down", {2, 2, 0}},
+      {"move", {2, 2, 0}}, {"up", {2, 2, 0}},     {"swipe", {4, 5, 0}}, {"back", {0, 0, 0}},
+      {"shot", {0, 0, 1}}, {"expect", {0, 0, 2}}, {"until", {0, 1, 2}},
+  };
+  return s;
+}
+
+bool toNumber(const std::string& word, double& out) {
+  char* end = nullptr;
+  out = std::strtod(word.c_str(), &end);
+  return end && *end == '\0' && !word.empty() && std::isfinite(out) && std::abs(out) < 1e7;
+}
+
+long framesFor(double seconds) {
+  return seconds > 0 ? static_cast<long>(std::ceil(seconds / HeadlessScript::FRAME_SECONDS - 1e-9)) : 0;
+}
+
+}  // namespace
+
+std::optional<HeadlessScript> HeadlessScript::parse(const std::string& text, std::string* error) {
+  HeadlessScript script;
+  std::istringstream in(text);
+  std::string raw;
+  int lineNo = 0;
+  auto fail = [&](const std::string& msg) -> std::optional<HeadlessScript> {
+    if (error) *error = "line " + std::to_string(lineNo) + ": " + msg;
+    return std::nullopt;
+  };
+  while (std::getline(in, raw)) {
+    ++lineNo;
+    if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
+    std::istringstream words(raw);
+    std::vector<std::string> parts;
+    for (std::string w; words >> w;) parts.push_back(w);
+    if (parts.empty()) continue;
+    auto shape = shapes().find(parts[0]);
+    if (shape == shapes().end()) return fail("unknown command \"" + parts[0] + "\"");
+    Command c;
+    c.line = lineNo;
+    c.name = parts[0];
+    const Shape& s = shape->second;
+    if (parts.size() - 1 < s.words + s.minNumbers || parts.size() - 1 > s.words + s.maxNumbers)
+      return fail(c.name + " takes " + std::to_string(s.words) + " word(s) and " + std::to_string(s.minNumbers) +
+                  (s.maxNumbers != s.minNumbers ? " to " + std::to_string(s.maxNumbers) : "") + " number(s)");
+    for (std::size_t i = 1; i <= s.words; ++i) c.words.push_back(parts[i]);
+    for (std::size_t i = 1 + s.words; i < parts.size(); ++i) {
+      double v = 0;
+      if (!toNumber(parts[i], v)) return fail("\"" + parts[i] + "\" is not a number");
+      if (v < 0) return fail("\"" + parts[i] + "\" is negative");
+      c.numbers.push_back(v);
+    }
+    script.commands_.push_back(std::move(c));
+  }
+  return script;
+}
+
+std::optional<HeadlessScript> HeadlessScript::load(const std::string& path, std::string* error) {
+  std::ifstream f(path);
+  if (!f) {
+    if (error) *error = "cannot read " + path;
+    return std::nullopt;
+  }
+  std::stringstream buf;
+  buf << f.rdbuf();
+  return parse(buf.str(), error);
+}
+
+long HeadlessScript::maxFrames() const {
+  long n = 0;
+  for (auto& c : commands_) {
+    if (c.name == "wait")
+      n += framesFor(c.numbers[0]);
+    else if (c.name == "frames")
+      n += static_cast<long>(c.numbers[0]);
+    else if (c.name == "tap")
+      n += 2;
+    else if (c.name == "swipe")
+      n += 2 + (c.numbers.size() > 4 ? static_cast<long>(c.numbers[4]) : 8);
+    else if (c.name == "until")
+      n += framesFor(c.numbers.empty() ? 10 : c.numbers[0]);
+    else if (c.name != "shot" && c.name != "expect")
+      n += 1;
+  }
+  return n;
+}
+
+int HeadlessScript::run(Application& app, const Probes& probes, std::FILE* log) const {
+  auto frame = [&app] { app.step(FRAME_SECONDS, true); };
+  auto read = [&probes](const std::string& name) -> std::optional<std::string> {
+    auto p = probes.find(name);
+    if (p == probes.end() || !p->second) return std::nullopt;
+    return p->second();
+  };
+  auto touch = [&](TouchPhase phase, double x, double y) {
+    app.injectTouch(1, phase, x, y);
+    frame();
+  };
+  for (const Command& c : commands_) {
+    const auto& n = c.numbers;
+    if (c.name == "wait" || c.name == "frames") {
+      const long count = c.name == "wait" ? framesFor(n[0]) : static_cast<long>(n[0]);
+      for (long i = 0; i < count; ++i) frame();
+    } else if (c.name == "tap") {
+      touch(TouchPhase::Began, n[0], n[1]);
+      touch(TouchPhase::Ended, n[0], n[1]);
+    } else if (c.name == "down") {
+      touch(TouchPhase::Began, n[0], n[1]);
+    } else if (c.name == "move") {
+      touch(TouchPhase::Moved, n[0], n[1]);
+    } else if (c.name == "up") {
+      touch(TouchPhase::Ended, n[0], n[1]);
+    } else if (c.name == "swipe") {
+      const int steps = n.size() > 4 ? std::max(1, static_cast<int>(n[4])) : 8;
+      touch(TouchPhase::Began, n[0], n[1]);
+      for (int i = 1; i <= steps; ++i)
+        touch(TouchPhase::Moved, n[0] + (n[2] - n[0]) * i / steps, n[1] + (n[3] - n[1]) * i / steps);
+      touch(TouchPhase::Ended, n[2], n[3]);
+    } else if (c.name == "back") {
+      app.injectBackKey();
+      frame();
+    } else if (c.name == "shot") {
+      if (!app.saveScreenshot(c.words[0])) {
+        std::fprintf(log, "script line %d: cannot write %s\n", c.line, c.words[0].c_str());
+        return 1;
+      }
+      std::fprintf(log, "script line %d: screenshot %s\n", c.line, c.words[0].c_str());
+    } else if (c.name == "expect" || c.name == "until") {
+      auto value = read(c.words[0]);
+      if (!value) {
+        std::fprintf(log, "script line %d: no probe \"%s\"\n", c.line, c.words[0].c_str());
+        return 1;
+      }
+      if (c.name == "until") {
+        const long limit = framesFor(n.empty() ? 10 : n[0]);
+        for (long i = 0; i < limit && *value != c.words[1]; ++i) {
+          frame();
+          value = read(c.words[0]);
+        }
+      }
+      if (*value != c.words[1]) {
+        std::fprintf(log, "script line %d: %s is \"%s\", expected \"%s\"\n", c.line, c.words[0].c_str(), value->c_str(),
+                     c.words[1].c_str());
+        return 1;
+      }
+      std::fprintf(log, "script line %d: %s is %s\n", c.line, c.words[0].c_str(), value->c_str());
+    }
+  }
+  return 0;
+}
+
+}  // namespace orv

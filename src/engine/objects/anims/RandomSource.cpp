@@ -1,0 +1,27 @@
+#include "engine/objects/anims/RandomSource.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace orv {
+
+RandomSource defaultRandomSource() {
+  return [] {
+    static std::mt19937 engine{std::random_device{}()};
+    return std::uniform_real_distribution<double>(0.0, 1.0)(engine);
+  };
+}
+
+std::size_t drawOtherIndex(std::size_t count, std::size_t current, const RandomSource& random) {
+  if (count <= 1) return 0;
+  double r = random ? random() : 0.0;
+  if (!std::isfinite(r) || r < 0) r = 0;
+  const std::size_t others = count - (current < count ? 1 : 0);
+  auto i = static_cast<std::size_t>(std::floor(r * static_cast<double>(others)));
+  i = std::min(i, others - 1);
+  if (current < count && i >= current) ++i;
+  return i;
+}
+
+}  // namespace orv

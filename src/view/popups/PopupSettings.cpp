@@ -1,0 +1,124 @@
+#include "view/popups/PopupSettings.h"
+
+#include "consts/Constants.h"
+#include "core/Globals.h"
+#include "core/SoundController.h"
+#include "utils/Layout.h"
+
+namespace orv {
+
+using namespace platform;
+using controls::AbstractButton;
+using controls::Switch;
+using controls::SwitchChange;
+
+namespace {
+
+constexpr std::uint32_t kWhite = 16777215;
+
+// The credits: the producing company takes the first two lines beside "Producer"; the people
+// follow from the fourth line on, one beside each role.
+constexpr const char* kRoles =
+    "Producer\n\n\nTeam leader\nDeveloper\nLevel designer\nLead artist\nArtist\nArtist\nMusic & SFX\nVoice talent";
+constexpr const char* kNames =
+    "Quillmarsh Interactive Entertainment\n\nTomasz Verhoeven\nAda Lindqvist\nMarek Olander\nSelma Ravik\n"
+    "Jonas Petrel\nIlse Brandt\nOskar Fenwick\nMira Castellan";
+
+}  // namespace
+
+PopupSettings::PopupSettings() : rightSide_spr_(make<AbstractSprite>()), leftSide_spr_(make<AbstractSprite>()) {}
+
+void PopupSettings::makeLayout() {
+  PopupAbstract::makeLayout();
+  addChild(rightSide_spr_);
+  addChild(leftSide_spr_);
+  addRightSideOfContent();
+  addLeftSideOfContent();
+}
+
+void PopupSettings::addRightSideOfContent() {
+  rightSide_spr_->setPosition(alignRight(0, 60), 0);
+  Globals& g = Globals::getInstance();
+  addSwitch(
+      -120, g.voice(), [](bool s) { Globals::getInstance().setVoice(s); }, "VOICE:");
+  addSwitch(
+      -80, g.sounds(), [](bool s) { Globals::getInstance().setSounds(s); }, "SOUND:");
+  addSwitch(
+      -40, g.music(), [](bool s) { Globals::getInstance().setMusic(s); }, "MUSIC:");
+  addSwitch(
+      0, g.freeCamera(), [](bool s) { Globals::getInstance().setFreeCamera(s); }, "FREE CAMERA:");
+  addSwitch(
+      40, g.particles(), [](bool s) { Globals::getInstance().setParticles(s); }, "PARTICLES:");
+
+  back_btn_ = addTextButton("BACK", 60, 30, 21, -44, 135, -10, 130);
+  listenToClick(back_btn_, backListener_, &PopupSettings::backClick);
+}
+
+std::shared_ptr<Switch> PopupSettings::addSwitch(double y, bool checked, std::function<void(bool)> onChange,
+                                                 const std::string& label) {
+  rightSide_spr_->addChild(addTextField(-50, y, 100, 25, label, Constants::FONT_NAME_BOLD, 15, kWhite, "right",
+                                        "center", "right", "center"));
+  auto sw = make<Switch>("", "", checked, false);
+  // The toggle has no picture: its texts are what the finger hits.
+  sw->addCheckedContent(addTextField(0, 0, 30, 25, "OFF", Constants::FONT_NAME_BOLD, 15, kWhite, "center", "center",
+                                     "center", "center", false, true, true));
+  sw->addUncheckedContent(addTextField(0, 0, 30, 25, "ON", Constants::FONT_NAME_BOLD, 15, kWhite, "center", "center",
+                                       "center", "center", false, true, true));
+  sw->setPosition(-35 * 2.0, y * 2);
+  sw->addEventListener(Event::CHANGE, [onChange = std::move(onChange)](Event& e) {
+    // Written before the toggle's handler returns: the sound service and the camera follow at once.
+    if (const auto* c = e.dataAs<SwitchChange>()) onChange(c->state);
+  });
+  rightSide_spr_->addChild(sw);
+  addMarker(-10, y - 4);
+  return sw;
+}
+
+void PopupSettings::addLeftSideOfContent() {
+  leftSide_spr_->setPosition(alignLeft(0, 60), alignTop(0, 50));
+  const std::string font = Constants::FONT_NAME, bold = Constants::FONT_NAME_BOLD;
+  leftSide_spr_->addChild(addTextField(0, 40, 300, 40, "ORRINVALE", bold, 21, kWhite));
+  leftSide_spr_->addChild(addImage("menuDividerWhite", 0, 80 * 2.0));
+  leftSide_spr_->addChild(addTextField(0, 110, 100, 300, kRoles, font, 10, kWhite));
+  leftSide_spr_->addChild(addTextField(100, 110, 100, 300, kNames, font, 10, kWhite));
+  leftSide_spr_->addChild(addImage("menuDividerWhite", 0, 260 * 2.0));
+  leftSide_spr_->flatten();
+}
+
+std::shared_ptr<AbstractButton> PopupSettings::addTextButton(const std::string& copy, double boxW, double boxH,
+                                                             double fontSize, double x, double y, double markerX,
+                                                             double markerY) {
+  auto tfd = addTextField(0, 0, boxW, boxH, copy, Constants::FONT_NAME_BOLD, fontSize, kWhite, "center", "center",
+                          "center", "center", false, true, true);
+  auto btn = make<AbstractButton>("", "", tfd);
+  btn->setPosition(x * 2, y * 2);
+  rightSide_spr_->addChild(btn);
+  addMarker(markerX, markerY);
+  return btn;
+}
+
+void PopupSettings::addMarker(double x, double y) {
+  rightSide_spr_->addChild(addImage("menu_pointer", x * 2, y * 2, "center", "center"));
+}
+
+void PopupSettings::releaseButton(const std::shared_ptr<AbstractButton>& btn, ListenerId& id) {
+  if (btn && id) btn->removeEventListener(AbstractButton::CLICK, id);
+  id = 0;
+}
+
+void PopupSettings::removeListeners() {
+  releaseButton(back_btn_, backListener_);
+  PopupAbstract::removeListeners();
+}
+
+void PopupSettings::backClick(Event& e) {
+  auto keep = self();
+  SoundController::soundsFX().play("sClickUI");
+  // Released first, so that the tap that closes the popup acts once.
+  removeListeners();
+  e.stopPropagation();
+  dispatchEventWith(BACK, false);
+  close();
+}
+
+}  // namespace orv

@@ -1,0 +1,63 @@
+#pragma once
+// The settings popup of the chapter menu: five toggle rows (voice, sound, music, free camera,
+// particles) that write the settings at once, BACK, and the credits column on the left.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "view/misc/controls/AbstractButton.h"
+#include "view/misc/controls/Switch.h"
+#include "view/popups/PopupAbstract.h"
+
+namespace orv {
+
+class PopupSettings : public PopupAbstract {
+ public:
+  static constexpr const char* CLICK_RESTART = "popup click restart";
+  static constexpr const char* CLICK_LEVEL = "popup click level";
+
+  PopupSettings();
+
+  const std::shared_ptr<AbstractSprite>& rightSide() const { return rightSide_spr_; }
+  const std::shared_ptr<AbstractSprite>& leftSide() const { return leftSide_spr_; }
+  const std::shared_ptr<controls::AbstractButton>& backButton() const { return back_btn_; }
+
+ protected:
+  void makeLayout() override;
+  void removeListeners() override;
+  virtual void addRightSideOfContent();
+  // One settings row at design height `y`: label, toggle and marker; `onChange` gets the state.
+  virtual std::shared_ptr<controls::Switch> addSwitch(double y, bool checked, std::function<void(bool)> onChange,
+                                                      const std::string& label);
+  virtual void addLeftSideOfContent();
+
+  // A text button of the right column: white text centred in its box, the button at (x, y) and
+  // its marker at (markerX, markerY), all design units.
+  std::shared_ptr<controls::AbstractButton> addTextButton(const std::string& copy, double boxW, double boxH,
+                                                          double fontSize, double x, double y, double markerX,
+                                                          double markerY);
+  // The "menu_pointer" marker, centred at design point (x, y) of the right column.
+  void addMarker(double x, double y);
+  // Listens to a button's click with a handler of this popup; released by releaseButton.
+  template <class P>
+  void listenToClick(const std::shared_ptr<controls::AbstractButton>& btn, platform::ListenerId& id,
+                     void (P::*handler)(Event&)) {
+    if (!btn || id) return;
+    std::weak_ptr<AbstractSprite> weak = self();
+    id = btn->addEventListener(controls::AbstractButton::CLICK, [weak, handler](Event& e) {
+      auto popup = std::static_pointer_cast<P>(weak.lock());
+      if (popup && !popup->isDisposed()) (popup.get()->*handler)(e);
+    });
+  }
+  static void releaseButton(const std::shared_ptr<controls::AbstractButton>& btn, platform::ListenerId& id);
+
+  // BACK (and the pause popup's CONTINUE): click sound, listeners released, "popup back click",
+  // close.
+  void backClick(Event& e);
+
+  std::shared_ptr<controls::AbstractButton> back_btn_;
+  std::shared_ptr<AbstractSprite> rightSide_spr_, leftSide_spr_;
+  platform::ListenerId backListener_ = 0;
+};
+
+}  // namespace orv

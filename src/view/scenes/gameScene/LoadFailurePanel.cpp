@@ -1,0 +1,48 @@
+#include "view/scenes/gameScene/LoadFailurePanel.h"
+
+#include "consts/Constants.h"
+#include "core/SoundController.h"
+#include "utils/Layout.h"
+
+namespace orv {
+
+using namespace platform;
+
+LoadFailurePanel::LoadFailurePanel() = default;
+
+void LoadFailurePanel::init(Event* e) {
+  AbstractSprite::init(e);
+  // Where the loading popup shows START: the right column, 60 root units inside the right edge.
+  setPosition(alignRight(0, 60), 0);
+  message_tfd_ =
+      addTextField(-10, 95, 260, 40, MESSAGE, Constants::FONT_NAME, 13, 16777215, "right", "center", "right", "center");
+  addChild(message_tfd_);
+  auto copy = addTextField(0, 0, 50, 20, "MENU", Constants::FONT_NAME_BOLD, 15, 16777215, "center", "center", "center",
+                           "center", false, true, true);
+  menu_btn_ = make<controls::AbstractButton>("", "", copy);
+  menu_btn_->setPosition(-41 * 2, 135 * 2);
+  addChild(menu_btn_);
+  auto marker = addImage("menu_pointer", -10 * 2, 130 * 2, "center", "center");
+  addChild(marker);
+  std::weak_ptr<LoadFailurePanel> weak = std::static_pointer_cast<LoadFailurePanel>(self());
+  menuListener_ = menu_btn_->addEventListener(controls::AbstractButton::CLICK, [weak](Event& ev) {
+    if (auto me = weak.lock()) me->menuClick(ev);
+  });
+}
+
+void LoadFailurePanel::menuClick(Event& e) {
+  e.stopPropagation();
+  if (menu_btn_ && menuListener_) menu_btn_->removeEventListener(controls::AbstractButton::CLICK, menuListener_);
+  menuListener_ = 0;
+  SoundController::soundsFX().play("sClickUI");
+  auto keep = self();
+  dispatchEventWith(CLICK_MENU, true);
+}
+
+void LoadFailurePanel::stage_removedFromStageHandler(Event* e) {
+  if (menu_btn_ && menuListener_) menu_btn_->removeEventListener(controls::AbstractButton::CLICK, menuListener_);
+  menuListener_ = 0;
+  AbstractSprite::stage_removedFromStageHandler(e);
+}
+
+}  // namespace orv

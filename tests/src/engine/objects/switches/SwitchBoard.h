@@ -1,0 +1,196 @@
+#pragma once
+// A small board for the switch kinds, the crystal and the enemies: one scene with a floor layer
+// "bkgn" of plain tiles and an open collision grid, on a stage of its own so that objects run
+// their set-up; a mediator that records what it is sent (and can pass the remove-listener order
+// on as the rules do); a real hero; empty textures under the frame names the objects look up;
+// and time moved by hand.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Root.h"
+#include "core/SoundController.h"
+#include "engine/mediator/Mediator.h"
+#include "engine/objects/tiles/Tile.h"
+#include "engine/objects/walkable/Hero.h"
+#include "engine/scene/IsoLayer.h"
+#include "engine/scene/IsoScene.h"
+#include "platform/clock/Timers.h"
+#include "platform/armature/WorldClock.h"
+#include "platform/assets/AssetManager.h"
+#include "platform/clock/FrameClock.h"
+#include "platform/display/Stage.h"
+#include "platform/tween/Tweens.h"
+
+namespace switchtest {
+
+using namespace orv;
+using orv::platform::Point;
+
+class RecordingMediator : public Mediator {
+ public:
+  struct Entry {
+    std::string id;
+    Message msg;
+  };
+  std::vector<Entry> log;
+  // Passes "isoDisplayObject remove listener" to every mate, as the rules do.
+  bool relayRemoveListener = true;
+  std::function<void(const std::string&, Message&)> onRecive;
+
+  void recive(const std::string& id, Message& msg) override {
+    log.push_back({id, msg});
+    if (relayRemoveListener && msg.isString(msgkey::order, IsoDisplayObject::REMOVE_LISTENER)) notifyAll(msg);
+    if (onRecive) onRecive(id, msg);
+  }
+  // The orders received, in order (a message without an order counts as "").
+  std::vector<std::string> orders() const {
+    std::vector<std::string> out;
+    for (auto& e : log) out.push_back(e.msg.getString(msgkey::order).value_or(""));
+    return out;
+  }
+  std::vector<Entry> withOrder(const char* order) const {
+    std::vector<Entry> out;
+    for (auto& e : log)
+      if (e.msg.isString(msgkey::order, order)) out.push_back(e);
+    return out;
+  }
+};
+
+// Keeps every message it is given (a listener).
+class Recorder : public IsoDisplayObject {
+ public:
+  using IsoDisplayObject::IsoDisplayObject;
+  std::vector<Message> got;
+  void recive(Message& msg) override {
+    IsoDisplayObject::recive(msg);
+    got.push_back(msg);
+  }
+  // The `checked` values of the "switch - change state" messages received.
+  std::vector<bool> checks() const {
+    std::vector<bool> out;
+    for (auto& m : got)
+      if (m.isString(msgkey::order, "switch - change state")) out.push_back(m.getBool(msgkey::checked).value_or(false));
+    return out;
+  }
+};
+
+inline void resetTime() {
+  orv::platform::tween::killAll(false);
+  orv::platform::Timers::instance().reset();
+  orv::platform::FrameClock::main().purge();
+  orv::platform::WorldClock::clock()->clear();
+  orv::SoundController::shutdown();
+}
+
+class SwitchBoard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetTime();
+    mediator = std::make_shared<RecordingMediator>();
+    hero.reset();
+    assets_ = std::make_unique<orv::platform::AssetManager>(2);
+    // The button's frames have a size, so that touches hit it.
+    addFrames("actionBtnAnim", 12, orv::platform::Texture::fromColor(40, 30, 0xffffffff));
+    addFrames("walkMarker", 12);
+    addFrames("crystalAnim", 6);
+    addFrames("teleportIn", 5);
+    addFrames("teleportOut", 5);
+    addFrames("stateAnim", 3);
+    for (const char* n : {"runeOn", "runeOff", "runeInactive", "plate", "tip", "stateImg"})
+      assets_->addTexture(n, orv::platform::Texture::empty());
+    orv::Root::setAssets(assets_.get());
+    stage_ = orv::platform::make<orv::platform::Stage>(1000, 1000);
+    build(5, 5);
+  }
+  void TearDown() override {
+    if (mediator) mediator->dispose();
+    if (scene) scene->removeFromParent(true);
+    scene.reset();
+    layer.reset();
+    stage_.reset();
+    orv::Root::setAssets(nullptr);
+    resetTime();
+  }
+
+  void addFrames(const std::string& prefix, int n, orv::platform::TexturePtr texture = nullptr) {
+    char name[96];
+    for (int i = 1; i <= n; ++i) {
+      std::snprintf(name, sizeof name, "%s%04d", prefix.c_str(), i);
+      assets_->addTexture(name, texture ? texture : orv::platform::Texture::empty());
+    }
+  }
+
+  // cols x rows floor tiles (ids "t<x>_<y>", mates) on an open grid, the given cells blocked.
+  void build(int cols, int rows, const std::vector<Point>& blocked = {}) {
+    scene = orv::platform::make<IsoScene>("scene1", 0, orv::platform::Rectangle(), 1);
+    layer = IsoLayer::create("bkgn", rows, cols, 32, 32, scene);
+    scene->addLayer(layer);
+    CollisionGrid::Rows g(static_cast<std::size_t>(2 * rows - 1),
+                          std::vector<double>(static_cast<std::size_t>(2 * cols - 1), 0));
+    for (auto c : blocked) g[static_cast<std::size_t>(c.y)][static_cast<std::size_t>(c.x)] = 1;
+    scene->setCollisionArr(CollisionGrid(g));
+    for (int y = 0; y < rows; ++y)
+      for (int x = 0; x < cols; ++x) {
+        auto t = std::make_shared<Tile>("t" + std::to_string(x) + "_" + std::to_string(y), Point(x, y), 0, layer);
+        layer->addTile2(t);
+        mediator->addMate(t);
+      }
+    scene->setPosition(500, 300);
+    stage_->addChild(scene);
+  }
+
+  // Puts an object on the layer (a tile takes its cell) and makes it a mate.
+  template <class T>
+  std::shared_ptr<T> place(const std::shared_ptr<T>& o, bool mate = true) {
+    if (o->isTile())
+      layer->addTile2(o);
+    else
+      layer->addObject(o);
+    if (mate) mediator->addMate(o);
+    return o;
+  }
+  std::shared_ptr<Hero> addHero(Point at, unsigned steps = 10) {
+    hero = std::make_shared<Hero>("hero", at, 0, layer, steps, "game object - hero", 0, "");
+    layer->addObject(hero);
+    mediator->addMate(hero);
+    return hero;
+  }
+  std::shared_ptr<Recorder> addRecorder(const std::string& id) {
+    auto r = std::make_shared<Recorder>(id, Point(0, 0), 0, layer);
+    layer->addObject(r);
+    return r;
+  }
+
+  // One frame of `dt` seconds: timers, frame clock, tweens, then the layer's objects.
+  void frame(double dt = 0.02) {
+    orv::platform::Timers::instance().advanceBy(dt * 1000);
+    orv::platform::FrameClock::main().advanceTime(dt);
+    orv::platform::tween::advanceAll(dt);
+    if (layer) layer->advanceTime(dt);
+  }
+  void run(double seconds, double dt = 0.02) {
+    for (int i = 0, n = static_cast<int>(seconds / dt + 0.5); i < n; ++i) frame(dt);
+  }
+  // Milliseconds on the timers alone (no frames).
+  static void advanceMs(double ms) { orv::platform::Timers::instance().advanceBy(ms); }
+
+  // A tap on an object's centre at stage coordinates.
+  void tapAt(Point global) {
+    stage_->touchBegan(1, global.x, global.y);
+    stage_->touchEnded(1, global.x, global.y);
+  }
+
+  std::unique_ptr<orv::platform::AssetManager> assets_;
+  std::shared_ptr<orv::platform::Stage> stage_;
+  std::shared_ptr<RecordingMediator> mediator = std::make_shared<RecordingMediator>();
+  std::shared_ptr<IsoScene> scene;
+  std::shared_ptr<IsoLayer> layer;
+  std::shared_ptr<Hero> hero;
+};
+
+}  // namespace switchtest

@@ -1,0 +1,97 @@
+// The script of a headless run: what it accepts, what it refuses with the line, and what a run
+// does to the application (touches at stage points, frames, the back key, checks).
+#include <gtest/gtest.h>
+
+#include "HeadlessScript.h"
+#include "ShellFixture.h"
+#include "platform/display/Quad.h"
+#include "platform/display/Touch.h"
+
+namespace orv::test {
+namespace {
+
+using namespace platform;
+
+TEST(HeadlessScriptParse, RefusesBadLinesNamingTheLine) {
+  struct Case {
+    const char* text;
+    const char* error;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {"# only a comment\n\n   \n", nullptr},
+      {"wait 1.5\nframes 3\ntap 10 20  # a tap\nswipe 1 2 3 4\nswipe 1 2 3 4 12\nback\nshot a.png\n", nullptr},
+      {"expect scene menu\nuntil scene game\nuntil scene game 30\n", nullptr},
+      {"wait\n", "line 1: wait takes 0 word(s) and 1 number(s)"},
+      {"tap 1\n", "line 1: tap takes 0 word(s) and 2 number(s)"},
+      {"wait 1\njump 3\n", "line 2: unknown command \"jump\""},
+      {"tap 1 x\n", "line 1: \"x\" is not a number"},
+      {"wait nan\n", "line 1: \"nan\" is not a number"},
+      {"wait -1\n", "line 1: \"-1\" is negative"},
+      {"swipe 1 2 3 4 5 6\n", "line 1: swipe takes 0 word(s) and 4 to 5 number(s)"},
+      {"expect scene\n", "line 1: expect takes 2 word(s) and 0 number(s)"},
+      {"until scene game 1e9\n", "line 1: \"1e9\" is not a number"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    auto script = HeadlessScript::parse(c.text, &error);
+    if (!c.error) {
+      EXPECT_TRUE(script) << c.text << " -> " << error;
+    } else {
+      EXPECT_FALSE(script) << c.text;
+      EXPECT_EQ(error, c.error) << c.text;
+    }
+  }
+  EXPECT_FALSE(HeadlessScript::load("/nonexistent/script.txt", nullptr));
+}
+
+TEST(HeadlessScriptParse, CountsItsFramesAtMost) {
+  auto script =
+      HeadlessScript::parse("wait 0.1\nframes 3\ntap 1 1\nswipe 0 0 9 9 4\nback\nshot x.png\nuntil a b 1\n", nullptr);
+  ASSERT_TRUE(script);
+  EXPECT_EQ(script->maxFrames(), 5 + 3 + 2 + 6 + 1 + 50);
+}
+
+class HeadlessScriptRun : public ShellFixture {};
+
+TEST_F(HeadlessScriptRun, TouchesLandAtStagePointsAndChecksStopTheRun) {
+  // A full-stage target that logs the phase and the point of every touch it gets.
+  auto pad = make<Quad>(480, 800);
+  app->stage().addChild(pad);
+  std::vector<std::string> seen;
+  pad->addEventListener(Event::TOUCH, [&](Event& e) {
+    auto* te = dynamic_cast<TouchEvent*>(&e);
+    for (auto& t : te->getTouches(pad.get())) {
+      const char* phase = t.phase == TouchPhase::Began ? "began" : t.phase == TouchPhase::Moved ? "moved" : "ended";
+      seen.push_back(std::string(phase) + " " + std::to_string(static_cast<int>(t.globalX)) + "," +
+                     std::to_string(static_cast<int>(t.globalY)));
+    }
+  });
+  int backs = 0;
+  app->stage().addEventListener(Event::KEY_DOWN, [&](Event&) { ++backs; });
+  int counter = 0;
+  HeadlessScript::Probes probes{{"count", [&] { return std::to_string(counter); }}};
+  app->stage().addEventListener(Event::ENTER_FRAME, [&](Event&) { ++counter; });
+
+  auto script = HeadlessScript::parse(
+      "tap 100 200\nswipe 10 10 50 90 2\nback\nexpect count 7\nframes 3\nuntil count 20 1\nexpect count 20\n", nullptr);
+  ASSERT_TRUE(script);
+  std::FILE* log = std::tmpfile();
+  EXPECT_EQ(script->run(*app, probes, log), 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"began 100,200", "ended 100,200", "began 10,10", "moved 30,50",
+                                            "moved 50,90", "ended 50,90"}));
+  EXPECT_EQ(backs, 1);
+
+  // A check that fails ends the run there; an unknown probe fails too.
+  auto failing = HeadlessScript::parse("expect count 0\nframes 5\n", nullptr);
+  const int before = counter;
+  EXPECT_EQ(failing->run(*app, probes, log), 1);
+  EXPECT_EQ(counter, before);
+  EXPECT_EQ(HeadlessScript::parse("expect nothing x\n", nullptr)->run(*app, probes, log), 1);
+  // An until that times out fails after its frames.
+  EXPECT_EQ(HeadlessScript::parse("until count 0 0.1\n", nullptr)->run(*app, probes, log), 1);
+  EXPECT_EQ(counter, before + 5);
+  std::fclose(log);
+}
+
+}  // namespace
+}  // namespace orv::test
