@@ -17,6 +17,7 @@
 #include "platform/assets/AssetManager.h"
 #include "platform/clock/Timers.h"
 #include "platform/render/GLBackend.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/render/Painter.h"
 #include "platform/tween/Tweens.h"
 
@@ -147,6 +148,8 @@ void Application::destroy() {
 }
 
 Application::Application(const AppConfig& config) : config_(config), gfx_(std::make_unique<Gfx>()) {
+  // --assets names the application folder for everything that reads from it.
+  if (!config_.appDir.empty()) Runtime::setApplicationDirectory(config_.appDir);
   if (!(config_.density > 0) || !std::isfinite(config_.density)) config_.density = 1;
   if (config_.headless) config_.manualClock = true;
   config_.width = std::max(1, config_.width);

@@ -27,7 +27,7 @@ struct AppConfig {
   int frames = 0;                 // headless: frames to run (0: until quit)
   std::string screenshot;         // headless: PNG written after the last frame
   std::string dataDir;            // store folder ("" : SDL's preference path)
-  std::string appDir;             // application folder with assets/ and maps/
+  std::string appDir;             // application folder with assets/ and maps/ (given: the runtime's)
   double density = 1;             // screen density (pixels per point)
   bool manualClock = false;       // tests: time moves only by step()
   bool vsync = false;
