@@ -1,7 +1,7 @@
 // How a level's costs grow with its size: building a level of N floor tiles from its file, one
 // whole frame with it on the stage (timers, frame clock with every tile's walk dot, engine,
-// tweening library, enter-frame), and tearing it down, for N from 500 to 100,000; the level
-// build of the same size is the reference of the teardown. Run with
+// tweening library, enter-frame), and tearing it down, for N from 500 to 100,000; the build
+// with its first 100 ms on the stage is the reference of the teardown. Run with
 // --benchmark_counters_tabular=true; the exponent is the slope of log(time) over log(N).
 #include <benchmark/benchmark.h>
 
@@ -99,6 +99,21 @@ void BM_LevelBuild(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
+// The reference of the teardown: the build and what the first 100 ms on the stage add (each
+// tile's touch area and walk dot), which the teardown takes apart again.
+void BM_LevelBuildAndShow(benchmark::State& state) {
+  Level level(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    Level::reset();
+    state.ResumeTiming();
+    if (!level.build()) state.SkipWithError("level did not build");
+    level.show();
+  }
+  Level::reset();
+  state.SetComplexityN(state.range(0));
+}
+
 void BM_LevelFrame(benchmark::State& state) {
   Level level(static_cast<int>(state.range(0)));
   Level::reset();
@@ -125,6 +140,7 @@ void BM_LevelTeardown(benchmark::State& state) {
 
 #define ORV_SIZES ->RangeMultiplier(4)->Range(500, 32000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity()
 BENCHMARK(BM_LevelBuild) ORV_SIZES->Iterations(3);
+BENCHMARK(BM_LevelBuildAndShow) ORV_SIZES->Iterations(3);
 BENCHMARK(BM_LevelFrame) ORV_SIZES;
 BENCHMARK(BM_LevelTeardown) ORV_SIZES->Iterations(3);
 
