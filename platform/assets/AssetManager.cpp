@@ -239,7 +239,7 @@ bool AssetManager::pump(double budgetMs) {
   return !impl_->runs.empty();
 }
 
-TexturePtr AssetManager::loadPicture(const std::string& path) {
+TexturePtr AssetManager::loadPicture(const std::string& path, const std::string& forList) {
   // Failures are remembered too: a picture that an atlas list and its own step both name is
   // decoded, or refused, once.
   auto it = impl_->loadedPictures.find(path);
@@ -247,7 +247,7 @@ TexturePtr AssetManager::loadPicture(const std::string& path) {
   std::string why;
   auto data = loadTextureData(path, scaleFactor_, &why);
   TexturePtr t = data ? Texture::fromData(std::move(data)) : nullptr;
-  if (!t) diagnostic("picture refused - " + path + ": " + why);
+  if (!t) diagnostic("picture refused - " + path + ": " + why + (forList.empty() ? "" : " (for " + forList + ")"));
   impl_->loadedPictures[path] = t;
   return t;
 }
@@ -286,7 +286,7 @@ void AssetManager::loadItem(const std::string& path, const std::string& name) {
   };
   auto takePicture = [&](const std::string& pic) -> TexturePtr {
     const bool known = impl_->loadedPictures.count(pic) != 0;
-    TexturePtr t = loadPicture(pic);
+    TexturePtr t = loadPicture(pic, path);
     if (!t) {
       if (known) diagnostic("no picture for " + path);  // the refusal was said when it came
       return nullptr;

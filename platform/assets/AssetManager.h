@@ -104,7 +104,8 @@ class AssetManager {
 
  private:
   void loadItem(const std::string& path, const std::string& name);
-  TexturePtr loadPicture(const std::string& path);
+  // `forList`: the atlas or font list that names the picture, for the diagnostic.
+  TexturePtr loadPicture(const std::string& path, const std::string& forList = "");
   TexturePtr findTexture(const std::string& name) const;
   struct Impl;
   std::unique_ptr<Impl> impl_;
