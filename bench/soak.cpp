@@ -100,7 +100,8 @@ void BM_HeadlessSoak(benchmark::State& state) {
   };
 
   double rssAt1000 = 0, peak = 0, slowest = 0;
-  int walks = 0;
+  int walks = 0, steps = 0;
+  Point lastTile = hero->tileIndices();
   for (auto _ : state) {
     for (int f = 1; f <= frames; ++f) {
       // A new walk every 4 s: far enough to take most of that time.
@@ -109,6 +110,7 @@ void BM_HeadlessSoak(benchmark::State& state) {
       app.step(0.02, true);
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
       if (f > 100) slowest = std::max(slowest, ms);
+      if (hero->tileIndices() != lastTile) ++steps, lastTile = hero->tileIndices();
       if (f % 1000 == 0) {
         const double rss = rssMiB();
         peak = std::max(peak, rss);
@@ -124,6 +126,7 @@ void BM_HeadlessSoak(benchmark::State& state) {
   state.counters["peak_MiB"] = peak;
   state.counters["slowest_frame_ms"] = slowest;
   state.counters["walks"] = walks;
+  state.counters["tiles_walked"] = steps;
 
   mediator->dispose();
   engine.dispose();
