@@ -22,7 +22,7 @@ const std::map<std::string, Shape>& shapes() {
   static const std::map<std::string, Shape> s{
       {"wait", {1, 1, 0}}, {"frames", {1, 1, 0}}, {"tap", {2, 2, 0}},   {"down", {2, 2, 0}},
       {"move", {2, 2, 0}}, {"up", {2, 2, 0}},     {"swipe", {4, 5, 0}}, {"back", {0, 0, 0}},
-      {"shot", {0, 0, 1}}, {"expect", {0, 0, 2}}, {"until", {0, 1, 2}},
+      {"shot", {0, 0, 1}}, {"expect", {0, 0, 2}}, {"until", {0, 1, 2}}, {"print", {0, 0, 1}},
   };
   return s;
 }
@@ -100,7 +100,7 @@ long HeadlessScript::maxFrames() const {
       n += 2 + (c.numbers.size() > 4 ? static_cast<long>(c.numbers[4]) : 8);
     else if (c.name == "until")
       n += framesFor(c.numbers.empty() ? 10 : c.numbers[0]);
-    else if (c.name != "shot" && c.name != "expect")
+    else if (c.name != "shot" && c.name != "expect" && c.name != "print")
       n += 1;
   }
   return n;
@@ -146,6 +146,10 @@ int HeadlessScript::run(Application& app, const Probes& probes, std::FILE* log) 
         return 1;
       }
       std::fprintf(log, "script line %d: screenshot %s\n", c.line, c.words[0].c_str());
+    } else if (c.name == "print") {
+      auto value = read(c.words[0]);
+      std::fprintf(log, "script line %d: %s is %s\n", c.line, c.words[0].c_str(),
+                   value ? value->c_str() : "(no probe)");
     } else if (c.name == "expect" || c.name == "until") {
       auto value = read(c.words[0]);
       if (!value) {

@@ -10,6 +10,7 @@
 //   shot FILE              write what the screen shows now as a PNG
 //   expect NAME VALUE      fail unless the probe NAME reads VALUE now
 //   until NAME VALUE [S]   run frames until the probe reads VALUE, fail after S seconds (10)
+//   print NAME             write what the probe reads now
 #include <cstdio>
 #include <functional>
 #include <map>

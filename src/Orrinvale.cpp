@@ -1,12 +1,11 @@
 #include "Orrinvale.h"
 
-#include <cstdio>
-
 #include "Root.h"
 #include "consts/EmbeddedAssets.h"
 #include "core/Globals.h"
 #include "core/LocalStorage.h"
 #include "core/SoundController.h"
+#include "platform/core/Log.h"
 #include "platform/core/Numbers.h"
 #include "platform/runtime/Runtime.h"
 
@@ -59,7 +58,7 @@ Orrinvale::Orrinvale(Application& app, const std::string& analyticsPropertyId)
   TexturePtr splash;
   if (const EmbeddedFile* f = findEmbedded("BackgroundHD"))
     if (auto data = loadTextureDataFromMemory(f->data, f->size, 1)) splash = Texture::fromData(data);
-  if (!splash) std::fprintf(stderr, "Orrinvale : launch - no splash picture\n");
+  if (!splash) platform::logWarning("Orrinvale : launch - no splash picture");
 
   root_ = make<Root>();
   app_.stage().addChild(root_);

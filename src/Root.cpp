@@ -1,7 +1,5 @@
 #include "Root.h"
 
-#include <cstdio>
-
 #include "core/Globals.h"
 #include "core/LevelsData.h"
 #include "core/LocalStorage.h"
@@ -9,12 +7,16 @@
 #include "platform/app/Application.h"
 #include "platform/audio/SoundManager.h"
 #include "platform/clock/FrameClock.h"
+#include "platform/core/Log.h"
 #include "platform/particles/ParticleRenderer.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/tween/Tweens.h"
 #include "utils/Layout.h"
 #include "utils/ProgressBar.h"
 #include "view/scenes/AbstractScene.h"
+#include "view/scenes/MovieScene.h"
+#include "view/scenes/gameScene/GameScene.h"
+#include "view/scenes/menuScene/MenuScene.h"
 #if __has_include("consts/EmbededParticlesAssets.h")
 #include "consts/EmbededParticlesAssets.h"
 #define ORV_HAS_PARTICLE_TABLE 1
@@ -28,9 +30,42 @@ std::weak_ptr<AbstractScene> Root::activeScene_;
 
 std::shared_ptr<AbstractScene> Root::activeScene() { return activeScene_.lock(); }
 
+void Root::resetShared() {
+  sceneFactories() = {};
+  activeScene_.reset();
+  setAssets(nullptr);
+}
+
 Root::SceneFactories& Root::sceneFactories() {
   static SceneFactories f;
   return f;
+}
+
+namespace {
+
+// For the diagnostic line of a scene change.
+const char* sceneKind(const AbstractScene& scene) {
+  if (dynamic_cast<const MenuScene*>(&scene)) return "menu";
+  if (dynamic_cast<const GameScene*>(&scene)) return "game";
+  if (dynamic_cast<const MovieScene*>(&scene)) return "movie";
+  return "other";
+}
+
+}  // namespace
+
+std::shared_ptr<AbstractScene> Root::makeMenuScene() {
+  auto& make = sceneFactories().menu;
+  return make ? make() : platform::make<MenuScene>();
+}
+
+std::shared_ptr<AbstractScene> Root::makeGameScene(const LevelData& levelData) {
+  auto& make = sceneFactories().game;
+  return make ? make(levelData) : platform::make<GameScene>(levelData);
+}
+
+std::shared_ptr<AbstractScene> Root::makeMovieScene(const std::string& path) {
+  auto& make = sceneFactories().movie;
+  return make ? make(path) : platform::make<MovieScene>(path);
 }
 
 Root::Root() = default;
@@ -115,15 +150,11 @@ void Root::setup() {
     if (auto self = weak.lock()) self->showMenuScene();
   });
   addEventListener(GAME_OVER, [weak](Event&) {
-    if (auto self = weak.lock()) {
-      auto& make = sceneFactories().movie;
-      self->showScene(make ? make(OUTRO_MOVIE) : nullptr);
-    }
+    if (auto self = weak.lock()) self->showScene(makeMovieScene(OUTRO_MOVIE));
   });
 
   if (LocalStorage::firstRun()) {
-    auto& movie = sceneFactories().movie;
-    showScene(movie ? movie(INTRO_MOVIE) : nullptr);
+    showScene(makeMovieScene(INTRO_MOVIE));
   } else {
     showMenuScene();
   }
@@ -139,9 +170,7 @@ void Root::setup() {
 }
 
 void Root::showMenuScene() {
-  auto& make = sceneFactories().menu;
-  std::shared_ptr<AbstractScene> menu = make ? make() : nullptr;
-  if (!menu) menu = platform::make<AbstractScene>();
+  std::shared_ptr<AbstractScene> menu = makeMenuScene();
   std::weak_ptr<Root> weakRoot = std::static_pointer_cast<Root>(sharedFromThis());
   std::weak_ptr<AbstractScene> weakMenu = menu;
   menu->addEventListener(LEVEL_CLICKED, [weakRoot, weakMenu](Event& e) {
@@ -152,11 +181,10 @@ void Root::showMenuScene() {
     m->removeEventListeners(LEVEL_CLICKED);
     const LevelData* data = e.dataAs<LevelData>();
     if (!data) {
-      std::fprintf(stderr, "Root : level clicked - no LevelData in the event\n");
+      platform::logWarning("Root : level clicked - no LevelData in the event");
       return;
     }
-    auto& game = sceneFactories().game;
-    self->showScene(game ? game(*data) : nullptr);
+    self->showScene(makeGameScene(*data));
   });
   showScene(menu);
 }
@@ -166,9 +194,9 @@ void Root::showScene(std::shared_ptr<AbstractScene> scene) {
   // Purging drops Root's own tweens with everything else.
   FrameClock::main().purge();
   tween::killAll(true);
-  // Until a scene kind exists it is shown as an empty scene.
   if (!scene) scene = make<AbstractScene>();
   if (scene == lastActiveScene_) return;
+  std::fprintf(stderr, "Root : showScene - %s\n", sceneKind(*scene));
   // Made with the first scene (setup shows one at once).
   if (!sceneContainer_) {
     sceneContainer_ = make<AbstractSprite>();

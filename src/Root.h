@@ -27,8 +27,8 @@ class Root : public platform::Sprite {
   static constexpr const char* INTRO_MOVIE = "assets/movies/intro.mp4";
   static constexpr const char* OUTRO_MOVIE = "assets/movies/outro.mp4";
 
-  // How the three scene kinds are made. The menu, chapter and movie screens register here; a
-  // kind that is not registered yet is shown as an empty scene, so the start-up ends on one.
+  // How the three scene kinds are made: a factory set here (tests) replaces the game's own
+  // MenuScene, GameScene or MovieScene.
   struct SceneFactories {
     std::function<std::shared_ptr<AbstractScene>()> menu;
     std::function<std::shared_ptr<AbstractScene>(const LevelData&)> game;
@@ -41,6 +41,8 @@ class Root : public platform::Sprite {
   static void setAssets(platform::AssetManager* a) { GameAssetManager::setShared(a); }
   // The scene shown; nullptr until the first one is.
   static std::shared_ptr<AbstractScene> activeScene();
+  // Forgets the scene factories, the shown scene and the shared asset manager (end of a run).
+  static void resetShared();
 
   Root();
   ~Root() override;
@@ -52,6 +54,9 @@ class Root : public platform::Sprite {
   // Empties the frame clock and ends every tween first; then swaps the shown scene.
   void showScene(std::shared_ptr<AbstractScene> scene);
   void showMenuScene();
+  static std::shared_ptr<AbstractScene> makeMenuScene();
+  static std::shared_ptr<AbstractScene> makeGameScene(const LevelData& levelData);
+  static std::shared_ptr<AbstractScene> makeMovieScene(const std::string& path);
 
   bool isSetUp() const { return setUp_; }
   // Runs at the end of setup (the start-up time is measured up to here).

@@ -1,14 +1,19 @@
 // Entry point: parses the command line, opens the application and runs the game.
 //   --headless --frames N --screenshot out.png   run N frames of 20 ms and write the last one
 //   --screenshot-at K                            also write frame K to out-K.png (the splash)
+//   --headless --script FILE                     run a script of touches and waits (see
+//                                                HeadlessScript.h); exit 1 when a check fails
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "HeadlessScript.h"
 #include "Orrinvale.h"
 #include "Root.h"
+#include "ScriptProbes.h"
 #include "platform/app/Application.h"
+#include "platform/core/Log.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/store/LocalStore.h"
 
@@ -31,23 +36,40 @@ int main(int argc, char** argv) {
   AppConfig cfg;
   std::string error;
   if (!cfg.parseArgs(argc, argv, &error)) {
-    std::fprintf(stderr, "orrinvale: %s\n", error.c_str());
+    logError("orrinvale: %s", error.c_str());
     return 2;
   }
   int shotAt = -1;
+  std::string scriptPath;
   for (int i = 1; i + 1 < argc; ++i) {
+    if (std::string(argv[i]) == "--script") scriptPath = argv[i + 1];
     if (std::string(argv[i]) == "--screenshot-at") {
       char* end = nullptr;
       long v = std::strtol(argv[i + 1], &end, 10);
       if (!end || *end || v < 1 || v > 100000000) {
-        std::fprintf(stderr, "orrinvale: --screenshot-at needs a frame number\n");
+        logError("orrinvale: --screenshot-at needs a frame number");
         return 2;
       }
       shotAt = static_cast<int>(v);
     }
   }
+  std::optional<HeadlessScript> script;
+  if (!scriptPath.empty()) {
+    if (!cfg.headless) {
+      std::fprintf(stderr, "orrinvale: --script needs --headless\n");
+      return 2;
+    }
+    script = HeadlessScript::load(scriptPath, &error);
+    if (!script) {
+      std::fprintf(stderr, "orrinvale: %s: %s\n", scriptPath.c_str(), error.c_str());
+      return 2;
+    }
+  }
   if (!cfg.dataDir.empty()) LocalStore::setDataDir(cfg.dataDir);
-  Runtime::setApplicationDirectory(cfg.appDir.empty() ? std::string(ORV_DEFAULT_APP_DIR) : cfg.appDir);
+  // Everything that reads the application folder (the runtime's paths, the walkers' character
+  // files through the application's settings) sees the same folder.
+  if (cfg.appDir.empty()) cfg.appDir = ORV_DEFAULT_APP_DIR;
+  Runtime::setApplicationDirectory(cfg.appDir);
 
   Application& app = Application::create(cfg);
   if (!app.init()) {
@@ -60,9 +82,12 @@ int main(int argc, char** argv) {
     int frame = 0;
     game.root()->onSetupDone = [&] {
       double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - launch).count();
-      std::fprintf(stderr, "Orrinvale : setup - done %.0f ms after launch (frame %d)\n", ms, frame);
+      logInfo("Orrinvale : setup - done %.0f ms after launch (frame %d)", ms, frame);
     };
-    if (cfg.headless && cfg.frames > 0) {
+    if (script) {
+      rc = script->run(app, scriptProbes());
+      if (!cfg.screenshot.empty() && !app.saveScreenshot(cfg.screenshot)) rc = 1;
+    } else if (cfg.headless && cfg.frames > 0) {
       // The headless driver, frame by frame, so that a frame in the middle can be written too.
       // A quit request (SIGINT, SIGTERM) ends the run after its frame, like the window's.
       for (frame = 1; frame <= cfg.frames && !app.quitRequested(); ++frame) {

@@ -16,6 +16,7 @@
 #include "platform/app/Screenshot.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/clock/Timers.h"
+#include "platform/core/Log.h"
 #include "platform/render/GLBackend.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/render/Painter.h"
@@ -156,7 +157,9 @@ Application::Application(const AppConfig& config) : config_(config), gfx_(std::m
   config_.height = std::max(1, config_.height);
   screenW_ = config_.width;
   screenH_ = config_.height;
-  stage_ = make<Stage>(config_.width / config_.density, config_.height / config_.density);
+  // The stage is as large as the screen in pixels: the game's fit scale is computed from pixels,
+  // so a stage in points would show part of the design area, enlarged, on a dense screen.
+  stage_ = make<Stage>(config_.width, config_.height);
   painter_ = std::make_unique<Painter>(nullptr);
   // Time starts at zero for every application.
   Timers::instance().reset();
@@ -190,7 +193,7 @@ bool Application::init() {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
-    SDL_Log("Application: SDL does not start: %s", SDL_GetError());
+    logError("Application: SDL does not start: %s", SDL_GetError());
     return false;
   }
   gfx_->sdlInited = true;
@@ -207,19 +210,19 @@ bool Application::init() {
   gfx_->window = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   config_.width, config_.height, SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!gfx_->window) {
-    SDL_Log("Application: no window: %s", SDL_GetError());
+    logError("Application: no window: %s", SDL_GetError());
     return false;
   }
   gfx_->context = SDL_GL_CreateContext(gfx_->window);
   if (!gfx_->context) {
-    SDL_Log("Application: no OpenGL ES 2.0 context: %s", SDL_GetError());
+    logError("Application: no OpenGL ES 2.0 context: %s", SDL_GetError());
     return false;
   }
   SDL_GL_MakeCurrent(gfx_->window, gfx_->context);
   SDL_GL_SetSwapInterval(config_.vsync ? 1 : 0);
   gfx_->backend = std::make_unique<GLBackend>();
   if (!gfx_->backend->ok()) {
-    SDL_Log("Application: the GL shaders do not build");
+    logError("Application: the GL shaders do not build");
     gfx_->backend.reset();
     return false;
   }
@@ -236,12 +239,14 @@ bool Application::init() {
 
 void Application::updateMetrics(bool announce) {
   if (!gfx_->window) return;
-  int pw = 0, ph = 0, ww = 0, wh = 0;
+  int pw = 0, ph = 0;
   SDL_GL_GetDrawableSize(gfx_->window, &pw, &ph);
-  SDL_GetWindowSize(gfx_->window, &ww, &wh);
   const int oldW = screenW_, oldH = screenH_;
-  if (pw > 0 && ph > 0) { screenW_ = pw; screenH_ = ph; }
-  if (ww > 0 && wh > 0) stage_->setStageSize(ww / config_.density, wh / config_.density);
+  if (pw > 0 && ph > 0) {
+    screenW_ = pw;
+    screenH_ = ph;
+  }
+  stage_->setStageSize(screenW_, screenH_);
   // Layouts fitted to the old size listen for this to fit again.
   if (announce && (screenW_ != oldW || screenH_ != oldH)) {
     StagePtr stage = stage_;

@@ -85,13 +85,13 @@ class Application : public EventDispatcher {
   bool keepAwake() const { return keepAwake_; }
   void setBackgroundColor(std::uint32_t rgb);
 
-  // Screen metrics in pixels and the density.
+  // Screen metrics in pixels (the stage has the same size) and the density.
   int screenWidth() const { return screenW_; }
   int screenHeight() const { return screenH_; }
   double screenDensity() const { return config_.density; }
   bool isActive() const { return active_; }
 
-  // Injected input (tests and headless drivers), in stage points.
+  // Injected input (tests and headless drivers), in stage units (screen pixels).
   void injectTouch(int fingerId, TouchPhase phase, double x, double y);
   void injectBackKey();
   void injectActivation(bool active);

@@ -8,6 +8,7 @@
 
 #include "platform/armature/ArmatureDisplay.h"
 #include "platform/assets/AssetManager.h"
+#include "platform/core/Log.h"
 #include "platform/display/Quad.h"
 
 namespace orv::platform {
@@ -102,7 +103,7 @@ std::shared_ptr<Armature> Armature::build(const CharacterFilePtr& file, const st
   if (!file || !file->skeleton) return nullptr;
   const ArmatureData* data = file->skeleton->armature(name);
   if (!data) {
-    SDL_Log("armature: the character file has no armature \"%s\"", name.c_str());
+    logWarning("armature: the character file has no armature \"%s\"", name.c_str());
     return nullptr;
   }
   auto a = std::make_shared<Armature>(Key{}, file, *data);
@@ -133,7 +134,7 @@ void Armature::init() {
           img->setTouchable(false);
           obj = img;
         } else {
-          SDL_Log("armature %s: slot %s: unknown image \"%s\"", data_->name.c_str(), sd.name.c_str(), dd.name.c_str());
+          logWarning("armature %s: slot %s: unknown image \"%s\"", data_->name.c_str(), sd.name.c_str(), dd.name.c_str());
         }
       }
       slot->displays_.push_back(obj);

@@ -1,5 +1,7 @@
 #include "platform/armature/ArmatureAnimation.h"
 
+#include "platform/core/Log.h"
+
 #include <SDL.h>
 
 #include <cmath>
@@ -9,7 +11,7 @@ namespace orv::platform {
 bool ArmatureAnimation::play(const std::string& name) {
   const AnimationData* a = data_->animation(name);
   if (!a) {
-    SDL_Log("armature %s: no animation \"%s\"", data_->name.c_str(), name.c_str());
+    logWarning("armature %s: no animation \"%s\"", data_->name.c_str(), name.c_str());
     return false;
   }
   current_ = a;

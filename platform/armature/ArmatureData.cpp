@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "platform/core/JsonRead.h"
+#include "platform/core/Log.h"
 
 namespace orv::platform {
 
@@ -172,7 +173,7 @@ ArmatureData parseArmature(const json& a, double frameRate) {
         for (const auto& [boneName, keys] : bt->items()) {
           int bi = boneIndex(boneName);
           if (bi < 0 || !keys.is_array()) {
-            SDL_Log("armature %s/%s: unknown bone track %s", ad.name.c_str(), anim.name.c_str(), boneName.c_str());
+            logWarning("armature %s/%s: unknown bone track %s", ad.name.c_str(), anim.name.c_str(), boneName.c_str());
             continue;
           }
           auto& track = anim.boneTracks[static_cast<std::size_t>(bi)];
@@ -186,7 +187,7 @@ ArmatureData parseArmature(const json& a, double frameRate) {
         for (const auto& [slotName, keys] : st->items()) {
           int si = slotIndex(slotName);
           if (si < 0 || !keys.is_array()) {
-            SDL_Log("armature %s/%s: unknown slot track %s", ad.name.c_str(), anim.name.c_str(), slotName.c_str());
+            logWarning("armature %s/%s: unknown slot track %s", ad.name.c_str(), anim.name.c_str(), slotName.c_str());
             continue;
           }
           auto& dt = anim.displayTracks[static_cast<std::size_t>(si)];

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "platform/clock/Timers.h"
+#include "platform/core/Log.h"
 
 namespace orv::platform {
 
@@ -62,7 +63,7 @@ void ArmatureFactory::finish(std::uint64_t generation) {
   read_ = nullptr;
   std::vector<std::uint8_t> bytes = read ? read(error_) : std::vector<std::uint8_t>{};
   if (error_.empty()) file_ = CharacterFile::parse(bytes.data(), bytes.size(), &error_);
-  if (!file_) SDL_Log("armature: character file not loaded: %s", error_.c_str());
+  if (!file_) logWarning("armature: character file not loaded: %s", error_.c_str());
   Callback cb = std::move(onComplete_);
   onComplete_ = nullptr;
   if (cb) cb(file_ != nullptr);
@@ -70,7 +71,7 @@ void ArmatureFactory::finish(std::uint64_t generation) {
 
 ArmaturePtr ArmatureFactory::buildArmature(const std::string& name) const {
   if (!file_) {
-    SDL_Log("armature: build \"%s\" before the character file loaded", name.c_str());
+    logWarning("armature: build \"%s\" before the character file loaded", name.c_str());
     return nullptr;
   }
   return Armature::build(file_, name);

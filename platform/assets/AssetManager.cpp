@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -269,7 +268,11 @@ void AssetManager::loadItem(const std::string& path, const std::string& name) {
     if (onSoundLoaded) onSoundLoaded(name, path);
     return;
   }
-  if (!isXml(ext)) return;  // other files in an asset folder are not ours
+  if (!isXml(ext)) {
+    // A queued folder that does not exist ends here: said once, it counts as done.
+    if (!fs::exists(path, ec)) diagnostic("folder not found - " + path);
+    return;  // other files in an asset folder are not ours
+  }
   auto text = xml::readFile(path);
   if (!text) return diagnostic("file not found - " + path);
   pugi::xml_document doc;
@@ -312,6 +315,8 @@ void AssetManager::loadItem(const std::string& path, const std::string& name) {
     std::string pic = picturePath(page.attribute("file").value());
     TexturePtr t = takePicture(pic);
     if (!t) return;
+    // Glyphs are drawn far smaller than the page on small screens.
+    if (t->data()) t->data()->mipmaps = true;
     auto font = BitmapFont::fromXml(*text, t);
     if (!font) return diagnostic("font does not parse - " + path);
     FontRegistry::registerFont(name, font);

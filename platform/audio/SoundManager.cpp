@@ -1,5 +1,7 @@
 #include "platform/audio/SoundManager.h"
 
+#include "platform/core/Log.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -9,7 +11,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <map>
 
 namespace orv::platform {
@@ -71,14 +72,14 @@ struct Mixer {
     if (refs++ > 0) return;
     open = false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      std::fprintf(stderr, "audio: no audio subsystem (%s); running silent\n", SDL_GetError());
+      logWarning("audio: no audio subsystem (%s); running silent", SDL_GetError());
       return;
     }
     Mix_Init(MIX_INIT_OGG);
     // The sound pack is recorded at 22.05 kHz: a device at that rate keeps every decoded sound at
     // twice its file's size instead of eight times, with the same pitch and length.
     if (Mix_OpenAudio(kDeviceRate, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-      std::fprintf(stderr, "audio: no audio device (%s); running silent\n", Mix_GetError());
+      logWarning("audio: no audio device (%s); running silent", Mix_GetError());
       Mix_Quit();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return;
@@ -111,7 +112,7 @@ struct Mixer {
     if (open) {
       s->chunk = Mix_LoadWAV(path.c_str());
       if (!s->chunk) {
-        std::fprintf(stderr, "audio: cannot load %s (%s)\n", path.c_str(), Mix_GetError());
+        logWarning("audio: cannot load %s (%s)", path.c_str(), Mix_GetError());
         return nullptr;
       }
       // The mixer converts into a buffer sized for the worst case of its conversion steps (many
@@ -123,7 +124,7 @@ struct Mixer {
     } else {
       SDL_RWops* f = SDL_RWFromFile(path.c_str(), "rb");
       if (!f) {
-        std::fprintf(stderr, "audio: cannot load %s\n", path.c_str());
+        logWarning("audio: cannot load %s", path.c_str());
         return nullptr;
       }
       SDL_RWclose(f);
@@ -274,7 +275,7 @@ void SoundManager::play(const std::string& id, double volume, int repeatCount) {
         p.token = m.nextToken++;
         m.owner[ch] = p.token;
       } else {
-        std::fprintf(stderr, "audio: cannot play %s (%s)\n", id.c_str(), Mix_GetError());
+        logWarning("audio: cannot play %s (%s)", id.c_str(), Mix_GetError());
       }
     }
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/core/Log.h"
 #include "platform/render/Painter.h"
 
 namespace orv::platform {
@@ -70,7 +71,7 @@ DisplayObjectPtr DisplayObjectContainer::addChildAt(DisplayObjectPtr child, int 
   if (!child) return nullptr;
   // An object cannot contain itself or one of its ancestors.
   if (isWithin(this, child.get())) {
-    std::fprintf(stderr, "display: refused to add an object to itself or to its own descendant\n");
+    logWarning("display: refused to add an object to itself or to its own descendant");
     return nullptr;
   }
   if (child->parentRaw_ == this) {

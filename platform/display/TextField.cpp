@@ -1,8 +1,8 @@
 #include "platform/display/TextField.h"
 
 #include <cmath>
-#include <cstdio>
 
+#include "platform/core/Log.h"
 #include "platform/render/Painter.h"
 
 namespace orv::platform {
@@ -155,6 +155,10 @@ void TextField::setVAlign(VAlign a) {
 void TextField::setAutoScale(bool v) {
   if (v != autoScale_) { autoScale_ = v; dirty_ = true; }
 }
+void TextField::setLeading(double v) {
+  if (!std::isfinite(v)) v = 0;
+  if (v != leading_) { leading_ = v; dirty_ = true; }
+}
 void TextField::setBoxSize(double w, double h) {
   boxW_ = std::isfinite(w) ? std::max(0.0, w) : 0;
   boxH_ = std::isfinite(h) ? std::max(0.0, h) : 0;
@@ -179,7 +183,7 @@ void TextField::layout() {
   BitmapFontPtr font = FontRegistry::get(fontName_);
   if (!font) {
     if (warnedFont_ != fontName_) {
-      std::fprintf(stderr, "TextField : font not found - %s\n", fontName_.c_str());
+      logWarning("TextField : font not found - %s", fontName_.c_str());
       warnedFont_ = fontName_;
     }
     return;
@@ -191,19 +195,24 @@ void TextField::layout() {
   double size = (std::isfinite(fontSize_) && fontSize_ > 0) ? fontSize_ : font->size();
   std::vector<Line> lines;
   double scale = 1, boxW = 0, boxH = 0;
+  // A negative leading tightens the lines down to the font's size at most, so that lines of a
+  // font with a small line height never run into each other.
+  const double pitch = leading_ < 0 ? std::max(font->lineHeight() + leading_, std::min(font->lineHeight(), font->size()))
+                                    : font->lineHeight() + leading_;
+  auto textHeight = [&](std::size_t n) { return n ? (n - 1) * pitch + font->lineHeight() : 0.0; };
   for (;;) {
     scale = size / font->size();
     boxW = boxW_ / scale;
     boxH = boxH_ / scale;
     bool fits = true;
     lines = arrange(*font, cps, boxW, fits);
-    bool tooHigh = lines.size() * font->lineHeight() > boxH;
+    bool tooHigh = textHeight(lines.size()) > boxH;
     if (!autoScale_ || (fits && !tooHigh) || size <= 1) break;
     // One point at a time as usual; bigger steps only for absurd sizes, so the loop stays short.
     size = std::max(1.0, size - std::max(1.0, std::floor(size / 200)));
   }
 
-  const double textH = lines.size() * font->lineHeight();
+  const double textH = textHeight(lines.size());
   double yOff = vAlign_ == VAlign::Center ? (boxH - textH) / 2 : vAlign_ == VAlign::Bottom ? boxH - textH : 0;
   const std::uint32_t rgba = opaqueVertexColor(color_);
   double l = 0, t = 0, r = 0, b = 0;
@@ -212,7 +221,7 @@ void TextField::layout() {
     const Line& line = lines[i];
     double right = rightEdge(line);
     double xOff = hAlign_ == HAlign::Center ? (boxW - right) / 2 : hAlign_ == HAlign::Right ? boxW - right : 0;
-    double lineY = yOff + i * font->lineHeight();
+    double lineY = yOff + i * pitch;
     for (const Glyph& g : line) {
       const TexturePtr& tex = g.ch->texture;
       if (!tex) continue;

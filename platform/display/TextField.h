@@ -74,6 +74,10 @@ class TextField : public DisplayObjectContainer {
   void setVAlign(VAlign a);
   bool autoScale() const { return autoScale_; }
   void setAutoScale(bool v);
+  // Extra space between lines in the font's own units, so it scales with the font size;
+  // negative values tighten the lines, never below the font's size.
+  double leading() const { return leading_; }
+  void setLeading(double v);
   bool batchable = true;
   bool isHtmlText = false;
   // The box.
@@ -99,6 +103,7 @@ class TextField : public DisplayObjectContainer {
   HAlign hAlign_ = HAlign::Center;
   VAlign vAlign_ = VAlign::Center;
   bool autoScale_ = false;
+  double leading_ = 0;
   bool dirty_ = true;
   std::shared_ptr<QuadBatch> batch_;
   Rectangle textBounds_;

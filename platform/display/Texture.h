@@ -26,6 +26,9 @@ class TextureData {
   std::uint64_t version() const { return version_; }
   // A unique id for batching (stable for the life of the data).
   std::uint64_t id() const { return id_; }
+  // Drawn through mipmaps where the device allows them, so that it stays crisp when shrunk far
+  // (font pages); read at upload.
+  bool mipmaps = false;
 
  private:
   int widthPx_, heightPx_;

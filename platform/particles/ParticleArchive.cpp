@@ -107,7 +107,7 @@ std::shared_ptr<const ParticleArchive> ParticleArchive::parse(const void* bytes,
       for (const auto& n : names) {
         auto t = archive->atlas->getTexture(n);
         if (!t) {
-          SDL_Log("particles: %s: unknown frame \"%s\"", cfg.name.c_str(), n.c_str());
+          logWarning("particles: %s: unknown frame \"%s\"", cfg.name.c_str(), n.c_str());
           continue;
         }
         ParticleFrame f;

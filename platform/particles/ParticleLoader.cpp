@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/clock/Timers.h"
+#include "platform/core/Log.h"
 
 namespace orv::platform {
 
@@ -25,7 +26,7 @@ void ParticleLoader::finish(std::uint64_t generation) {
   loading_ = false;
   archive_ = ParticleArchive::parse(bytes_.data(), bytes_.size(), &error_);
   std::vector<std::uint8_t>().swap(bytes_);
-  if (!archive_) SDL_Log("particles: archive not loaded: %s", error_.c_str());
+  if (!archive_) logWarning("particles: archive not loaded: %s", error_.c_str());
   // The callback may dispose or reload this loader: run a moved-out copy.
   Callback cb = std::move(onComplete_);
   onComplete_ = nullptr;

@@ -22,6 +22,8 @@ void ParticleRenderer::init(int buffers, int particlesPerBuffer) {
   c.initialised = true;
 }
 
+void ParticleRenderer::reset() { config() = Config{}; }
+
 bool ParticleRenderer::isInitialised() { return config().initialised; }
 int ParticleRenderer::buffers() { return config().buffers; }
 int ParticleRenderer::particlesPerBuffer() { return config().perBuffer; }

@@ -8,6 +8,8 @@ namespace orv::platform {
 class ParticleRenderer {
  public:
   static void init(int buffers, int particlesPerBuffer);
+  // Back to the start-up default, not initialised (end of a run).
+  static void reset();
   static bool isInitialised();
   static int buffers();
   static int particlesPerBuffer();

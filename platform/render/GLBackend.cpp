@@ -1,5 +1,7 @@
 #include "platform/render/GLBackend.h"
 
+#include "platform/core/Log.h"
+
 #include <SDL.h>
 #include <SDL_opengles2.h>
 
@@ -71,7 +73,7 @@ unsigned compile(GLenum type, const std::string& src) {
   if (!ok) {
     char log[1024] = {};
     glGetShaderInfoLog(sh, sizeof log - 1, nullptr, log);
-    SDL_Log("GLBackend: shader does not compile: %s", log);
+    logError("GLBackend: shader does not compile: %s", log);
     glDeleteShader(sh);
     return 0;
   }
@@ -114,6 +116,11 @@ GLBackend::GLBackend() {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   ensureIndices(1024);
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  const std::string v = version ? version : "", x = ext ? ext : "";
+  npotMipmaps_ = v.rfind("OpenGL ES 3", 0) == 0 || x.find("GL_OES_texture_npot") != std::string::npos ||
+                 (v.rfind("OpenGL ES", 0) != 0 && !v.empty());
 }
 
 GLBackend::~GLBackend() {
@@ -148,7 +155,7 @@ bool GLBackend::buildProgram(Program& p, bool textured, bool matrix) {
   GLint ok = 0;
   glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
   if (!ok) {
-    SDL_Log("GLBackend: shader program does not link");
+    logError("GLBackend: shader program does not link");
     glDeleteProgram(p.id);
     p.id = 0;
     return false;
@@ -215,6 +222,9 @@ unsigned GLBackend::textureFor(const std::shared_ptr<TextureData>& data) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  const bool pot = (w & (w - 1)) == 0 && (h & (h - 1)) == 0;
+  e.mipmapped = data->mipmaps && (pot || npotMipmaps_);
+  if (e.mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
   e.version = data->version();
   return e.name;
 }
@@ -255,7 +265,9 @@ void GLBackend::draw(const std::vector<BatchVertex>& verts, const TexturePtr& te
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex);
     GLint f = smoothing ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+    auto entry = textures_.find(texture->data()->id());
+    const bool mip = smoothing && entry != textures_.end() && entry->second.mipmapped;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mip ? GL_LINEAR_MIPMAP_LINEAR : f);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
     glUniform1i(p.uTex, 0);
   }

@@ -44,12 +44,15 @@ class GLBackend : public RenderBackend {
     std::weak_ptr<TextureData> data;
     unsigned name = 0;
     std::uint64_t version = 0;
+    bool mipmapped = false;
   };
   bool buildProgram(Program& p, bool textured, bool matrix);
   unsigned textureFor(const std::shared_ptr<TextureData>& data);
   void ensureIndices(std::size_t quads);
 
   bool ok_ = false;
+  // Mipmaps of textures whose sides are not powers of two (an extension in ES 2, core in ES 3).
+  bool npotMipmaps_ = false;
   Program progs_[4];  // [textured][matrix]
   unsigned vbo_ = 0, ibo_ = 0;
   std::size_t vboBytes_ = 0, iboQuads_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The web-analytics client: records page views and events under a property identifier. It
-// reaches no network; each record is one JSON line appended to <dataDir>/analytics.log.
+// reaches no network; each record is one JSON line appended to <dataDir>/analytics.log, which
+// keeps only the newest records so that it never grows past MAX_LOG_BYTES.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,6 +15,9 @@ class Analytics {
   explicit Analytics(const std::string& propertyId = "");
 
   static constexpr const char* DEFAULT_PROPERTY_ID = "ORV-LOCAL-1";
+  // A record that would take the log past this drops the oldest lines first, down to half of
+  // it, so that trimming is rare and the newest half is always kept.
+  static constexpr std::uintmax_t MAX_LOG_BYTES = 256 * 1024;
   static std::string logPath();
 
   const std::string& propertyId() const { return propertyId_; }

@@ -1,5 +1,7 @@
 #include "platform/store/LocalStore.h"
 
+#include "platform/core/Log.h"
+
 #include <SDL.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -224,8 +226,8 @@ void LocalStore::moveAside(const std::string& why) {
   const std::string target = (file.parent_path() / (stamp + n)).string();
   std::error_code ec;
   if (std::rename(file.c_str(), target.c_str()) != 0) {
-    logError("store: %s %s and cannot be moved aside (%s); running without saving", file.c_str(),
-                 why.c_str(), std::strerror(errno));
+    logWarning("store: %s %s and cannot be moved aside (%s); running without saving", file.c_str(), why.c_str(),
+               std::strerror(errno));
     opened_ = Opened::NotSaving;
     return;
   }
@@ -249,8 +251,7 @@ void LocalStore::reload() {
     case ReadResult::Missing:
       return;
     case ReadResult::Unreadable:
-      logWarning("store: cannot read %s (%s); left alone, running without saving", file.c_str(),
-                   why.c_str());
+      logWarning("store: cannot read %s (%s); left alone, running without saving", file.c_str(), why.c_str());
       opened_ = Opened::NotSaving;
       return;
     case ReadResult::TooLarge:

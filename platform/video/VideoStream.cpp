@@ -1,5 +1,7 @@
 #include "platform/video/VideoStream.h"
 
+#include "platform/core/Log.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -71,7 +73,7 @@ struct VideoStream::Impl {
   }
 
   void fail(const std::string& what) {
-    std::fprintf(stderr, "video: %s; stopped\n", what.c_str());
+    logWarning("video: %s; stopped", what.c_str());
     stop();
   }
 
@@ -183,7 +185,7 @@ void VideoStream::play(const std::string& path) {
   impl_ = std::make_unique<Impl>();
   Impl& s = *impl_;
   if (!isRegularFile(path)) {
-    std::fprintf(stderr, "video: %s not found\n", path.c_str());
+    logWarning("video: %s not found", path.c_str());
     s.state = Impl::State::Stopped;
     s.reports.push_back(VideoStatus::StreamNotFound);
     return;

@@ -1,10 +1,10 @@
 #include "core/GameAssetManager.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -73,7 +73,7 @@ void GameAssetManager::loadAssets(const pugi::xml_node& xml, std::function<void(
     if (cb) cb();
   };
   if (!a) {
-    std::fprintf(stderr, "GameAssetManager : no asset manager, nothing loaded\n");
+    platform::logWarning("GameAssetManager : no asset manager, nothing loaded");
     callOnce();
     return;
   }
@@ -81,13 +81,13 @@ void GameAssetManager::loadAssets(const pugi::xml_node& xml, std::function<void(
   for (const auto& raw : atlasNames(xml)) {
     std::string name = withScaleFactor(raw, a->scaleFactor());
     if (!isConfinedPath(name)) {
-      std::fprintf(stderr, "GameAssetManager : atlas path refused - %s\n", name.c_str());
+      platform::logWarning("GameAssetManager : atlas path refused - %s", name.c_str());
       continue;
     }
     std::string path = Runtime::resolve(appDir, name);
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {
-      std::fprintf(stderr, "GameAssetManager : atlas file missing - %s\n", path.c_str());
+      platform::logWarning("GameAssetManager : atlas file missing - %s", path.c_str());
       continue;
     }
     a->enqueue(path);
@@ -96,7 +96,7 @@ void GameAssetManager::loadAssets(const pugi::xml_node& xml, std::function<void(
   // An empty queue reports 1 on the manager's next step, so an empty list still calls back.
   a->loadQueue([callOnce, startMs](double ratio) {
     if (!(ratio >= 1 - 1e-9)) return;
-    std::fprintf(stderr, "GameAssetManager : level textures loaded in %.0f ms\n", getTimer() - startMs);
+    platform::logInfo("GameAssetManager : level textures loaded in %.0f ms", getTimer() - startMs);
     callOnce();
   });
 }

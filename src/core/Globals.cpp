@@ -55,6 +55,16 @@ void Globals::init(const StageInfo& stage, double assetScaleFactor) {
   manufacturer_ = stage.manufacturer;
 }
 
+void Globals::reset() {
+  screenWidth_ = screenHeight_ = 0;
+  scaleFactor_ = 1;
+  dpi_ = std::numeric_limits<double>::quiet_NaN();
+  mmWide_ = 0;
+  system_ = SystemType::FACEBOOK;
+  manufacturer_.clear();
+  stage_ = StageInfo{};
+}
+
 Globals& Globals::getInstance() {
   static std::shared_ptr<Globals> instance = std::make_shared<Globals>();
   return *instance;

@@ -34,6 +34,8 @@ class Globals : public platform::EventDispatcher {
   // Called once by the main class, before the store is opened.
   static void init(const StageInfo& stage, double assetScaleFactor = 1);
   static Globals& getInstance();
+  // Back to the values before init (end of a run).
+  static void reset();
 
   static unsigned screenWidth() { return screenWidth_; }
   static unsigned screenHeight() { return screenHeight_; }

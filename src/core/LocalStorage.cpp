@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/Globals.h"
+#include "platform/core/Log.h"
 #include "platform/core/Numbers.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/store/LocalStore.h"
@@ -65,7 +66,7 @@ void mendLevels() {
     changed = true;
   }
   if (changed) {
-    std::fprintf(stderr, "LocalStorage : init - chapter list mended to %zu records\n", list.size());
+    platform::logWarning("LocalStorage : init - chapter list mended to %zu records", list.size());
     store().set("level", list);
   }
 }
@@ -126,7 +127,7 @@ void LocalStorage::setLastPlayedLevel(std::int32_t v) { store().set("lastPlayedL
 void LocalStorage::unlockLevel(std::uint32_t index) {
   Json list = store().get("level");
   if (!list.is_array() || index >= list.size() || !list[index].is_object()) {
-    std::fprintf(stderr, "LocalStorage : unlockLevel - no record %u\n", index);
+    platform::logWarning("LocalStorage : unlockLevel - no record %u", index);
     return;
   }
   list[index]["locked"] = false;

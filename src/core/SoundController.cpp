@@ -1,11 +1,11 @@
 #include "core/SoundController.h"
 
-#include <cstdio>
 #include <memory>
 
 #include "core/GameAssetManager.h"
 #include "core/Globals.h"
 #include "core/LocalStorage.h"
+#include "platform/core/Log.h"
 
 namespace orv {
 
@@ -125,7 +125,7 @@ void SoundController::init() {
     SoundManager& ch = channelOf(row.channel);
     std::string path = assets ? assets->getSoundPath(row.file) : std::string();
     if (path.empty()) {
-      std::fprintf(stderr, "SoundController : init - no sound file %s for %s\n", row.file, row.id);
+      platform::logWarning("SoundController : init - no sound file %s for %s", row.file, row.id);
       continue;
     }
     ch.addSound(row.id, path);

@@ -16,6 +16,7 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/store/LocalStore.h"
 #include "platform/xml/Xml.h"
+#include "support/CleanRun.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -30,11 +31,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // Every input starts from, and leaves, a process in which no run has happened.
+  orv::test::CleanRun run;
   pugi::xml_document doc;
   std::string error;
   if (!orv::platform::xml::parse(doc, std::string(reinterpret_cast<const char*>(data), size), error)) return 0;
   auto& engine = *orv::IsoEngine::instance();
-  engine.removeAllScenes();
   engine.init();
   auto mediator = std::make_shared<orv::Mediator>();
   auto map = std::make_shared<orv::IsoMap>(mediator);
@@ -42,9 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The first depth sort of each layer, then one frame of the framework's tweens.
   orv::platform::Timers::instance().advanceBy(150);
   orv::platform::FrameClock::main().advanceTime(0.02);
-  engine.removeAllScenes();
   mediator->dispose();
-  orv::platform::Timers::instance().reset();
-  orv::platform::FrameClock::main().purge();
   return 0;
 }

@@ -14,6 +14,7 @@
 namespace orv::tools {
 
 namespace {
+constexpr int kGlyphPadding = 4;
 struct Glyph {
   Uint32 id;
   int xoff = 0, yoff = 0, adv = 0;
@@ -48,12 +49,15 @@ bool writeBitmapFont(const std::string& dir, const std::string& name, bool bold,
               x0 = std::min(x0, x); y0 = std::min(y0, y); x1 = std::max(x1, x); y1 = std::max(y1, y);
             }
         if (x1 >= 0) {
-          pic = std::make_shared<Canvas>(x1 - x0 + 1, y1 - y0 + 1);
+          // A clear margin round the ink: drawn small, a glyph's quad stays wider than a pixel
+          // (thin letters do not drop out) and its mipmaps do not take in a neighbour.
+          pic = std::make_shared<Canvas>(x1 - x0 + 1 + 2 * kGlyphPadding, y1 - y0 + 1 + 2 * kGlyphPadding);
           for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x)
-              pic->blend(x - x0, y - y0, Color{1, 1, 1, 1}, px[y * conv->pitch + x * 4 + 3] / 255.f);
-          g.xoff = x0;
-          g.yoff = y0;
+              pic->blend(x - x0 + kGlyphPadding, y - y0 + kGlyphPadding, Color{1, 1, 1, 1},
+                         px[y * conv->pitch + x * 4 + 3] / 255.f);
+          g.xoff = x0 - kGlyphPadding;
+          g.yoff = y0 - kGlyphPadding;
         }
         SDL_FreeSurface(conv);
       }
@@ -66,7 +70,8 @@ bool writeBitmapFont(const std::string& dir, const std::string& name, bool bold,
   std::ostringstream o;
   o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<font>\n";
   o << "  <info face=\"" << name << "\" size=\"" << size << "\" bold=\"" << (bold ? 1 : 0)
-    << "\" italic=\"0\" charset=\"\" unicode=\"1\" stretchH=\"100\" smooth=\"1\" aa=\"1\" padding=\"0,0,0,0\" spacing=\"2,2\"/>\n";
+    << "\" italic=\"0\" charset=\"\" unicode=\"1\" stretchH=\"100\" smooth=\"1\" aa=\"1\" padding=\"" << kGlyphPadding << "," << kGlyphPadding << "," << kGlyphPadding << ","
+    << kGlyphPadding << "\" spacing=\"2,2\"/>\n";
   o << "  <common lineHeight=\"" << TTF_FontLineSkip(font) << "\" base=\"" << TTF_FontAscent(font) << "\" scaleW=\""
     << atlas.width() << "\" scaleH=\"" << atlas.height() << "\" pages=\"1\" packed=\"0\"/>\n";
   o << "  <pages>\n    <page id=\"0\" file=\"" << name << ".png\"/>\n  </pages>\n";

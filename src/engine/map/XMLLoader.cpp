@@ -1,8 +1,7 @@
 #include "engine/map/XMLLoader.h"
 
-#include <cstdio>
-
 #include "engine/map/file/IsoMapCreatorFromXML.h"
+#include "platform/core/Log.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/xml/Xml.h"
 
@@ -43,9 +42,9 @@ void XMLLoader::completeHandler(unsigned generation, const std::string& fileName
   if (IsoMapCreatorFromXML::isSafeAppPath(fileName))
     text = xml::readFile(Runtime::resolve(Runtime::applicationDirectory(), fileName));
   else
-    std::fprintf(stderr, "XMLLoader : load - path outside the application folder refused \"%s\"\n", fileName.c_str());
+    platform::logWarning("XMLLoader : load - path outside the application folder refused \"%s\"", fileName.c_str());
   if (!text) {
-    std::fprintf(stderr, "XMLLoader : ioErrorHandler - cannot read %s\n", fileName.c_str());
+    platform::logWarning("XMLLoader : ioErrorHandler - cannot read %s", fileName.c_str());
     dispatchEventWith(IO_ERROR);
     return;
   }
@@ -53,7 +52,7 @@ void XMLLoader::completeHandler(unsigned generation, const std::string& fileName
   std::string error;
   if (!xml::parse(*doc, *text, error)) {
     // A document that does not parse ends the load like a file that cannot be read.
-    std::fprintf(stderr, "XMLLoader : completeHandler - %s does not parse: %s\n", fileName.c_str(), error.c_str());
+    platform::logWarning("XMLLoader : completeHandler - %s does not parse: %s", fileName.c_str(), error.c_str());
     dispatchEventWith(IO_ERROR);
     return;
   }

@@ -1,11 +1,11 @@
 #include "view/misc/AbstractSprite.h"
 
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
 #include "core/GameAssetManager.h"
 #include "platform/clock/FrameClock.h"
+#include "platform/core/Log.h"
 #include "platform/core/Numbers.h"
 #include "view/misc/MovieClipExtended.h"
 
@@ -69,12 +69,13 @@ std::string AbstractSprite::addReturnToText(const std::string& str) {
 }
 
 TexturePtr AbstractSprite::textureOrEmpty(const std::string& name) const {
-  TexturePtr t = assets() ? assets()->getTexture(name) : nullptr;
-  if (!t) {
-    std::fprintf(stderr, "AbstractSprite : texture not found - %s\n", name.c_str());
+  // The asset manager says the one line for a name it does not have; without one, say it here.
+  if (!assets()) {
+    platform::logWarning("AbstractSprite : texture not found - %s (no asset manager)", name.c_str());
     return Texture::empty();
   }
-  return t;
+  TexturePtr t = assets()->getTexture(name);
+  return t ? t : Texture::empty();
 }
 
 static void alignPivot(DisplayObject& obj, const std::string& hAlign, const std::string& vAlign) {
@@ -176,7 +177,8 @@ std::shared_ptr<MovieClipExtended> AbstractSprite::addMovieClipFromPrefix(const 
                                                                           bool addChild, bool looped) {
   std::vector<TexturePtr> textures;
   if (assets()) textures = assets()->getTextures(prefix);
-  if (textures.empty()) std::fprintf(stderr, "AbstractSprite : addMovieClipFromPrefix - no textures for %s\n", prefix.c_str());
+  if (textures.empty())
+    platform::logWarning("AbstractSprite : addMovieClipFromPrefix - no textures for %s", prefix.c_str());
   return addMovieClip(id, std::move(textures), offset, fps, hAlign, vAlign, scale, addChild, looped, false);
 }
 

@@ -25,9 +25,9 @@ void PopupPause::addLeftSideOfContent() {
   icon_img_ = addImage(levelData_.iconTextureName, 0, 0, "center", "top", 1);
   leftSide_spr_->addChild(icon_img_);
   leftSide_spr_->addChild(
-      addTextField(0, 75, 100, 20, chapterTitle(levelNo_), font, 13, kWhite, "center", "top", "center", "top"));
+      addTextField(0, 75, 100, 20, chapterTitle(levelNo_), font, 13, kWhite, "center", "top", "center", "top", true));
   leftSide_spr_->addChild(
-      addTextField(0, 95, 300, 60, levelData_.name, font, 21, kWhite, "center", "top", "center", "top"));
+      addTextField(0, 95, 300, 60, levelData_.name, font, 21, kWhite, "center", "top", "center", "top", true));
   leftSide_spr_->addChild(addImage("menuDividerWhite", 0, 130 * 2.0, "center", "top"));
   leftSide_spr_->addChild(addTextField(0, 160, 200, 200, levelData_.description, font, 10, kWhite, "center", "top",
                                        "center", "top", false, false));

@@ -56,14 +56,15 @@ void PopupSettings::addRightSideOfContent() {
 
 std::shared_ptr<Switch> PopupSettings::addSwitch(double y, bool checked, std::function<void(bool)> onChange,
                                                  const std::string& label) {
+  // Labels and button texts shrink only when a wide font would not fit them on one line.
   rightSide_spr_->addChild(addTextField(-50, y, 100, 25, label, Constants::FONT_NAME_BOLD, 15, kWhite, "right",
-                                        "center", "right", "center"));
+                                        "center", "right", "center", true));
   auto sw = make<Switch>("", "", checked, false);
   // The toggle has no picture: its texts are what the finger hits.
   sw->addCheckedContent(addTextField(0, 0, 30, 25, "OFF", Constants::FONT_NAME_BOLD, 15, kWhite, "center", "center",
-                                     "center", "center", false, true, true));
+                                     "center", "center", true, true, true));
   sw->addUncheckedContent(addTextField(0, 0, 30, 25, "ON", Constants::FONT_NAME_BOLD, 15, kWhite, "center", "center",
-                                       "center", "center", false, true, true));
+                                       "center", "center", true, true, true));
   sw->setPosition(-35 * 2.0, y * 2);
   sw->addEventListener(Event::CHANGE, [onChange = std::move(onChange)](Event& e) {
     // Written before the toggle's handler returns: the sound service and the camera follow at once.
@@ -89,7 +90,7 @@ std::shared_ptr<AbstractButton> PopupSettings::addTextButton(const std::string& 
                                                              double fontSize, double x, double y, double markerX,
                                                              double markerY) {
   auto tfd = addTextField(0, 0, boxW, boxH, copy, Constants::FONT_NAME_BOLD, fontSize, kWhite, "center", "center",
-                          "center", "center", false, true, true);
+                          "center", "center", true, true, true);
   auto btn = make<AbstractButton>("", "", tfd);
   btn->setPosition(x * 2, y * 2);
   rightSide_spr_->addChild(btn);

@@ -33,7 +33,6 @@ class ApplicationTest : public ::testing::Test {
     app = &Application::create(cfg);
     ASSERT_TRUE(app->init());
   }
-  void TearDown() override { Application::destroy(); }
   void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
   Application* app = nullptr;
   std::vector<std::string> log;

@@ -24,7 +24,6 @@ namespace {
 class ArmatureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Timers::instance().reset();
     std::string err;
     Bytes b = characterFile();
     file_ = CharacterFile::parse(b.data(), b.size(), &err);
@@ -32,7 +31,6 @@ class ArmatureTest : public ::testing::Test {
     hero_ = Armature::build(file_, "char_movement_set");
     ASSERT_TRUE(hero_);
   }
-  void TearDown() override { Timers::instance().reset(); }
   static void nextFrame() { Timers::instance().advanceBy(20); }
 
   CharacterFilePtr file_;

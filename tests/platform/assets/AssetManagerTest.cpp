@@ -7,6 +7,7 @@
 #include "TempDir.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/display/TextField.h"
+#include "support/LogCapture.h"
 
 using namespace orv::platform;
 using orv::test::TempDir;
@@ -215,4 +216,19 @@ TEST(AssetManager, SurvivesPurgeInsideACallbackAndFolderLinkLoops) {
   }
   EXPECT_FALSE(am.isLoading());
   EXPECT_TRUE(progress.empty());  // the run was dropped with everything else
+}
+
+TEST(AssetManager, AMissingFolderSaysOneLineAndCountsAsDone) {
+  TempDir dir;
+  dir.writeText("present/readme.txt", "not an asset, no word");
+  AssetManager am(2);
+  am.enqueue(dir.path("present"));
+  am.enqueue(dir.path("menu/2x"));  // a start-up folder that is not there
+  std::vector<double> progress;
+  orv::test::LogCapture log;
+  am.loadQueueSync([&](double r) { progress.push_back(r); });
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.count("folder not found - " + dir.path("menu/2x")), 1u);
+  ASSERT_FALSE(progress.empty());
+  EXPECT_DOUBLE_EQ(progress.back(), 1.0);
 }

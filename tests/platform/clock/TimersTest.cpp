@@ -13,8 +13,6 @@ namespace {
 
 class TimersTest : public ::testing::Test {
  protected:
-  void SetUp() override { Timers::instance().reset(); }
-  void TearDown() override { Timers::instance().reset(); }
   Timers& t = Timers::instance();
   std::vector<std::string> log;
 };

@@ -42,6 +42,26 @@ TEST(Transitions, KnownValuesInBetween) {
 }
 
 TEST(Transitions, SharedCurvesMatchTheTweeningLibrarysExactly) {
+  // Both engines against the curves' closed forms, worked out here: a curve changed in the
+  // shared definition shows in both.
+  constexpr double s = 1.70158;
+  auto backIn = [](double r) { return r * r * ((s + 1) * r - s); };
+  auto bounceOut = [](double r) {
+    if (r < 1 / 2.75) return 7.5625 * r * r;
+    if (r < 2 / 2.75) return 7.5625 * (r - 1.5 / 2.75) * (r - 1.5 / 2.75) + 0.75;
+    if (r < 2.5 / 2.75) return 7.5625 * (r - 2.25 / 2.75) * (r - 2.25 / 2.75) + 0.9375;
+    return 7.5625 * (r - 2.625 / 2.75) * (r - 2.625 / 2.75) + 0.984375;
+  };
+  for (double r : {0.0, 0.1, 0.3, 0.36, 0.5, 0.8, 0.95, 1.0}) {
+    SCOPED_TRACE(r);
+    EXPECT_NEAR(transitionByName("easeInBack")(r), backIn(r), 1e-12);
+    EXPECT_NEAR(transitionByName("easeOutBack")(r), 1 - backIn(1 - r), 1e-12);
+    EXPECT_NEAR(transitionByName("easeOutBounce")(r), bounceOut(r), 1e-12);
+    EXPECT_NEAR(transitionByName("easeInBounce")(r), 1 - bounceOut(1 - r), 1e-12);
+    EXPECT_NEAR(orv::platform::tween::easeByName("Back.easeIn")(r), backIn(r), 1e-12);
+    EXPECT_NEAR(orv::platform::tween::easeByName("Bounce.easeOut")(r), bounceOut(r), 1e-12);
+  }
+
   const std::pair<const char*, const char*> pairs[] = {
       {"easeInBack", "Back.easeIn"},       {"easeOutBack", "Back.easeOut"},
       {"easeInElastic", "Elastic.easeIn"}, {"easeOutElastic", "Elastic.easeOut"},

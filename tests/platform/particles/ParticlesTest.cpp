@@ -37,11 +37,6 @@ struct CapturingBackend : RenderBackend {
 
 class ParticlesTest : public ::testing::Test {
  protected:
-  void SetUp() override { Timers::instance().reset(); }
-  void TearDown() override {
-    Timers::instance().reset();
-    ParticleRenderer::init(6, 500);
-  }
   // One pass of the one-shot timers, as a frame runs it.
   static void nextFrame() { Timers::instance().advanceBy(20); }
 

@@ -26,8 +26,6 @@ class RenderFixture : public ::testing::Test {
     ASSERT_TRUE(app_->init());
     app_->setBackgroundColor(0x000000);
   }
-  void TearDown() override { Application::destroy(); }
-
   Stage& stage() { return app_->stage(); }
 
   // Draws the stage and reads it back.

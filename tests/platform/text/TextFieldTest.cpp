@@ -91,6 +91,27 @@ TEST_F(TextFieldTest, WrapsAtWhiteSpaceWithinTheBoxWidth) {
   EXPECT_LE(longWord->textBounds().right(), widthOf("abcdefgh") / 2 + 1e-3);
 }
 
+// Leading is in the font's own units: it scales with the font size, and bottom-aligned text keeps
+// its last line on the bottom of the box. Lines never come closer than the font's size.
+TEST_F(TextFieldTest, LeadingChangesTheLinePitchInFontUnits) {
+  const double floor = std::min(lineH(), font_->size());
+  ASSERT_GT(lineH() - 2, floor) << "the fixture font leaves room to tighten";
+  struct Case {
+    double sizeFactor, leading, pitch;  // pitch in font units
+  } cases[] = {{1, 0, lineH()}, {1, -2, lineH() - 2}, {2, -2, lineH() - 2}, {1, 6, lineH() + 6},
+               {1, -1000, floor}};
+  for (const Case& c : cases) {
+    auto tf = make<TextField>(1000, 1000, "AB\nCD\nEF", "fixtureFont", font_->size() * c.sizeFactor);
+    tf->setHAlign(HAlign::Left);
+    tf->setVAlign(VAlign::Bottom);
+    tf->setLeading(c.leading);
+    EXPECT_DOUBLE_EQ(tf->leading(), c.leading);
+    const Rectangle b = tf->textBounds();
+    EXPECT_NEAR(b.height, (2 * c.pitch + lineH()) * c.sizeFactor, 1e-3) << c.leading << " x" << c.sizeFactor;
+    EXPECT_NEAR(b.bottom(), 1000, 1e-3) << c.leading;
+  }
+}
+
 TEST_F(TextFieldTest, AlignsTheTextBlockInTheBox) {
   const double w = widthOf("Hi"), boxW = 200, boxH = 100;
   struct Case {

@@ -11,11 +11,10 @@ using namespace orv::platform::tween;
 
 namespace {
 
-// The library is one process-wide service: every test starts and ends with it empty.
+// The library is one process-wide service: every test starts and ends with it empty (test_main's
+// guard sees to it).
 class Tweens : public ::testing::Test {
  protected:
-  void SetUp() override { killAll(); advanceAll(0); }
-  void TearDown() override { killAll(); advanceAll(0); }
   // Frames of 20 ms, as the application's loop gives them.
   static void run(double seconds, double step = 0.02) {
     for (long i = 0, n = std::lround(seconds / step); i < n; ++i) advanceAll(step);

@@ -53,12 +53,6 @@ class ContentFixture : public ::testing::Test {
     app = &platform::Application::create(cfg);
     ASSERT_TRUE(app->init());
   }
-  void TearDown() override {
-    platform::tween::killAll(false);
-    platform::FrameClock::main().purge();
-    Root::setAssets(nullptr);
-    platform::Application::destroy();
-  }
   void frames(int n) {
     for (int i = 0; i < n; ++i) app->step(0.02, false);
   }

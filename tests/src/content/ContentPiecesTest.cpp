@@ -11,6 +11,7 @@
 #include "platform/particles/ParticleDisplay.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/xml/Xml.h"
+#include "support/CleanRun.h"
 
 namespace contenttest {
 
@@ -225,9 +226,9 @@ class GameAssetManagerTest : public ContentFixture {
     platform::Runtime::setApplicationDirectory(ORV_TEST_APP_DIR);
   }
   void TearDown() override {
-    Root::setAssets(nullptr);
+    // The run refers to the asset manager this fixture owns: end it before the manager goes.
+    orv::test::CleanRun::reset();
     assets.reset();
-    ContentFixture::TearDown();
   }
   pugi::xml_document doc(const std::string& text) {
     pugi::xml_document d;

@@ -27,16 +27,11 @@ constexpr double kStep = 0.25;
 class CameraTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    tween::killAll();
-    platform::Timers::instance().reset();
     stage = platform::make<Stage>(480, 800);
     cam = IsoCamera::create(stage);
     cam->setRange(Rectangle(10000, 10000, -10000, -10000));
   }
-  void TearDown() override {
-    cam->dispose();
-    tween::killAll();
-  }
+  void TearDown() override { cam->dispose(); }
   // Advances the tweening library by `seconds` in steps.
   static void run(double seconds) {
     for (double t = 0; t < seconds - 1e-9; t += kStep) tween::advanceAll(kStep);

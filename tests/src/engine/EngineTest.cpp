@@ -70,23 +70,12 @@ class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine = IsoEngine::instance();
-    engine->dispose();
-    engine->removeFromParent();
-    tween::killAll();
-    Timers::instance().reset();
-    platform::FrameClock::main().purge();
     engine->init();
     stage = platform::make<platform::Stage>(480, 800);
     stage->addChild(engine);
     found = notFound = 0;
     engine->addEventListener(IsoEngine::PATH_FOUND, [this](platform::Event&) { ++found; });
     engine->addEventListener(IsoEngine::PATH_NOT_FOUND, [this](platform::Event&) { ++notFound; });
-  }
-  void TearDown() override {
-    engine->dispose();
-    engine->removeFromParent();
-    tween::killAll();
-    platform::FrameClock::main().purge();
   }
 
   std::shared_ptr<IsoScene> makeScene(const std::string& id, Rectangle range = {}, double zoomOut = 0.4,

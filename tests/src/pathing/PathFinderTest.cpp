@@ -39,7 +39,6 @@ std::vector<Tile> tilesOf(const std::vector<PathCell>& path) {
 class PathFinderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Timers::instance().reset();
     finder.setHandlers(
         [this](const std::vector<PathCell>& path) {
           found.push_back(path);
@@ -52,7 +51,6 @@ class PathFinderTest : public ::testing::Test {
   }
   void TearDown() override {
     finder.dispose();
-    Timers::instance().reset();
   }
   std::uint64_t requestTiles(const CollisionGrid& grid, Tile from, Tile to) {
     return finder.findPath(SearchMap::fromGrid(grid), {from.x << 1, from.y << 1}, {to.x << 1, to.y << 1});
@@ -87,6 +85,17 @@ TEST_F(PathFinderTest, TiesOnOpenFieldBreakTheFixedWay) {
     EXPECT_EQ(found[0].size(), 2 * c.expected.size() - 1);
   }
   EXPECT_EQ(notFound, 0);
+}
+
+// The estimate 1.4 * min + (max - min) in doubles rounds 1.4 * 3 below 4.2, so here two ways
+// that tie in exact arithmetic (or in the form max + 0.4 * min) do not: the fixed form turns
+// towards the end one tile later.
+TEST_F(PathFinderTest, TheEstimatesOwnArithmeticDecidesBetweenEqualWays) {
+  requestTiles(openField(9), {1, 2}, {7, 8});
+  ASSERT_EQ(found.size(), 1u);
+  const std::vector<Tile> expected = {{1, 2}, {2, 2}, {2, 3}, {2, 4}, {3, 4}, {3, 5}, {4, 5},
+                                      {4, 6}, {5, 6}, {6, 6}, {6, 7}, {7, 7}, {7, 8}};
+  EXPECT_EQ(tilesOf(found[0]), expected);
 }
 
 // Cases where a newcomer that did not rise above an equal parent in the open list would walk

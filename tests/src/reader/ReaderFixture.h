@@ -20,6 +20,7 @@
 #include "platform/clock/FrameClock.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/store/LocalStore.h"
+#include "support/CleanRun.h"
 
 namespace orv::test {
 
@@ -30,18 +31,13 @@ class ReaderFixture : public ::testing::Test {
     dir_ = std::filesystem::temp_directory_path() / ("orv-reader-" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(dir_ / "data");
     platform::LocalStore::setDataDir((dir_ / "data").string());
-    LocalStorage::close();
     oldAppDir_ = platform::Runtime::applicationDirectory();
     platform::Runtime::setApplicationDirectory(dir_.string());
-    platform::Timers::instance().reset();
-    engine().removeAllScenes();
     engine().init();
   }
   void TearDown() override {
-    engine().removeAllScenes();
-    platform::Timers::instance().reset();
-    platform::FrameClock::main().purge();
-    LocalStorage::close();
+    // The open store lives in the folder this fixture owns: end the run before the folder goes.
+    orv::test::CleanRun::reset();
     platform::Runtime::setApplicationDirectory(oldAppDir_);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);

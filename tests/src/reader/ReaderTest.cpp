@@ -2,6 +2,7 @@
 // shared by all kinds, the fixed order of kinds with the id and cell resolution it decides, the
 // collision rows, the first depth sort, registry errors and bad input.
 #include <cmath>
+#include <iterator>
 
 #include "ReaderFixture.h"
 #include "core/LocalStorage.h"
@@ -90,6 +91,22 @@ TEST(ReaderConventions, PathsStayInsideTheApplicationFolder) {
 
 TEST(ReaderConventions, FixedOrderOfKinds) {
   const auto& order = R::kindOrder();
+  // Every kind at its place: a kind moved or misspelt changes which object an id names.
+  const char* const expected[] = {
+      "hero",          "tile",          "meteor",           "totemTile",           "trigger",
+      "tileTwoStates", "isoDisplayObject", "oponentPointToPoint", "switchTile",     "switchType1",
+      "switchEnergy",  "switchMask",    "tileMask",         "energyLoader",        "switchHint",
+      "streetLamp",    "bell",          "smallBell",        "soundMaster",         "energySource",
+      "mask",          "superObjectType1", "sun",           "totem",               "totemForMasks",
+      "planet",        "intervalTrap",  "crystals",         "platformVertical",    "platformHorizontal",
+      "platformManual", "platformManualTypeB", "manualLockingTile", "destructibleTile", "destructibleTileType2",
+      "teleport",      "crystal",       "backgroundAnimation", "breakableElements"};
+  static_assert(std::size(expected) == 39);
+  ASSERT_EQ(order.size(), std::size(expected));
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    EXPECT_STREQ(order[i], expected[i]) << "kind " << i + 1;
+    EXPECT_EQ(R::kindIndex(expected[i]), static_cast<int>(i)) << expected[i];
+  }
   EXPECT_STREQ(order[0], "hero");
   EXPECT_STREQ(order[1], "tile");
   EXPECT_STREQ(order[6], "isoDisplayObject");
@@ -100,7 +117,7 @@ TEST(ReaderConventions, FixedOrderOfKinds) {
   EXPECT_TRUE(R::isKindBuilt(0));
   EXPECT_TRUE(R::isKindBuilt(1));
   EXPECT_TRUE(R::isKindBuilt(6));
-  EXPECT_FALSE(R::isKindBuilt(2));
+  EXPECT_TRUE(R::isKindBuilt(2));
 }
 
 // ---- Scenes and layers ----
@@ -297,14 +314,15 @@ TEST_F(ReaderFixture, KindsAreBuiltInTheFixedOrderThenInDocumentOrder) {
     <tile id="tileB" x="3" y="3"/>)")));
   std::vector<std::string> order;
   for (auto& o : layer()->objects()) order.push_back(o->id());
-  const std::vector<std::string> expected{"hero", "tileA", "inUnknown", "tileB", "deco1"};
+  // The meteor (order 3) between the floor tiles (2) and the plain objects (7).
+  const std::vector<std::string> expected{"hero", "tileA", "inUnknown", "tileB", "later", "deco1"};
   EXPECT_EQ(order, expected);
   // Display order follows the build order.
   auto first = std::dynamic_pointer_cast<IsoDisplayObject>(layer()->container()->getChildAt(0));
   EXPECT_EQ(first->id(), "hero");
-  // Unknown elements and kinds not built yet make nothing.
+  // Unknown elements make nothing.
   EXPECT_FALSE(layer()->getObject("ghost"));
-  EXPECT_FALSE(layer()->getObject("later"));
+  EXPECT_TRUE(layer()->getObject("later"));
 }
 
 TEST_F(ReaderFixture, IdAndCellResolution) {

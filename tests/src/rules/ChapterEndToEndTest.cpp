@@ -30,6 +30,7 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/tween/Tweens.h"
 #include "view/scenes/gameScene/mediator/GameMediator.h"
+#include "support/CleanRun.h"
 
 namespace {
 
@@ -92,7 +93,6 @@ class ChapterEndToEndTest : public ::testing::Test {
     ASSERT_TRUE(app_->init());
     oldAppDir_ = platform::Runtime::applicationDirectory();
     platform::Runtime::setApplicationDirectory(appDir_.string());
-    platform::Timers::instance().reset();
 
     assets_ = std::make_unique<platform::AssetManager>(2);
     for (const char* f : {"worlds/garden/2x/gardenGraphics.xml", "worlds/garden/2x/gardenGraphics.png",
@@ -106,17 +106,10 @@ class ChapterEndToEndTest : public ::testing::Test {
     if (mediator_) mediator_->dispose();
     map_.reset();
     mediator_.reset();
-    IsoEngine::instance()->dispose();
-    IsoEngine::instance()->removeFromParent();
     if (holder_) holder_->removeFromParent();
-    platform::tween::killAll(false);
-    platform::FrameClock::main().purge();
-    platform::WorldClock::clock()->clear();
-    platform::Timers::instance().reset();
-    SoundController::shutdown();
-    Root::setAssets(nullptr);
+    // The run refers to the asset manager and the folder this fixture owns: end it first.
+    orv::test::CleanRun::reset();
     platform::Runtime::setApplicationDirectory(oldAppDir_);
-    platform::Application::destroy();
     std::error_code ec;
     fs::remove_all(appDir_, ec);
   }

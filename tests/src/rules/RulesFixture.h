@@ -20,12 +20,14 @@
 #include "platform/armature/WorldClock.h"
 #include "platform/clock/FrameClock.h"
 #include "platform/tween/Tweens.h"
+#include "support/Clocks.h"
 #include "view/scenes/gameScene/mediator/GameMediator.h"
 
 namespace rulestest {
 
 using namespace orv;
 using orv::platform::Point;
+using orv::test::resetTime;
 
 class LoggingHero : public Hero {
  public:
@@ -62,14 +64,6 @@ class Sender : public IsoDisplayObject {
   }
 };
 
-inline void resetTime() {
-  orv::platform::tween::killAll(false);
-  orv::platform::Timers::instance().reset();
-  orv::platform::FrameClock::main().purge();
-  orv::platform::WorldClock::clock()->clear();
-  orv::SoundController::shutdown();
-}
-
 class RulesFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -78,17 +72,12 @@ class RulesFixture : public ::testing::Test {
     config.manualClock = true;
     config.appDir = ORV_TEST_APP_DIR;
     orv::platform::Application::create(config);
-    resetTime();
-    engine().removeAllScenes();
     engine().init();
     mediator = std::make_shared<GameMediator>();
   }
   void TearDown() override {
     if (mediator) mediator->dispose();
     mediator.reset();
-    engine().dispose();
-    resetTime();
-    orv::platform::Application::destroy();
   }
 
   static IsoEngine& engine() { return *IsoEngine::instance(); }

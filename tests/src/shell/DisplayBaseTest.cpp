@@ -6,6 +6,7 @@
 #include "platform/assets/AssetManager.h"
 #include "platform/clock/FrameClock.h"
 #include "platform/display/Sprite.h"
+#include "support/LogCapture.h"
 #include "view/misc/AbstractSprite.h"
 #include "view/misc/MovieClipExtended.h"
 
@@ -90,6 +91,17 @@ TEST_F(DisplayBase, ImageTextFieldButtonAndMovieClipPlacement) {
   EXPECT_EQ(child->parent().get(), p.get());
   EXPECT_EQ(child->numFrames(), 6);
   EXPECT_EQ(p->movieclips().size(), 2u);
+}
+
+TEST_F(DisplayBase, AMissingTextureSaysOneLineWithOrWithoutTheAssetManager) {
+  auto p = make<Probe>();
+  for (bool withManager : {true, false}) {
+    Root::setAssets(withManager ? assets.get() : nullptr);
+    LogCapture log;
+    EXPECT_TRUE(p->addImage("missingPicture")->texture());
+    EXPECT_EQ(log.lines().size(), 1u) << withManager;
+    EXPECT_EQ(log.count("texture not found - missingPicture"), 1u) << withManager;
+  }
 }
 
 TEST_F(DisplayBase, AddTweenRunsOnTheFrameClockInDesignUnits) {

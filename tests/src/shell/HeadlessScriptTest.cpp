@@ -20,7 +20,8 @@ TEST(HeadlessScriptParse, RefusesBadLinesNamingTheLine) {
   const Case cases[] = {
       {"# only a comment\n\n   \n", nullptr},
       {"wait 1.5\nframes 3\ntap 10 20  # a tap\nswipe 1 2 3 4\nswipe 1 2 3 4 12\nback\nshot a.png\n", nullptr},
-      {"expect scene menu\nuntil scene game\nuntil scene game 30\n", nullptr},
+      {"expect scene menu\nuntil scene game\nuntil scene game 30\nprint scene\n", nullptr},
+      {"print\n", "line 1: print takes 1 word(s) and 0 number(s)"},
       {"wait\n", "line 1: wait takes 0 word(s) and 1 number(s)"},
       {"tap 1\n", "line 1: tap takes 0 word(s) and 2 number(s)"},
       {"wait 1\njump 3\n", "line 2: unknown command \"jump\""},

@@ -1,13 +1,16 @@
 // Start-up on the generated pack, scene switching order, life cycle and the back key.
 #include <algorithm>
 
-#include "ShellFixture.h"
 #include "Orrinvale.h"
+#include "ShellFixture.h"
 #include "core/LevelsData.h"
 #include "platform/clock/FrameClock.h"
 #include "platform/runtime/Runtime.h"
+#include "support/CleanRun.h"
 #include "utils/ProgressBar.h"
 #include "view/scenes/AbstractScene.h"
+#include "view/scenes/MovieScene.h"
+#include "view/scenes/menuScene/MenuScene.h"
 
 namespace orv::test {
 namespace {
@@ -104,12 +107,59 @@ TEST_F(RootFixture, FirstLaunchShowsTheIntroThenTheSecondGoesToTheMenu) {
   EXPECT_EQ(log, std::vector<std::string>{"menu1 init"});
 }
 
-TEST_F(RootFixture, WithoutSceneKindsTheStartUpEndsOnAnEmptyScene) {
+TEST_F(RootFixture, WithoutFactoriesTheStartUpShowsTheGamesOwnScenes) {
   ASSERT_GT(launchUntilSetUp(), 0);
-  auto scene = Root::activeScene();
+  auto movie = std::dynamic_pointer_cast<MovieScene>(Root::activeScene());
+  ASSERT_TRUE(movie);
+  EXPECT_EQ(movie->path(), Root::INTRO_MOVIE);
+  EXPECT_EQ(movie->parent(), game->root()->sceneContainer());
+  game->root()->showMenuScene();
+  EXPECT_TRUE(std::dynamic_pointer_cast<MenuScene>(Root::activeScene()));
+}
+
+TEST_F(RootFixture, NotTheFirstRunTheStartUpEndsOnTheMenu) {
+  LocalStorage::init();
+  LocalStorage::setFirstRun(false);
+  ASSERT_GT(launchUntilSetUp(), 0);
+  auto scene = std::dynamic_pointer_cast<MenuScene>(Root::activeScene());
   ASSERT_TRUE(scene);
-  EXPECT_EQ(scene->numChildren(), 0);
+  EXPECT_EQ(scene->cards().size(), 19u);
   EXPECT_EQ(scene->parent(), game->root()->sceneContainer());
+}
+
+// The first run plays the generated intro in a movie screen; its end leads to the menu, and the
+// next launch goes straight there.
+TEST_F(RootFixture, FirstRunPlaysTheIntroMovieThenShowsTheMenusPlace) {
+  ASSERT_GT(launchUntilSetUp(), 0);
+  auto movie = std::dynamic_pointer_cast<MovieScene>(Root::activeScene());
+  ASSERT_TRUE(movie);
+  EXPECT_EQ(movie->path(), Root::INTRO_MOVIE);
+  EXPECT_EQ(app->stage().color(), 0u);
+  ASSERT_TRUE(movie->popup());
+  frames(2);
+  EXPECT_TRUE(movie->popup()->skipButton()) << "the generated intro shows its first frame";
+  // The back key during the movie does nothing more than being taken.
+  app->injectBackKey();
+  EXPECT_TRUE(app->lastBackKeyPrevented());
+  EXPECT_EQ(Root::activeScene(), movie);
+  // The intro lasts 4 s.
+  int n = 0;
+  while (Root::activeScene() == movie && n < 400) {
+    frames(1);
+    ++n;
+  }
+  EXPECT_GT(n, 150);
+  EXPECT_LT(n, 260);
+  auto after = Root::activeScene();
+  ASSERT_TRUE(after);
+  EXPECT_FALSE(std::dynamic_pointer_cast<MovieScene>(after));
+  EXPECT_TRUE(movie->isDisposed());
+  frames(10);
+  EXPECT_EQ(Root::activeScene(), after) << "the movie screen asked once";
+
+  game.reset();
+  ASSERT_GT(launchUntilSetUp(), 0);
+  EXPECT_FALSE(std::dynamic_pointer_cast<MovieScene>(Root::activeScene()));
 }
 
 TEST_F(RootFixture, ShowSceneEmptiesClockAndEndsTweensBeforeTheOldSceneCleansUp) {
@@ -235,6 +285,34 @@ TEST_F(RootFixture, GameDestroyedBetweenTheLastReportAndSetupRunsNoSetup) {
   EXPECT_TRUE(root.expired());
   frames(20);  // the pending setup must not run on the freed Root
   EXPECT_EQ(Root::activeScene(), nullptr);
+}
+
+// The fit scale comes from the screen's pixels, so the stage must be measured in pixels too: on
+// a dense screen a stage in points would show a quarter of the design area at twice the size.
+TEST_F(RootFixture, TheDesignAreaFillsTheScreenAtDensityOneAndTwo) {
+  for (double density : {1.0, 2.0}) {
+    game.reset();
+    CleanRun::reset();
+    AppConfig cfg;
+    cfg.headless = true;
+    cfg.width = 480;
+    cfg.height = 800;
+    cfg.density = density;
+    app = &Application::create(cfg);
+    ASSERT_TRUE(app->init());
+    ASSERT_GT(launchUntilSetUp(), 0) << density;
+    const Stage& st = app->stage();
+    EXPECT_DOUBLE_EQ(st.stageWidth(), 480) << density;
+    EXPECT_DOUBLE_EQ(st.stageHeight(), 800) << density;
+    // Root's clip is the part of the design area the screen shows: in stage units, the stage.
+    const auto& root = game->root();
+    ASSERT_TRUE(root->clipRect()) << density;
+    const Rectangle clip = *root->clipRect();
+    EXPECT_NEAR(root->x() + clip.x * root->scale(), 0, 1e-9) << density;
+    EXPECT_NEAR(root->y() + clip.y * root->scale(), 0, 1e-9) << density;
+    EXPECT_NEAR(clip.width * root->scale(), st.stageWidth(), 1e-9) << density;
+    EXPECT_NEAR(clip.height * root->scale(), st.stageHeight(), 1e-9) << density;
+  }
 }
 
 }  // namespace

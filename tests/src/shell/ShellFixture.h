@@ -14,6 +14,7 @@
 #include "platform/app/Application.h"
 #include "platform/store/LocalStore.h"
 #include "platform/tween/Tweens.h"
+#include "support/CleanRun.h"
 
 namespace orv::test {
 
@@ -24,7 +25,6 @@ class ShellFixture : public ::testing::Test {
     dir_ = std::filesystem::temp_directory_path() / ("orv-shell-" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(dir_);
     platform::LocalStore::setDataDir(dir_.string());
-    LocalStorage::close();
     platform::AppConfig cfg;
     cfg.headless = true;
     cfg.width = 480;
@@ -34,12 +34,8 @@ class ShellFixture : public ::testing::Test {
     Globals::init(StageInfo{480, 800, "", "", ""}, 2);
   }
   void TearDown() override {
-    platform::tween::killAll(false);
-    SoundController::shutdown();
-    Root::setAssets(nullptr);
-    Root::sceneFactories() = {};
-    LocalStorage::close();
-    platform::Application::destroy();
+    // The open store lives in the folder this fixture owns: end the run before the folder goes.
+    orv::test::CleanRun::reset();
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }

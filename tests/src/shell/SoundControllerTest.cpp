@@ -1,8 +1,11 @@
 // The sound table and the channels' mute, music and resume rules, on the generated sound files.
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <tuple>
 #include <set>
+
+#include <nlohmann/json.hpp>
 
 #include "ShellFixture.h"
 #include "platform/assets/AssetManager.h"
@@ -20,7 +23,7 @@ class Sounds : public ShellFixture {
     Root::setAssets(assets.get());
   }
   void TearDown() override {
-    ShellFixture::TearDown();
+    ShellFixture::TearDown();  // ends the run, which refers to these sounds
     assets.reset();
   }
   // Start-up as the shell does it, with these stored flags.
@@ -70,40 +73,21 @@ TEST(SoundTable, RowsChannelsAndFileExceptions) {
   for (auto& r : t)
     if (std::string(r.id).rfind("12", 0) == 0) ADD_FAILURE() << "no voice id begins with 12: " << r.id;
 
-  // Every row in order: a level file may name any of these ids.
-  const char* musicRows[][2] = {
-      {"music1", "mMusicDesert"}, {"music2", "mMusicGarden"}, {"music3", "mMusicCold"}, {"music4", "mMusicDark"}};
-  const char* voices[] = {"01_1",   "02_1",   "03_1_1", "03_1_2", "03_2",   "04_1",   "04_2",   "05_1_1",
-                          "05_1_2", "06_1",   "06_2_1", "06_2_2", "07_1",   "07_2",   "08_1",   "08_2",
-                          "09_1",   "09_2_1", "09_2_2", "09_3_1", "09_3_2", "10_1_1", "10_1_2", "10_2",
-                          "11_1",   "11_2",   "13_1",   "14_1",   "15_1_1", "15_1_2"};
-  const char* effects[] = {"sTileTap", "sHeroSteps1", "sHeroSteps2", "sHeroSteps3", "sHeroStepsE",
-                           "sUniversalSwitch", "sShowTileDesert", "sEdgeTileManual", "sStartTileManual",
-                           "sClearLevel", "sDestroyTileDesert", "sMoonCondition1", "sMoonCondition2",
-                           "sMoonCondition3", "sMoonCondition4", "sMoonConditionFinal", "sEnergyTake",
-                           "sEnergyGive", "sTeleportSound", "sPlanetMove", "sPlanetMoveCorrect", "sMaskWater",
-                           "sShowTileGarden", "sStartTotem", "sMaskFire", "sStarfall", "sHint", "sEyesChange",
-                           "sEyesChangeCorrect", "sFurnace", "sMeltIce", "sElevatorCold", "sPawnCold",
-                           "sEnemySteps", "sEnemyAngry", "sBreakCrystal", "sBell1", "sBell2", "sBell3", "sLampOn",
-                           "sLampOff", "sClickUI", "sNewLevel", "sOpenMenu"};
-  const std::map<std::string, std::string> renamed = {
-      {"sUniversalSwitch", "fUniSwitch"},  {"sShowTileDesert", "fTileShowD"},   {"sEdgeTileManual", "fTileMEdge"},
-      {"sStartTileManual", "fTileMStart"}, {"sDestroyTileDesert", "fTileHideD"}, {"sMoonCondition1", "fMoonCond1"},
-      {"sMoonCondition2", "fMoonCond2"},   {"sMoonCondition3", "fMoonCond3"},   {"sMoonCondition4", "fMoonCond4"},
-      {"sMoonConditionFinal", "fMoonCondFin"}, {"sTeleportSound", "fTeleport"}, {"sPlanetMoveCorrect", "fPlanetMoveC"},
-      {"sShowTileGarden", "fTileShowG"},   {"sStartTotem", "fTotemStart"},    {"sEyesChangeCorrect", "fEyesChangeC"},
-      {"sMeltIce", "fBreakIce"},           {"sElevatorCold", "fElevatorC2"},  {"sPawnCold", "fTileMStart"}};
-  std::vector<std::tuple<C, std::string, std::string>> expected;
-  for (auto& m : musicRows) expected.emplace_back(C::Music, m[0], m[1]);
-  expected.emplace_back(C::Voice, "sEnergyGive", "fEnergyGive");
-  for (const char* v : voices) expected.emplace_back(C::Voice, v, v);
-  for (const char* e : effects) {
-    auto it = renamed.find(e);
-    expected.emplace_back(C::Effects, e, it != renamed.end() ? it->second : "f" + std::string(e + 1));
+  // Every row in order, as the asset pack's manifest lists the sounds it makes: a level file may
+  // name any of these ids, and each must find its file in the pack.
+  std::ifstream in(std::filesystem::path(ORV_SOURCE_DIR) / "tools/manifest.json");
+  const auto manifest = nlohmann::json::parse(in, nullptr, true, true);
+  const auto& rows = manifest["sounds"]["table"];
+  const std::map<std::string, C> channels = {{"music", C::Music}, {"voice", C::Voice}, {"effects", C::Effects}};
+  ASSERT_EQ(rows.size(), t.size());
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const auto& row = rows[i];
+    ASSERT_TRUE(channels.count(row[0].get<std::string>())) << row.dump();
+    EXPECT_EQ(std::make_tuple(t[i].channel, std::string(t[i].id), std::string(t[i].file)),
+              std::make_tuple(channels.at(row[0].get<std::string>()), row[1].get<std::string>(),
+                              row[2].get<std::string>()))
+        << "row " << i;
   }
-  ASSERT_EQ(expected.size(), t.size());
-  for (std::size_t i = 0; i < t.size(); ++i)
-    EXPECT_EQ(std::make_tuple(t[i].channel, std::string(t[i].id), std::string(t[i].file)), expected[i]) << "row " << i;
 }
 
 TEST_F(Sounds, EveryRowIsRegisteredFromThePack) {

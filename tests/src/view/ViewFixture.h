@@ -31,6 +31,11 @@ class ViewFixture : public ShellFixture {
     SoundController::init();
     SoundController::setMuteMusic(LocalStorage::music());
     SoundController::setSoundMute(LocalStorage::sounds());
+    // The click lasts a few real-time milliseconds on the audio device: a long sound under its id
+    // keeps "it played" checkable on a busy machine.
+    const std::string longSound = std::string(ORV_TEST_APP_DIR) + "/assets/sounds/mMusicDark.wav";
+    SoundController::soundsFX().addSound("sClickUI", longSound);
+    SoundController::voicesFX().addSound("01_1", longSound);
     holder = platform::make<platform::Sprite>();
     placeHolder();
     app->stage().addChild(holder);

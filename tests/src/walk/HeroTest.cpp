@@ -21,11 +21,6 @@ class HeroTest : public ::testing::Test {
     config.headless = true;
     config.appDir = ORV_TEST_APP_DIR;
     Application::create(config);
-    resetTime();
-  }
-  void TearDown() override {
-    resetTime();
-    Application::destroy();
   }
 
   // Loads the character of the asset pack; the load completes on a later timer pass.
@@ -256,7 +251,7 @@ TEST_F(HeroTest, EnergyColourTintsOrShowsNoOrbs) {
 
 TEST_F(HeroTest, MissingOrUnsafeCharacterStillWalks) {
   for (const char* path : {"assets/anims/none.zip", "../hero.zip", "/etc/passwd", "assets\\anims\\hero.zip", ""}) {
-    resetTime();
+    resetClocks();
     Board b(3, 1);
     auto hero = b.addHero({0, 0}, 10);
     loadCharacter(hero, path);

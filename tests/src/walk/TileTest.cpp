@@ -1,6 +1,7 @@
 // The floor tile: the tap rule through real touches on the stage, the destination dot, the
 // tutorial marker (replacement, hide, frame cycle), the glow's timing and the relay filters.
 #include "WalkFixture.h"
+#include "support/CleanRun.h"
 
 #include "Root.h"
 #include "platform/assets/AssetManager.h"
@@ -16,7 +17,6 @@ namespace {
 class TileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetTime();
     // Frames for the dot and the marker (names as the asset pack has them).
     assets_ = std::make_unique<orv::platform::AssetManager>(2);
     char name[64];
@@ -38,8 +38,8 @@ class TileTest : public ::testing::Test {
   void TearDown() override {
     board_.reset();
     stage_.reset();
-    orv::Root::setAssets(nullptr);
-    resetTime();
+    // The run refers to the asset manager this fixture owns: end it before the manager goes.
+    orv::test::CleanRun::reset();
   }
 
   // A stage point on the top face of the tile.

@@ -20,6 +20,7 @@
 #include "platform/armature/WorldClock.h"
 #include "platform/clock/FrameClock.h"
 #include "platform/tween/Tweens.h"
+#include "support/Clocks.h"
 
 namespace walktest {
 
@@ -58,14 +59,8 @@ class Recorder : public IsoDisplayObject {
   }
 };
 
-inline void resetTime() {
-  orv::platform::tween::killAll(false);
-  orv::platform::Timers::instance().reset();
-  orv::platform::FrameClock::main().purge();
-  orv::platform::WorldClock::clock()->clear();
-  // The sound channels are static: drop them between tests, and so before the static teardown.
-  orv::SoundController::shutdown();
-}
+using orv::test::resetClocks;
+using orv::test::resetTime;
 
 struct Board {
   std::shared_ptr<IsoScene> scene;

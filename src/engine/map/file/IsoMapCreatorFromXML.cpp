@@ -1,9 +1,9 @@
 #include "engine/map/file/IsoMapCreatorFromXML.h"
 #include "engine/map/file/ElementBuilders.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 
-#include <cstdio>
 #include <exception>
 #include <string_view>
 #include <unordered_map>
@@ -268,7 +268,7 @@ bool IsoMapCreatorFromXML::create(const pugi::xml_node& xml, IsoEngine& engine) 
   try {
     for (const auto& sceneNode : descendants(rootOf(xml), "scene")) buildScene(sceneNode, engine);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "IsoMapCreatorFromXML : create - build stopped: %s\n", e.what());
+    platform::logError("IsoMapCreatorFromXML : create - build stopped: %s", e.what());
     tearDown(engine);
     ok = false;
   }
@@ -318,8 +318,8 @@ void IsoMapCreatorFromXML::buildLayer(const pugi::xml_node& l, const std::shared
   int rows = int32(l, "rows"), cols = int32(l, "cols");
   const std::int64_t cells = rows > 0 && cols > 0 ? static_cast<std::int64_t>(rows) * cols : 0;
   if (cells > cellsLeft_) {
-    std::fprintf(stderr, "IsoMapCreatorFromXML : buildLayer - grid of %lld cells over the level's budget, made empty\n",
-                 static_cast<long long>(cells));
+    platform::logWarning("IsoMapCreatorFromXML : buildLayer - grid of %lld cells over the level's budget, made empty",
+                         static_cast<long long>(cells));
     rows = cols = 0;
   } else {
     cellsLeft_ -= cells;
@@ -337,8 +337,8 @@ void IsoMapCreatorFromXML::buildLayer(const pugi::xml_node& l, const std::shared
       gridFillLeft_ -= fill;
       layer->fillByGrid();
     } else {
-      std::fprintf(stderr, "IsoMapCreatorFromXML : buildLayer - grid of %lld cells not filled\n",
-                   static_cast<long long>(fill));
+      platform::logWarning("IsoMapCreatorFromXML : buildLayer - grid of %lld cells not filled",
+                           static_cast<long long>(fill));
     }
   }
   scene->addLayer(layer);

@@ -1,12 +1,12 @@
 #include "engine/map/file/ElementBuilders.h"
 
-#include <cstdio>
 #include <stdexcept>
 
 #include "engine/objects/primitives/IsoDisplayObject.h"
 #include "engine/objects/tiles/Tile.h"
 #include "engine/objects/walkable/Hero.h"
 #include "engine/scene/IsoLayer.h"
+#include "platform/core/Log.h"
 
 namespace orv::elements {
 
@@ -26,7 +26,7 @@ void buildHero(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& l
   if (R::isSafeAppPath(path))
     hero->addWalkableObject(path);
   else if (!path.empty())
-    std::fprintf(stderr, "IsoMapCreatorFromXML : buildHero - character path refused \"%s\"\n", path.c_str());
+    platform::logWarning("IsoMapCreatorFromXML : buildHero - character path refused \"%s\"", path.c_str());
   layer->addObject(hero);
 }
 

@@ -2,7 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include "Root.h"
+#include "core/GameAssetManager.h"
 #include "engine/map/file/ElementBuilders.h"
 #include "engine/objects/anims/BackgroundAnimation.h"
 #include "engine/objects/anims/BreakableElements.h"
@@ -38,12 +38,12 @@ std::vector<pugi::xml_node> grandChildren(const pugi::xml_node& e, const char* f
 
 // Frames whose names begin with the prefix, in name order (none without an asset manager).
 std::vector<platform::TexturePtr> framesOf(const std::string& prefix) {
-  auto* assets = Root::assets();
+  auto* assets = GameAssetManager::shared();
   return assets ? assets->getTextures(prefix) : std::vector<platform::TexturePtr>{};
 }
 
 platform::TexturePtr textureOf(const std::string& name) {
-  auto* assets = Root::assets();
+  auto* assets = GameAssetManager::shared();
   platform::TexturePtr t = assets ? assets->getTexture(name) : nullptr;
   return t ? t : platform::Texture::empty();
 }

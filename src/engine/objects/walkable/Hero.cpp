@@ -4,6 +4,7 @@
 #include <random>
 
 #include "core/SoundController.h"
+#include "engine/objects/movable/MovableObject.h"
 #include "engine/scene/IsoLayer.h"
 #include "engine/scene/IsoScene.h"
 #include "platform/core/Numbers.h"
@@ -88,8 +89,11 @@ void Hero::checkCollisionWithOtherWalkable() {
       if (sceneIdOf(*walker) == myScene &&
           (walker->lastTileIndices() == nextTileIndices_ || walker->tileIndices() == nextTileIndices_))
         collision(walker);
+    } else if (auto movable = std::dynamic_pointer_cast<MovableObject>(listener)) {
+      if (sceneIdOf(*movable) == myScene &&
+          (movable->tileIndices() == nextTileIndices_ || movable->nextTileIndices() == tileIndices_))
+        collision(movable);
     }
-    // Dragged tiles join this rule when their class is built.
   }
 }
 

@@ -1,10 +1,10 @@
 #include "engine/objects/walkable/WalkableObject.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "engine/scene/IsoLayer.h"
 #include "engine/scene/IsoScene.h"
@@ -52,7 +52,7 @@ WalkableObject::~WalkableObject() {
 void WalkableObject::addWalkableObject(const std::string& path) {
   // A character path from a level file must stay inside the application folder.
   if (!paths::isConfinedRelative(path)) {
-    std::fprintf(stderr, "WalkableObject : addWalkableObject - refused path \"%s\"\n", path.c_str());
+    platform::logWarning("WalkableObject : addWalkableObject - refused path \"%s\"", path.c_str());
     return;
   }
   std::string dir = applicationFolder();
@@ -64,7 +64,7 @@ void WalkableObject::addWalkableObject(const std::string& path) {
     auto self = weak.lock();
     if (!self || self->isDisposed()) return;
     if (!ok) {
-      std::fprintf(stderr, "WalkableObject : textureCompleteHandler - cannot load %s\n", full.c_str());
+      platform::logWarning("WalkableObject : textureCompleteHandler - cannot load %s", full.c_str());
       return;
     }
     self->textureCompleteHandler();

@@ -9,6 +9,9 @@
 #include "engine/IsoCamera.h"
 #include "engine/IsoEngine.h"
 #include "engine/objects/primitives/IsoDisplayObject.h"
+#include "engine/objects/superObjects/Meteor.h"
+#include "engine/objects/superObjects/Trigger.h"
+#include "engine/objects/switches/SwitchHint.h"
 #include "engine/objects/tiles/Tile.h"
 #include "engine/objects/walkable/Hero.h"
 #include "engine/objects/walkable/WalkableObject.h"
@@ -80,11 +83,11 @@ const std::map<std::string_view, GameMediator::Handler, std::less<>>& GameMediat
       {"platfromManualTypeB - CHANGE_HERO_STATE", &GameMediator::changeHeroState},
       {IsoCamera::MOVE_AND_BACK, &GameMediator::cameraMoveToPointAndBack},
       {IsoCamera::MOVE_TO_POINT, &GameMediator::cameraMoveToPoint},
-      {"trigger - show markers", nullptr},        // Trigger: showMarkers(triggerData.markers_arr)
-      {"trigger - show descriptions", nullptr},   // Trigger: showDescriptions(triggerData.descriptions_arr)
+      {Trigger::SHOW_MARKERS, &GameMediator::triggerShowMarkers},
+      {Trigger::SHOW_DESCRIPTIONS, &GameMediator::triggerShowDescriptions},
       {"trigger - hide markers", &GameMediator::hideMarkers},
-      {"switch hint - show hint popup", nullptr}, // SwitchHint: showHintPopup(hintData)
-      {"meteor check posibility to fall down", nullptr},  // Meteor: destroy or wait
+      {SwitchHint::SHOW_HINT, &GameMediator::showHintOrder},
+      {Meteor::CHECK_POSSIBILITY_TO_FALL_DOWN, &GameMediator::meteorCheckFall},
       {"teleport - swap scene", &GameMediator::swapScene},
       {"platfrom changed state", &GameMediator::platformChangedState},
       {WalkableObject::CHANGE_STATE, &GameMediator::walkableChangedState},
@@ -317,8 +320,37 @@ void GameMediator::cameraMoveToPoint(Order& o) {
   o.sender->setCameraData(data);
 }
 
+void GameMediator::triggerShowMarkers(Order& o) {
+  auto trigger = std::dynamic_pointer_cast<Trigger>(o.sender);
+  if (trigger && trigger->triggerData) showMarkers(trigger->triggerData->markers_arr);
+}
+
+void GameMediator::triggerShowDescriptions(Order& o) {
+  auto trigger = std::dynamic_pointer_cast<Trigger>(o.sender);
+  if (trigger && trigger->triggerData) showDescriptions(trigger->triggerData->descriptions_arr);
+}
+
+void GameMediator::meteorCheckFall(Order& o) {
+  auto meteor = std::dynamic_pointer_cast<Meteor>(o.sender);
+  auto hero = this->hero();
+  auto scene = activeScene();
+  if (!meteor || !hero || !scene) return;
+  auto heroLayer = hero->layer();
+  auto layer = heroLayer ? scene->getLayerById(heroLayer->id()) : nullptr;
+  auto under = layer ? layer->getTile(num::toInt32(hero->tileIndices().x), num::toInt32(hero->tileIndices().y))
+                     : nullptr;
+  if (under && under->type() == "DestructibleTileType2")
+    meteor->wait();
+  else
+    meteor->destroy();
+}
+
 void GameMediator::hideMarkers(Order&) {
   for (auto& tile : lockAll(markers_arr_)) tile->hideMarker();
+}
+
+void GameMediator::showHintOrder(Order& o) {
+  if (auto hint = std::dynamic_pointer_cast<SwitchHint>(o.sender)) showHintPopup(hint->hintData);
 }
 
 void GameMediator::showHintPopup(const HintData& hintData) {
@@ -355,9 +387,8 @@ void GameMediator::swapScene(Order& o) {
   auto engine = isoEngine_.lock();
   auto scene = activeScene();
   if (!destPosition || !hero || !engine || !scene) return;
-  const std::string otherId = scene->id() == "scene1" ? "scene2" : "scene1";
-  auto other = engine->getSceneById(otherId);
   // Without a place to go the hero would stay hidden and teleporting for good.
+  auto other = engine->getSceneById(otherSceneId(scene->id()));
   if (!other || !other->getLayerById(BKGN)) return;
 
   hero->isTeleporting = true;
@@ -367,12 +398,18 @@ void GameMediator::swapScene(Order& o) {
   std::weak_ptr<GameMediator> weak = selfGame();
   const Point dest = *destPosition;
   platform::setTimeout(
-      [weak, dest, otherId] {
+      [weak, dest] {
         auto self = weak.lock();
         if (!self) return;
         auto hero = self->hero();
         auto engine = self->isoEngine_.lock();
-        if (!hero || !engine) return;
+        auto shown = engine ? engine->activeScene() : nullptr;
+        if (!hero || !engine || !shown) return;
+        // The other scene as things stand now: an earlier swap may have changed the active scene
+        // since this order came, and the hero must end in the scene that is shown.
+        const std::string otherId = otherSceneId(shown->id());
+        auto other = engine->getSceneById(otherId);
+        if (!other || !other->getLayerById(BKGN)) return;
         engine->swapObjectBetweenScenes(hero, BKGN, dest);
         engine->swapScenes(otherId);
         if (auto camera = engine->camera) {
@@ -493,6 +530,10 @@ void GameMediator::autoControllerHandler() {
     }
   }
   heroMovingCallbackFunction(directionWord(path.front() - hero->tileIndices()));
+}
+
+std::string GameMediator::otherSceneId(const std::string& sceneId) {
+  return sceneId == "scene1" ? "scene2" : "scene1";
 }
 
 std::string GameMediator::directionWord(Point d) {

@@ -69,6 +69,8 @@ class GameMediator : public Mediator {
 
   // The joystick word for one step from the hero's tile: "up", "down", "left", "right", "null".
   static std::string directionWord(platform::Point d);
+  // "scene2" for "scene1", "scene1" for any other.
+  static std::string otherSceneId(const std::string& sceneId);
 
   // Read-outs for the screen and tests.
   bool isPathPending() const { return makePath_; }
@@ -95,7 +97,11 @@ class GameMediator : public Mediator {
   void changeHeroState(Order& o);
   void cameraMoveToPointAndBack(Order& o);
   void cameraMoveToPoint(Order& o);
+  void triggerShowMarkers(Order& o);
+  void triggerShowDescriptions(Order& o);
+  void meteorCheckFall(Order& o);
   void hideMarkers(Order& o);
+  void showHintOrder(Order& o);
   void swapScene(Order& o);
   void platformChangedState(Order& o);
   void walkableChangedState(Order& o);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "src/walk/WalkFixture.h"
+#include "support/Clocks.h"
 
 namespace movabletest {
 

@@ -19,10 +19,10 @@
 #include "engine/objects/walkable/Hero.h"
 #include "engine/scene/IsoLayer.h"
 #include "engine/scene/IsoScene.h"
-#include "platform/clock/Timers.h"
 #include "platform/armature/WorldClock.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/clock/FrameClock.h"
+#include "platform/clock/Timers.h"
 #include "platform/display/Stage.h"
 #include "platform/tween/Tweens.h"
 
@@ -178,6 +178,16 @@ class SwitchBoard : public ::testing::Test {
   }
   // Milliseconds on the timers alone (no frames).
   static void advanceMs(double ms) { orv::platform::Timers::instance().advanceBy(ms); }
+
+  // Registers effects of the sound table on the effects channel, so that plays can be seen.
+  static void addEffects(std::initializer_list<const char*> ids) {
+    for (const char* id : ids)
+      for (const auto& row : SoundController::soundTable())
+        if (std::string(row.id) == id)
+          SoundController::soundsFX().addSound(id,
+                                               std::string(ORV_TEST_APP_DIR) + "/assets/sounds/" + row.file + ".wav");
+  }
+  static bool playing(const char* id) { return SoundController::soundsFX().isPlaying(id); }
 
   // A tap on an object's centre at stage coordinates.
   void tapAt(Point global) {

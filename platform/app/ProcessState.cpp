@@ -1,0 +1,27 @@
+#include "platform/app/ProcessState.h"
+
+#include "platform/app/Application.h"
+#include "platform/armature/WorldClock.h"
+#include "platform/clock/FrameClock.h"
+#include "platform/clock/Timers.h"
+#include "platform/core/Log.h"
+#include "platform/particles/ParticleRenderer.h"
+#include "platform/tween/Tweens.h"
+
+namespace orv::platform {
+
+void resetProcessState() {
+  // Animations first, without their completions: a completion may still reach for the stage.
+  tween::killAll(false);
+  tween::advanceAll(0);  // lets go of what was killed
+  FrameClock::main().purge();
+  WorldClock::clock()->clear();
+  Timers::instance().reset();
+  Application::destroy();
+  ParticleRenderer::reset();
+  // The clearing above may have run destructors that logged; the sink goes last.
+  setLogSink({});
+  setLogLevel(LogLevel::Info);
+}
+
+}  // namespace orv::platform

@@ -1,0 +1,116 @@
+#include "ScriptProbes.h"
+
+#include "Root.h"
+#include "engine/IsoEngine.h"
+#include "engine/objects/walkable/Hero.h"
+#include "view/popups/PopupDescription.h"
+#include "view/popups/PopupHint.h"
+#include "view/popups/PopupLoading.h"
+#include "view/popups/PopupPause.h"
+#include "view/popups/PopupSettings.h"
+#include "view/popups/PopupVideo.h"
+#include "view/scenes/MovieScene.h"
+#include "view/scenes/gameScene/GameScene.h"
+#include "view/scenes/gameScene/LoadFailurePanel.h"
+#include "view/scenes/menuScene/MenuScene.h"
+
+namespace orv {
+
+namespace {
+
+std::shared_ptr<GameScene> gameScene() { return std::dynamic_pointer_cast<GameScene>(Root::activeScene()); }
+
+std::shared_ptr<Hero> hero() {
+  auto game = gameScene();
+  if (!game || !game->engineOnScene()) return nullptr;
+  return std::dynamic_pointer_cast<Hero>(IsoEngine::instance()->getObject("hero"));
+}
+
+std::string popupName(const platform::DisplayObjectPtr& p) {
+  if (std::dynamic_pointer_cast<LoadFailurePanel>(p)) return "failure";
+  if (std::dynamic_pointer_cast<PopupLoading>(p)) return "loading";
+  if (std::dynamic_pointer_cast<PopupPause>(p)) return "pause";
+  if (std::dynamic_pointer_cast<PopupSettings>(p)) return "settings";
+  if (std::dynamic_pointer_cast<PopupHint>(p)) return "hint";
+  if (std::dynamic_pointer_cast<PopupDescription>(p)) return "caption";
+  if (std::dynamic_pointer_cast<PopupVideo>(p)) return "video";
+  return "";
+}
+
+// The last popup among the children of `c`, top first.
+std::string topPopupIn(const platform::DisplayObjectContainer& c) {
+  const auto& kids = c.children();
+  for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+    if (auto name = popupName(*it); !name.empty()) return name;
+  return "";
+}
+
+std::string stateName(GameScene::State s) {
+  switch (s) {
+    case GameScene::State::Idle:
+      return "idle";
+    case GameScene::State::Movie:
+      return "movie";
+    case GameScene::State::Loading:
+      return "loading";
+    case GameScene::State::Starting:
+      return "starting";
+    case GameScene::State::Started:
+      return "started";
+    case GameScene::State::Fading:
+      return "fading";
+    case GameScene::State::GameOver:
+      return "gameover";
+    case GameScene::State::LoadFailed:
+      return "loadfailed";
+  }
+  return "?";
+}
+
+}  // namespace
+
+HeadlessScript::Probes scriptProbes() {
+  HeadlessScript::Probes p;
+  p["scene"] = [] {
+    auto scene = Root::activeScene();
+    if (!scene) return std::string("none");
+    if (std::dynamic_pointer_cast<MenuScene>(scene)) return std::string("menu");
+    if (std::dynamic_pointer_cast<GameScene>(scene)) return std::string("game");
+    if (std::dynamic_pointer_cast<MovieScene>(scene)) return std::string("movie");
+    return std::string("other");
+  };
+  p["state"] = [] {
+    auto game = gameScene();
+    return game ? stateName(game->state()) : std::string("-");
+  };
+  p["popup"] = [] {
+    auto scene = Root::activeScene();
+    if (!scene) return std::string("none");
+    std::string name;
+    if (auto game = gameScene(); game && game->popupsContainer()) name = topPopupIn(*game->popupsContainer());
+    if (name.empty()) name = topPopupIn(*scene);
+    return name.empty() ? std::string("none") : name;
+  };
+  p["chapter"] = [] {
+    auto game = gameScene();
+    return game ? std::to_string(game->levelNo()) : std::string("-");
+  };
+  p["hero"] = [] {
+    auto h = hero();
+    if (!h) return std::string("-");
+    return std::string(h->state() == WalkableObject::WALKING ? "walking" : "standing");
+  };
+  p["hero-tile"] = [] {
+    auto h = hero();
+    if (!h) return std::string("-");
+    return std::to_string(static_cast<int>(h->tileIndices().x)) + "," +
+           std::to_string(static_cast<int>(h->tileIndices().y));
+  };
+  p["focus"] = [] {
+    auto menu = std::dynamic_pointer_cast<MenuScene>(Root::activeScene());
+    return menu ? std::to_string(-menu->scrollingPos()) : std::string("-");
+  };
+  return p;
+}
+
+}  // namespace orv

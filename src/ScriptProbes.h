@@ -1,0 +1,21 @@
+#pragma once
+// What a scripted headless run can check of the game: the scene shown, the
+// chapter road's state, the top popup, the hero, the menu's focus.
+#include "HeadlessScript.h"
+
+namespace orv {
+
+//   scene      menu | game | movie | none
+//   state      the chapter road: movie | loading | starting | started | fading
+//   | gameover |
+//              loadfailed | idle (or "-" outside a chapter)
+//   popup      the topmost popup of the scene shown: loading | pause | hint |
+//   caption | failure |
+//              settings | video | none
+//   chapter    the chapter number played (or "-")
+//   hero       walking | standing (or "-")
+//   hero-tile  the hero's tile as "x,y" (or "-")
+//   focus      the menu's centred card position, 0 to 18 (or "-")
+HeadlessScript::Probes scriptProbes();
+
+}  // namespace orv

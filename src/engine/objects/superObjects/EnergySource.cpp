@@ -1,0 +1,103 @@
+#include "engine/objects/superObjects/EnergySource.h"
+
+#include "core/SoundController.h"
+#include "platform/clock/FrameClock.h"
+#include "platform/clock/Timers.h"
+#include "view/misc/MovieClipExtended.h"
+
+namespace orv {
+
+using namespace platform;
+
+namespace {
+
+void playFromStart(const std::shared_ptr<MovieClipExtended>& mc) {
+  if (!mc) return;
+  mc->setVisible(true);
+  mc->setCurrentFrame(0);
+  mc->play();
+  FrameClock::main().add(mc);
+}
+
+}  // namespace
+
+EnergySource::EnergySource(const std::string& id, Point tileIndices, int offsetY,
+                           const std::shared_ptr<IsoLayer>& layer, const std::string& animationOnStart, bool oneState,
+                           double delay, const std::string& type, bool autoUpdate_, bool visible)
+    : SuperObject(id, tileIndices, offsetY, layer, delay, type, autoUpdate_, visible),
+      animationOnStart_(animationOnStart),
+      oneState_(oneState) {}
+
+std::shared_ptr<MovieClipExtended> EnergySource::addMovieClipFromPrefix(const std::string& id,
+                                                                        const std::string& prefix, Point offset,
+                                                                        unsigned fps, const std::string& hAlign,
+                                                                        const std::string& vAlign, double scale, bool,
+                                                                        bool looped) {
+  auto mc = SuperObject::addMovieClipFromPrefix(id, prefix, offset, fps, hAlign, vAlign, scale, false, looped);
+  addChild(mc);
+  mc->stop();
+  mc->setVisible(false);
+  if (id == "energyAnimLooped" && !isGiving()) playFromStart(mc);
+  if (id == "energyAnim") {
+    std::weak_ptr<EnergySource> weak = std::static_pointer_cast<EnergySource>(selfIso());
+    std::weak_ptr<MovieClipExtended> weakMc = mc;
+    mc->addEventListener(Event::COMPLETE, [weak, weakMc](Event&) {
+      auto self = weak.lock();
+      if (!self || self->isDisposed()) return;
+      auto looped = self->movieClip("energyAnimLooped");
+      if (!looped) return;
+      if (self->isGiving()) {
+        if (auto mc = weakMc.lock()) mc->setVisible(false);
+        playFromStart(looped);
+      } else {
+        looped->setVisible(true);
+      }
+    });
+  }
+  return mc;
+}
+
+void EnergySource::recive(Message& msg) {
+  auto keep = selfIso();
+  SuperObject::recive(msg);
+  if (msg.isString(msgkey::order, REMOVE_LISTENER) || !msg.isString(msgkey::order, SWITCH_CHANGE_STATE)) return;
+  if (!isVisible_) {
+    // The reveal uses this message up.
+    autoAlpha(1, 1);
+    return;
+  }
+  std::weak_ptr<EnergySource> weak = std::static_pointer_cast<EnergySource>(keep);
+  superTimeout_ = setTimeout(
+      [weak] {
+        if (auto self = weak.lock(); self && !self->isDisposed()) self->act();
+      },
+      delay_ * 1000, this);
+}
+
+void EnergySource::act() {
+  auto keep = selfIso();
+  playFromStart(movieClip("energyAnim"));
+  if (isGiving()) {
+    std::weak_ptr<EnergySource> weak = std::static_pointer_cast<EnergySource>(keep);
+    setTimeout(
+        [weak] {
+          if (auto self = weak.lock(); self && !self->isDisposed()) self->playOwnSoundOr("sEnergyGive");
+        },
+        GIVE_SOUND_DELAY_MS, this);
+  } else {
+    SoundController::soundsFX().play("sEnergyTake");
+  }
+  // The source passes on no switch value: its notice always says false.
+  Message m;
+  m.setObject(msgkey::sender, keep);
+  m.set(msgkey::checked, filling_);
+  m.set(msgkey::order, FILLING);
+  notifyAllMyListeners(m);
+  if (!oneState_ || isDisposed()) return;
+  Message drop;
+  drop.setObject(msgkey::sender, keep);
+  drop.set(msgkey::order, REMOVE_LISTENER);
+  send(drop);
+}
+
+}  // namespace orv

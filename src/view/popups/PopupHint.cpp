@@ -1,0 +1,73 @@
+#include "view/popups/PopupHint.h"
+
+#include "consts/Constants.h"
+#include "platform/display/Touch.h"
+#include "platform/tween/Tweens.h"
+
+namespace orv {
+
+using namespace platform;
+
+PopupHint::PopupHint(HintData hintdata) : hindData_(std::move(hintdata)) {}
+
+void PopupHint::init(Event* e) {
+  setAlpha(0);
+  PopupAbstract::init(e);
+}
+
+void PopupHint::makeLayout() {
+  PopupAbstract::makeLayout();
+  bkgn_->setAlpha(0.5);
+  for (const ImageData& img : hindData_.image_arr)
+    addChild(addImage(img.textureName, img.x, img.y, "center", "center"));
+  for (const CopyData& c : hindData_.copy_arr) {
+    auto tfd = addTextField(c.x, c.y, c.width, c.height, c.copy, Constants::FONT_NAME, 10, 16777215, "center", "top",
+                            "left", "top", false, false);
+    // Shrinks only a copy too long for its box, so that it stays inside; others are unchanged.
+    tfd->setAutoScale(true);
+    addChild(tfd);
+  }
+  touchListener_ = addEventListener(Event::TOUCH, [this](Event& ev) {
+    auto* te = dynamic_cast<TouchEvent*>(&ev);
+    if (!te) return;
+    auto touches = te->getTouches(this);
+    if (touches.empty() || touches.front().phase != TouchPhase::Ended) return;
+    auto keep = self();
+    close();
+  });
+}
+
+void PopupHint::open() {
+  PopupAbstract::open();
+  tween::MotionOptions opt;
+  opt.delay = 0.5;
+  opt.ease = "Linear.easeNone";
+  tween::to(self(), 0.5, {{"alpha", 1}}, opt);
+}
+
+void PopupHint::close() {
+  if (closing_ || closed_ || isDisposed()) return;
+  closing_ = true;
+  // A fade-in still waiting for its delay would start later and undo the fade-out.
+  tween::killTweensOf(this);
+  std::weak_ptr<AbstractSprite> weak = self();
+  tween::MotionOptions opt;
+  opt.ease = "Linear.easeNone";
+  opt.onComplete = [weak] {
+    if (auto p = std::static_pointer_cast<PopupHint>(weak.lock())) p->PopupAbstract::close();
+  };
+  tween::to(self(), 0.5, {{"alpha", 0}}, opt);
+}
+
+void PopupHint::removeListeners() {
+  if (touchListener_) removeEventListener(Event::TOUCH, touchListener_);
+  touchListener_ = 0;
+  PopupAbstract::removeListeners();
+}
+
+void PopupHint::stage_removedFromStageHandler(Event* e) {
+  tween::killTweensOf(this);
+  PopupAbstract::stage_removedFromStageHandler(e);
+}
+
+}  // namespace orv

@@ -1,0 +1,124 @@
+#include "view/popups/PopupVideo.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/Globals.h"
+#include "platform/clock/FrameClock.h"
+#include "platform/display/Stage.h"
+#include "platform/runtime/Runtime.h"
+#include "utils/Layout.h"
+
+namespace orv {
+
+using namespace platform;
+
+PopupVideo::PopupVideo(std::string file) : file_(std::move(file)) {}
+
+bool PopupVideo::isVideoSupported() const { return VideoStream::isSupported(); }
+
+void PopupVideo::makeLayout() {
+  PopupAbstract::makeLayout();
+  // Transparent, yet it takes every touch: taps on the movie do nothing.
+  bkgn_->setAlpha(0);
+  std::weak_ptr<AbstractSprite> weak = self();
+  if (!isVideoSupported()) {
+    // A frame later, so that an opener that listens after adding the popup still hears it.
+    std::fprintf(stderr, "PopupVideo : no video support - %s skipped\n", file_.c_str());
+    FrameClock::main().delayCall(
+        [weak] {
+          if (auto p = std::static_pointer_cast<PopupVideo>(weak.lock())) p->skip(nullptr);
+        },
+        0, this);
+    return;
+  }
+  stream_ = std::make_shared<VideoStream>();
+  stream_->setStatusHandler([weak](VideoStatus s) {
+    if (auto p = std::static_pointer_cast<PopupVideo>(weak.lock())) p->onStatus(s);
+  });
+  // The frame clock drives the stream: its reports and frames come between frames, on this thread.
+  FrameClock::main().add(stream_);
+  stream_->play(Runtime::resolve(Runtime::applicationDirectory(), file_));
+}
+
+void PopupVideo::onStatus(VideoStatus status) {
+  switch (status) {
+    case VideoStatus::FirstFrame:
+      showFirstFrame();
+      break;
+    // The end of the file and every error (a corrupt file, no first frame) close it like a skip,
+    // so the opener always goes on.
+    case VideoStatus::Stopped:
+    case VideoStatus::StreamNotFound:
+      skip(nullptr);
+      break;
+    case VideoStatus::PlayStart:
+      break;
+  }
+}
+
+void PopupVideo::showFirstFrame() {
+  if (!stream_ || videoContainer_ || isDisposed()) return;
+  TexturePtr tex = stream_->texture();
+  if (!tex || !(tex->width() > 0) || !(tex->height() > 0)) {
+    skip(nullptr);
+    return;
+  }
+  videoContainer_ = make<Image>(tex);
+  videoContainer_->setPivotX(videoContainer_->width() / 2);
+  videoContainer_->setPivotY(videoContainer_->height() / 2);
+  videoContainer_->setPosition(0, 0);
+  videoContainer_->setTouchable(false);
+  const Stage* st = stage();
+  const double sw = st ? st->stageWidth() : Globals::screenWidth();
+  const double sh = st ? st->stageHeight() : Globals::screenHeight();
+  const double g = Globals::scaleFactor() > 0 ? Globals::scaleFactor() : 1;
+  // Fills the screen in one direction and keeps the movie's proportions; bars show the stage.
+  videoContainer_->setScale(std::min(sw / videoContainer_->width(), sh / videoContainer_->height()) / g);
+  addChildAt(videoContainer_, 0);
+
+  skip_btn_ = addButton("menuIconSkip", alignRight(10, 0), alignTop(5, 0), "right", "top");
+  std::weak_ptr<AbstractSprite> weak = self();
+  skipListener_ = skip_btn_->addEventListener(Event::TRIGGERED, [weak](Event& e) {
+    if (auto p = std::static_pointer_cast<PopupVideo>(weak.lock())) p->skip(&e);
+  });
+  addChild(skip_btn_);
+}
+
+void PopupVideo::skip(Event* e) {
+  if (skipping_ || isDisposed()) return;
+  skipping_ = true;
+  auto keep = self();
+  if (e) e->stopPropagation();
+  removeListeners();
+  releaseStream();
+  if (videoContainer_) {
+    videoContainer_->removeFromParent(true);
+    videoContainer_.reset();
+  }
+  close();
+}
+
+void PopupVideo::releaseStream() {
+  FrameClock::main().removeDelayedCallsOf(this);
+  if (!stream_) return;
+  // The status handler goes first: closing the stream reports nothing further.
+  stream_->setStatusHandler({});
+  stream_->close();
+  FrameClock::main().remove(stream_.get());
+  stream_.reset();
+}
+
+void PopupVideo::removeListeners() {
+  if (skip_btn_ && skipListener_) skip_btn_->removeEventListener(Event::TRIGGERED, skipListener_);
+  skipListener_ = 0;
+  PopupAbstract::removeListeners();
+}
+
+void PopupVideo::stage_removedFromStageHandler(Event* e) {
+  // Removed by its opener: the movie stops with it.
+  releaseStream();
+  PopupAbstract::stage_removedFromStageHandler(e);
+}
+
+}  // namespace orv

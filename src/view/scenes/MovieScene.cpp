@@ -1,0 +1,29 @@
+#include "view/scenes/MovieScene.h"
+
+#include "platform/display/Stage.h"
+#include "view/popups/PopupPause.h"
+
+namespace orv {
+
+using namespace platform;
+
+MovieScene::MovieScene(std::string path) : path_(std::move(path)) {}
+
+void MovieScene::init(Event* e) {
+  AbstractScene::init(e);
+  if (Stage* st = stage()) st->setColor(0);
+  popup_ = make<PopupVideo>(path_);
+  std::weak_ptr<AbstractSprite> weak = self();
+  closeListener_ = popup_->addEventListener(PopupAbstract::CLOSE, [weak](Event&) {
+    auto scene = std::static_pointer_cast<MovieScene>(weak.lock());
+    if (!scene || !scene->popup_) return;
+    scene->popup_->removeEventListener(PopupAbstract::CLOSE, scene->closeListener_);
+    scene->closeListener_ = 0;
+    scene->popup_.reset();
+    // The shell replaces this scene with the menu while this handler runs.
+    scene->dispatchEventWith(PopupPause::CLICK_MENU, true);
+  });
+  addChild(popup_);
+}
+
+}  // namespace orv

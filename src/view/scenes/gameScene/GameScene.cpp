@@ -1,0 +1,417 @@
+#include "view/scenes/gameScene/GameScene.h"
+
+#include <cstdio>
+
+#include "core/GameAssetManager.h"
+#include "core/Globals.h"
+#include "core/LevelsData.h"
+#include "core/LocalStorage.h"
+#include "core/SoundController.h"
+#include "engine/IsoCamera.h"
+#include "engine/IsoEngine.h"
+#include "engine/map/IsoMap.h"
+#include "engine/map/XMLLoader.h"
+#include "engine/objects/primitives/IsoDisplayObject.h"
+#include "engine/scene/IsoLayer.h"
+#include "engine/scene/IsoScene.h"
+#include "platform/clock/FrameClock.h"
+#include "platform/clock/Timers.h"
+#include "platform/display/Stage.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/tween/Tweens.h"
+#include "view/popups/PopupAbstract.h"
+#include "view/popups/PopupDescription.h"
+#include "view/popups/PopupHint.h"
+#include "view/popups/PopupLoading.h"
+#include "view/popups/PopupPause.h"
+#include "view/popups/PopupVideo.h"
+#include "view/scenes/gameScene/LoadFailurePanel.h"
+#include "view/scenes/gameScene/UI.h"
+#include "view/scenes/gameScene/mediator/GameMediator.h"
+
+namespace orv {
+
+using namespace platform;
+
+GameScene::GameScene(LevelData levelData) : levelData_(std::move(levelData)), levelNo_(levelData_.levelNo) {}
+
+GameScene::~GameScene() {
+  Timers::instance().clearTimeoutsOf(this);
+  FrameClock::main().removeDelayedCallsOf(this);
+  if (freeCameraListener_) Globals::getInstance().removeEventListener(Globals::FREE_CAMERA_CHANGE, freeCameraListener_);
+}
+
+std::string GameScene::levelFileName(std::uint32_t levelNo) {
+  return "maps/game_level_" + std::to_string(levelNo) + ".xml";
+}
+
+void GameScene::atCleanPoint(std::function<void(GameScene&)> fn) {
+  std::weak_ptr<GameScene> weak = selfScene();
+  const unsigned generation = generation_;
+  setTimeout(
+      [weak, generation, fn = std::move(fn)] {
+        auto self = weak.lock();
+        if (self && !self->isDisposed() && self->generation_ == generation) fn(*self);
+      },
+      0, this);
+}
+
+void GameScene::init(Event* e) {
+  AbstractScene::init(e);
+  road();
+}
+
+// ---- the chapter road ----
+
+void GameScene::road() {
+  ++roadsStarted_;
+  if (Stage* st = stage()) st->setColor(0);
+  if (levelData_.moviePath) {
+    state_ = State::Movie;
+    moviePopup_ = make<PopupVideo>(*levelData_.moviePath);
+    std::weak_ptr<GameScene> weak = selfScene();
+    const unsigned generation = generation_;
+    moviePopupListener_ = moviePopup_->addEventListener(PopupAbstract::CLOSE, [weak, generation](Event&) {
+      auto self = weak.lock();
+      if (!self || self->generation_ != generation) return;
+      if (auto popup = std::move(self->moviePopup_))
+        popup->removeEventListener(PopupAbstract::CLOSE, self->moviePopupListener_);
+      self->moviePopupListener_ = 0;
+      self->showLoading();
+    });
+    addChild(moviePopup_);
+    return;
+  }
+  showLoading();
+}
+
+void GameScene::showLoading() {
+  state_ = State::Loading;
+  if (popupsContainer_) popupsContainer_->removeFromParent(true);
+  popupsContainer_ = make<AbstractSprite>();
+  addChild(popupsContainer_);
+  popupsContainer_->addChild(make<PopupLoading>(levelData_));
+
+  loader_ = make<XMLLoader>();
+  std::weak_ptr<GameScene> weak = selfScene();
+  const unsigned generation = generation_;
+  loader_->addEventListener(XMLLoader::COMPLETE, [weak, generation](Event&) {
+    if (auto self = weak.lock()) self->levelFileLoaded(generation);
+  });
+  loader_->addEventListener(XMLLoader::IO_ERROR, [weak, generation](Event&) {
+    auto self = weak.lock();
+    if (self && self->generation_ == generation) self->loadFailed("the level file cannot be read or parsed");
+  });
+  loader_->load(levelFileName(levelNo_));
+}
+
+void GameScene::levelFileLoaded(unsigned generation) {
+  if (generation != generation_ || !loader_) return;
+  GameAssetManager::instance().clearAsset();
+  std::weak_ptr<GameScene> weak = selfScene();
+  GameAssetManager::instance().loadAssets(loader_->xml(), [weak, generation] {
+    if (auto self = weak.lock()) self->levelTexturesLoaded(generation);
+  });
+}
+
+void GameScene::levelTexturesLoaded(unsigned generation) {
+  if (generation != generation_ || !loader_ || state_ != State::Loading) return;
+  Runtime::finishGarbageCollectionIfImminent(0.75);
+  Runtime::collectGarbage();
+
+  gameMediator_ = make<GameMediator>();
+  std::weak_ptr<GameScene> weak = selfScene();
+  auto listen = [&](const char* type, std::function<void(GameScene&, Event&)> fn) {
+    mediatorListeners_.emplace_back(type, gameMediator_->addEventListener(type, [weak, generation, fn](Event& ev) {
+      auto self = weak.lock();
+      if (self && self->generation_ == generation) fn(*self, ev);
+    }));
+  };
+  listen(GameMediator::MAP_COMPLETE, [](GameScene& s, Event&) { s.mapCompleted(); });
+  listen(GameMediator::SHOW_HINT_POPUP, [](GameScene& s, Event& ev) {
+    if (auto* hint = ev.dataAs<HintData>()) s.showHintPopup(*hint);
+  });
+  listen(GameMediator::SHOW_DESCRIPTION_POPUP, [](GameScene& s, Event& ev) {
+    if (auto* list = ev.dataAs<std::vector<DescriptionData>>()) s.showDescriptionPopup(*list);
+  });
+  listen(GameMediator::CLOSE_POPUPS, [](GameScene& s, Event&) { s.closePopups(); });
+
+  isoMap_ = std::make_shared<IsoMap>(gameMediator_);
+  isoMap_->addEventListener(IsoMap::COMPLETE, [weak, generation](Event&) {
+    if (auto self = weak.lock()) self->mapBuilt(generation);
+  });
+  isoEngine_ = IsoEngine::instance();
+  isoEngine_->init();
+  engineBuilt_ = true;
+  auto keepLoader = loader_;
+  if (!isoMap_->setupMapAndMediators(keepLoader->xml(), *isoEngine_) && state_ == State::Loading)
+    loadFailed("the level cannot be built");
+}
+
+void GameScene::mapBuilt(unsigned generation) {
+  if (generation != generation_ || !isoEngine_) return;
+  auto engine = isoEngine_;
+  engine->setVisible(false);
+  addChild(engine);
+
+  auto scene = engine->setActiveScene("scene1");
+  auto hero = scene ? scene->getObject("hero") : nullptr;
+  auto bkgn = scene ? scene->getLayerById("bkgn") : nullptr;
+  auto tile = hero && bkgn
+                  ? bkgn->getTile(static_cast<int>(hero->tileIndices().x), static_cast<int>(hero->tileIndices().y))
+                  : nullptr;
+  engine->setActiveScene("scene1");
+  if (!scene || !hero || !tile || !engine->camera) {
+    loadFailed(
+        "the level needs the scene \"scene1\" with the object \"hero\" "
+        "on a tile of its layer \"bkgn\"");
+    return;
+  }
+
+  auto camera = engine->camera;
+  camera->setLookAt(hero);
+  camera->setIsHandy(false);
+  camera->unlock();
+  camera->freeCamera = Globals::getInstance().freeCamera();
+  const Point offset = camera->offset();
+  camera->moveTo(-hero->x() - offset.x, -hero->y() - offset.y + tile->isoPt().z * 2);
+  camera->zoomInOut(CAMERA_ZOOM, 0);
+  camera->freeze();
+
+  engine->start();
+
+  std::weak_ptr<GameScene> weak = selfScene();
+  freeCameraListener_ = Globals::getInstance().addEventListener(Globals::FREE_CAMERA_CHANGE, [weak](Event& ev) {
+    auto self = weak.lock();
+    const bool* value = ev.dataAs<bool>();
+    if (!self || !value || !self->isoEngine_ || !self->isoEngine_->camera) return;
+    self->isoEngine_->camera->freeCamera = *value;
+  });
+
+  ui_ = make<UI>();
+  addChild(ui_);
+  uiListener_ = ui_->addEventListener(UI::CLICK_PAUSE, [weak](Event&) {
+    if (auto self = weak.lock()) self->pause();
+  });
+  if (popupsContainer_) setChildIndex(popupsContainer_, numChildren() - 1);
+
+  FrameClock::main().delayCall(
+      [weak, generation] {
+        if (auto self = weak.lock()) self->showStartButton(generation);
+      },
+      START_BUTTON_DELAY, this);
+  state_ = State::Starting;
+  SoundController::playMusic(scene->music, true);
+}
+
+void GameScene::showStartButton(unsigned generation) {
+  if (generation != generation_) return;
+  if (auto loading = loadingPopup()) loading->showStartButton();
+  if (isoEngine_) isoEngine_->updateCollisionArray();
+  std::weak_ptr<GameScene> weak = selfScene();
+  FrameClock::main().delayCall(
+      [weak, generation] {
+        if (auto self = weak.lock()) self->startGame(generation);
+      },
+      WORLD_SHOW_DELAY, this);
+}
+
+void GameScene::startGame(unsigned generation) {
+  if (generation != generation_) return;
+  if (isoEngine_) isoEngine_->setVisible(true);
+  auto loading = loadingPopup();
+  if (loading) loading->changeBkgnAlpha(LOADING_DIM_ALPHA, LOADING_DIM_TIME);
+  std::weak_ptr<GameScene> weak = selfScene();
+  popupClosedListener_ = addEventListener(PopupAbstract::CLOSE, [weak](Event&) {
+    if (auto self = weak.lock()) self->popupClosed();
+  });
+  if (loading) loading->touchActive();
+  gameStarted_ = true;
+  state_ = State::Started;
+  std::fprintf(stderr, "GameScene : startGame - chapter %u started\n", levelNo_);
+}
+
+void GameScene::loadFailed(const std::string& why) {
+  if (state_ == State::LoadFailed) return;
+  std::fprintf(stderr, "GameScene : load - chapter %u not started: %s\n", levelNo_, why.c_str());
+  state_ = State::LoadFailed;
+  // A half-built level must not run: the rules, the map and the engine's
+  // content go.
+  for (auto& [type, id] : mediatorListeners_)
+    if (gameMediator_) gameMediator_->removeEventListener(type, id);
+  mediatorListeners_.clear();
+  if (gameMediator_) gameMediator_->dispose();
+  gameMediator_.reset();
+  isoMap_.reset();
+  if (engineBuilt_ && isoEngine_) {
+    isoEngine_->dispose();
+    if (isoEngine_->parent().get() == this) removeChild(isoEngine_);
+  }
+  isoEngine_.reset();
+  engineBuilt_ = false;
+  if (!popupsContainer_) return;
+  // Nothing loads any more: no turning spinner beside the message.
+  if (auto loading = loadingPopup(); loading && loading->spinner()) loading->spinner()->setVisible(false);
+  loadFailure_ = make<LoadFailurePanel>();
+  popupsContainer_->addChild(loadFailure_);
+}
+
+// ---- during play ----
+
+void GameScene::popupClosed() {
+  if (isoEngine_ && isoEngine_->camera) isoEngine_->camera->unfreeze();
+}
+
+std::shared_ptr<PopupLoading> GameScene::loadingPopup() const {
+  if (!popupsContainer_) return nullptr;
+  for (auto& c : popupsContainer_->children())
+    if (auto p = std::dynamic_pointer_cast<PopupLoading>(c)) return p;
+  return nullptr;
+}
+
+std::shared_ptr<PopupPause> GameScene::pausePopup() const {
+  if (!popupsContainer_) return nullptr;
+  for (auto& c : popupsContainer_->children())
+    if (auto p = std::dynamic_pointer_cast<PopupPause>(c)) return p;
+  return nullptr;
+}
+
+bool GameScene::engineOnScene() const { return isoEngine_ && isoEngine_->parent().get() == this; }
+
+void GameScene::pause() {
+  if (!gameMediator_ || gameMediator_->isStoped() || !popupsContainer_) return;
+  // The loading popup is a pause popup too.
+  if (pausePopup()) return;
+  if (isoEngine_ && isoEngine_->camera) isoEngine_->camera->freeze();
+  auto popup = make<PopupPause>(levelData_);
+  std::weak_ptr<GameScene> weak = selfScene();
+  std::weak_ptr<PopupPause> weakPopup = popup;
+  const unsigned generation = generation_;
+  auto id = std::make_shared<ListenerId>(0);
+  *id = popup->addEventListener(PopupPause::CLICK_RESTART, [weak, weakPopup, generation, id](Event&) {
+    if (auto p = weakPopup.lock()) p->removeEventListener(PopupPause::CLICK_RESTART, *id);
+    auto self = weak.lock();
+    if (self && self->generation_ == generation) self->restart();
+  });
+  popupsContainer_->addChild(popup);
+}
+
+void GameScene::closePopupPause() {
+  if (!gameStarted_ || !popupsContainer_) return;
+  const auto children = popupsContainer_->children();
+  for (auto& c : children)
+    if (auto p = std::dynamic_pointer_cast<PopupPause>(c)) p->close();
+}
+
+void GameScene::showHintPopup(const HintData& hintData) {
+  if (!popupsContainer_) return;
+  if (isoEngine_ && isoEngine_->camera) isoEngine_->camera->freeze();
+  popupsContainer_->addChildAt(make<PopupHint>(hintData), 0);
+}
+
+void GameScene::showDescriptionPopup(const std::vector<DescriptionData>& descriptions) {
+  if (!popupsContainer_) return;
+  popupsContainer_->addChildAt(make<PopupDescription>(descriptions), 0);
+}
+
+void GameScene::closePopups() {
+  if (popupsContainer_) popupsContainer_->removeChildren(0, -1, true);
+}
+
+void GameScene::mapCompleted() {
+  LocalStorage::setLastPlayedLevel(static_cast<std::int32_t>(levelNo_));
+  LocalStorage::unlockLevel(levelNo_);
+  if (auto next = LevelsData::getMenuComponentData(levelNo_)) levelData_ = *next;
+  ++levelNo_;
+  if (levelNo_ <= LevelsData::menuComponentsData_arr().size() && isoEngine_) {
+    state_ = State::Fading;
+    auto cover = isoEngine_->cover(0);
+    cover->setAlpha(0);
+    fadeCover_ = cover;
+    auto fade = FrameClock::main().tween(cover, FADE_TIME, "easeInOut");
+    fade->fadeTo(1);
+    std::weak_ptr<GameScene> weak = selfScene();
+    fade->onComplete = [weak] {
+      // The teardown empties the clock that runs this tween: it waits for a
+      // clean point.
+      if (auto self = weak.lock())
+        self->atCleanPoint([](GameScene& s) {
+          auto cover = s.fadeCover_.lock();
+          s.reload();
+          if (cover) cover->removeFromParent(true);
+        });
+    };
+    return;
+  }
+  state_ = State::GameOver;
+  // Raised from the rules' own timer, whose mediator the shell's scene change
+  // disposes.
+  atCleanPoint([](GameScene& s) { s.dispatchEventWith(GAME_OVER, true); });
+}
+
+void GameScene::restart() {
+  atCleanPoint([](GameScene& s) { s.reload(); });
+}
+
+void GameScene::reload() {
+  auto keep = selfScene();
+  clear();
+  road();
+}
+
+// ---- teardown ----
+
+void GameScene::clear() {
+  auto keep = selfScene();
+  ++generation_;
+  if (gameMediator_)
+    for (auto& [type, id] : mediatorListeners_) gameMediator_->removeEventListener(type, id);
+  mediatorListeners_.clear();
+  if (ui_ && uiListener_) ui_->removeEventListener(UI::CLICK_PAUSE, uiListener_);
+  uiListener_ = 0;
+  if (popupClosedListener_) removeEventListener(PopupAbstract::CLOSE, popupClosedListener_);
+  popupClosedListener_ = 0;
+  // Only this scene's own listener: others of the setting stay.
+  if (freeCameraListener_) Globals::getInstance().removeEventListener(Globals::FREE_CAMERA_CHANGE, freeCameraListener_);
+  freeCameraListener_ = 0;
+
+  FrameClock::main().purge();
+  tween::killAll(true);
+
+  if (engineBuilt_ && isoEngine_) {
+    isoEngine_->dispose();
+    if (isoEngine_->parent().get() == this) removeChild(isoEngine_);
+  }
+  isoEngine_.reset();
+  engineBuilt_ = false;
+
+  if (gameMediator_) gameMediator_->dispose();
+  gameMediator_.reset();
+  isoMap_.reset();
+  loader_.reset();
+
+  if (ui_) ui_->removeFromParent(true);
+  ui_.reset();
+  if (popupsContainer_) popupsContainer_->removeFromParent(true);
+  popupsContainer_.reset();
+  loadFailure_.reset();
+  if (moviePopup_) {
+    moviePopup_->removeEventListener(PopupAbstract::CLOSE, moviePopupListener_);
+    moviePopup_->removeFromParent(true);
+  }
+  moviePopup_.reset();
+  moviePopupListener_ = 0;
+
+  gameStarted_ = false;
+  state_ = State::Idle;
+
+  SoundController::stopVoices();
+  SoundController::stopMusic(true);
+}
+
+void GameScene::stage_removedFromStageHandler(Event* e) {
+  clear();
+  AbstractScene::stage_removedFromStageHandler(e);
+}
+
+}  // namespace orv

@@ -1,0 +1,145 @@
+#pragma once
+// One scene with a tile layer "bkgn" on a stage, placeholder frame textures in a shared asset
+// manager, a mediator that records what it is sent, the effect sounds the tiles play, and the
+// clock moved by hand one frame at a time.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Root.h"
+#include "core/SoundController.h"
+#include "engine/mediator/Mediator.h"
+#include "engine/objects/tiles/Tile.h"
+#include "engine/scene/IsoLayer.h"
+#include "engine/scene/IsoScene.h"
+#include "platform/clock/Timers.h"
+#include "platform/armature/WorldClock.h"
+#include "platform/assets/AssetManager.h"
+#include "platform/clock/FrameClock.h"
+#include "platform/display/Stage.h"
+#include "platform/tween/Tweens.h"
+
+namespace objtest {
+
+using namespace orv;
+using orv::platform::Point;
+
+class RecordingMediator : public Mediator {
+ public:
+  std::vector<Message> log;
+  void recive(const std::string&, Message& msg) override { log.push_back(msg); }
+  std::vector<Message> withOrder(const char* order) const {
+    std::vector<Message> out;
+    for (auto& m : log)
+      if (m.isString(msgkey::order, order)) out.push_back(m);
+    return out;
+  }
+  std::vector<Message> masks() const { return withOrder(Tile::CHANGE_ARRAY_COLLISION); }
+};
+
+// Any object that sends messages of a test's making to the tiles it is given.
+class Poster : public IsoDisplayObject {
+ public:
+  using IsoDisplayObject::IsoDisplayObject;
+  void post(const std::shared_ptr<IsoDisplayObject>& to, Message msg) {
+    msg.setObject(msgkey::sender, selfIso());
+    to->recive(msg);
+  }
+};
+
+inline Message checkedMsg(bool checked, const char* order = "switch - change state") {
+  Message m;
+  m.set(msgkey::checked, checked);
+  if (order) m.set(msgkey::order, order);
+  return m;
+}
+
+inline void resetClocks() {
+  orv::platform::tween::killAll(false);
+  orv::platform::Timers::instance().reset();
+  orv::platform::FrameClock::main().purge();
+  orv::platform::WorldClock::clock()->clear();
+  orv::SoundController::shutdown();
+}
+
+class ObjectFixture : public ::testing::Test {
+ protected:
+  // Frame sequences the tests use: prefix and count.
+  static constexpr std::pair<const char*, int> kFrames[] = {
+      {"walkMarker", 2}, {"rootsBlocked", 6}, {"rootsUnblocked", 4}, {"collapse", 5}, {"trapAnim", 4},
+      {"explosion", 5},  {"tileDestroy", 5},  {"tileRebuild", 3},    {"tileIdle", 2}, {"snake", 10}};
+  static constexpr const char* kSounds[] = {"sBreakCrystal", "sShowTileGarden", "sDestroyTileDesert", "sShowTileDesert",
+                                            "customSound"};
+
+  void SetUp() override {
+    resetClocks();
+    assets_ = std::make_unique<orv::platform::AssetManager>(2);
+    char name[96];
+    for (auto [prefix, n] : kFrames)
+      for (int i = 1; i <= n; ++i) {
+        std::snprintf(name, sizeof name, "%s%04d", prefix, i);
+        assets_->addTexture(name, orv::platform::Texture::empty());
+      }
+    for (const char* t : {"crystalBase", "crystalGlow", "trap3", "piece"})
+      assets_->addTexture(t, orv::platform::Texture::empty());
+    Root::setAssets(assets_.get());
+    const std::string wav = std::string(ORV_TEST_APP_DIR) + "/assets/sounds/01_1.wav";
+    for (const char* s : kSounds) SoundController::soundsFX().addSound(s, wav);
+
+    scene = orv::platform::make<IsoScene>("scene1", 0, orv::platform::Rectangle(), 1);
+    layer = IsoLayer::create("bkgn", 5, 5, 32, 32, scene);
+    scene->addLayer(layer);
+    stage = orv::platform::make<orv::platform::Stage>(800, 800);
+    scene->setPosition(400, 200);
+    stage->addChild(scene);
+    poster = std::make_shared<Poster>("poster", Point(4, 4), 0, layer);
+  }
+  void TearDown() override {
+    if (stage) stage->removeChildren(0, -1, true);
+    layer.reset();
+    scene.reset();
+    stage.reset();
+    mediator.reset();
+    Root::setAssets(nullptr);
+    resetClocks();
+  }
+
+  // Puts the object on the layer (as a tile or not) and makes it a mate of the mediator.
+  template <class T>
+  std::shared_ptr<T> place(std::shared_ptr<T> o, bool asTile = true) {
+    if (asTile)
+      layer->addTile2(o);
+    else
+      layer->addObject(o);
+    mediator->addMate(o);
+    return o;
+  }
+
+  void frame(double dt = 0.02) {
+    orv::platform::Timers::instance().advanceBy(dt * 1000);
+    orv::platform::FrameClock::main().advanceTime(dt);
+    orv::platform::tween::advanceAll(dt);
+    layer->advanceTime(dt);
+  }
+  void run(double seconds, double dt = 0.02) {
+    for (int i = 0, n = static_cast<int>(seconds / dt + 0.5); i < n; ++i) frame(dt);
+  }
+  // The effects that play now; stops them, so that the next look sees only new ones.
+  std::vector<std::string> takeSounds() {
+    auto ids = SoundController::soundsFX().playingIds();
+    SoundController::soundsFX().stopAll();
+    return ids;
+  }
+
+  std::unique_ptr<orv::platform::AssetManager> assets_;
+  std::shared_ptr<IsoScene> scene;
+  std::shared_ptr<IsoLayer> layer;
+  std::shared_ptr<orv::platform::Stage> stage;
+  std::shared_ptr<RecordingMediator> mediator = std::make_shared<RecordingMediator>();
+  std::shared_ptr<Poster> poster;
+};
+
+}  // namespace objtest

@@ -1,0 +1,214 @@
+#pragma once
+// A small board for the puzzle objects: one scene with a floor layer "bkgn" of plain tiles on a
+// stage of its own (objects run their set-up), a mediator that records what it is sent and
+// passes the remove-listener order on as the rules do, frame textures under the names the
+// objects look up, the effect sounds of the sound table, and time moved by hand.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Root.h"
+#include "core/SoundController.h"
+#include "engine/mediator/Mediator.h"
+#include "engine/objects/tiles/Tile.h"
+#include "engine/objects/walkable/Hero.h"
+#include "engine/scene/IsoLayer.h"
+#include "engine/scene/IsoScene.h"
+#include "platform/clock/Timers.h"
+#include "platform/armature/WorldClock.h"
+#include "platform/assets/AssetManager.h"
+#include "platform/clock/FrameClock.h"
+#include "platform/display/Stage.h"
+#include "platform/tween/Tweens.h"
+#include "support/Clocks.h"
+
+namespace supertest {
+
+using namespace orv;
+using orv::platform::Point;
+
+class RecordingMediator : public Mediator {
+ public:
+  struct Entry {
+    std::string id;
+    Message msg;
+  };
+  std::vector<Entry> log;
+  void recive(const std::string& id, Message& msg) override {
+    log.push_back({id, msg});
+    if (msg.isString(msgkey::order, IsoDisplayObject::REMOVE_LISTENER)) notifyAll(msg);
+  }
+  std::vector<std::string> orders() const {
+    std::vector<std::string> out;
+    for (auto& e : log) out.push_back(e.msg.getString(msgkey::order).value_or(""));
+    return out;
+  }
+};
+
+// Keeps every message it is given.
+class Recorder : public IsoDisplayObject {
+ public:
+  using IsoDisplayObject::IsoDisplayObject;
+  std::vector<Message> got;
+  void recive(Message& msg) override {
+    IsoDisplayObject::recive(msg);
+    got.push_back(msg);
+  }
+  std::vector<bool> checks() const {
+    std::vector<bool> out;
+    for (auto& m : got)
+      if (auto c = m.getBool(msgkey::checked)) out.push_back(*c);
+    return out;
+  }
+};
+
+// Sends a message in the shape a sender of the given class would.
+template <class Base>
+class Poker : public Base {
+ public:
+  using Base::Base;
+  void poke(Message msg, IsoDisplayObject& to) {
+    msg.setObject(msgkey::sender, this->selfIso());
+    to.recive(msg);
+  }
+};
+
+inline void resetTime() {
+  orv::test::resetClocks();
+  orv::SoundController::shutdown();
+}
+
+class SuperBoard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetTime();
+    assets_ = std::make_unique<orv::platform::AssetManager>(2);
+    for (const char* p :
+         {"walkMarker", "fall", "explosion", "swing", "energyAnim", "energyLoop", "maskOpen", "maskClosed",
+          "maskOpening", "maskClosing", "sunPhase", "tutorialMarkerCreate", "tutorialMarkerLoop"})
+      addFrames(p, 4);
+    addFrames("block", 10);
+    for (const char* n : {"pic",
+                          "body0",
+                          "body1",
+                          "body2",
+                          "hud0",
+                          "hud1",
+                          "hud2",
+                          "hud3",
+                          "hud4",
+                          "glow0",
+                          "glow1",
+                          "glow2",
+                          "board0",
+                          "board1",
+                          "board2",
+                          "runeOn",
+                          "runeOff",
+                          "lampOn",
+                          "lampOff",
+                          "cap",
+                          "gardenTotemEyes_Blue",
+                          "gardenTotemEyes_Red",
+                          "gardenTotemEyes_Green",
+                          "gardenTotemEyes_Yellow"})
+      assets_->addTexture(n, orv::platform::Texture::fromColor(8, 8, 0xffffffff));
+    orv::Root::setAssets(assets_.get());
+    // The effects of the sound table, so that a test can tell which one plays.
+    for (const auto& row : SoundController::soundTable())
+      if (row.channel == SoundController::Channel::Effects)
+        SoundController::soundsFX().addSound(row.id,
+                                             std::string(ORV_TEST_APP_DIR) + "/assets/sounds/" + row.file + ".wav");
+    stage_ = orv::platform::make<orv::platform::Stage>(1000, 1000);
+    scene = orv::platform::make<IsoScene>("scene1", 0, orv::platform::Rectangle(), 1);
+    layer = IsoLayer::create("bkgn", 5, 5, 32, 32, scene);
+    scene->addLayer(layer);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 5; ++x) {
+        auto t = std::make_shared<Tile>("t" + std::to_string(x) + "_" + std::to_string(y), Point(x, y), 0, layer);
+        layer->addTile2(t);
+        mediator->addMate(t);
+      }
+    scene->setPosition(500, 300);
+    stage_->addChild(scene);
+  }
+  void TearDown() override {
+    if (mediator) mediator->dispose();
+    if (scene) scene->removeFromParent(true);
+    scene.reset();
+    layer.reset();
+    stage_.reset();
+    orv::Root::setAssets(nullptr);
+    resetTime();
+  }
+
+  void addFrames(const std::string& prefix, int n) {
+    char name[96];
+    for (int i = 1; i <= n; ++i) {
+      std::snprintf(name, sizeof name, "%s%04d", prefix.c_str(), i);
+      assets_->addTexture(name, orv::platform::Texture::fromColor(16, 16, 0xffffffff));
+    }
+  }
+  std::shared_ptr<Tile> tile(int x, int y) {
+    return std::dynamic_pointer_cast<Tile>(layer->getObject("t" + std::to_string(x) + "_" + std::to_string(y)));
+  }
+  // Puts an object on the layer (it comes onto the stage and sets itself up) as a mate.
+  template <class T>
+  std::shared_ptr<T> place(const std::shared_ptr<T>& o, bool mate = true) {
+    layer->addObject(o);
+    if (mate) mediator->addMate(o);
+    return o;
+  }
+  std::shared_ptr<Recorder> listenTo(IsoDisplayObject& o, const std::string& id = "rec") {
+    auto r = std::make_shared<Recorder>(id, Point(0, 0), 0, layer);
+    layer->addObject(r);
+    mediator->addMate(r);
+    o.addListener(r);
+    return r;
+  }
+  std::shared_ptr<Hero> addHero(Point at) {
+    hero = std::make_shared<Hero>("hero", at, 0, layer, 10, "game object - hero", 0, "");
+    layer->addObject(hero);
+    mediator->addMate(hero);
+    return hero;
+  }
+
+  void frame(double dt = 0.02) {
+    orv::platform::Timers::instance().advanceBy(dt * 1000);
+    orv::platform::FrameClock::main().advanceTime(dt);
+    orv::platform::tween::advanceAll(dt);
+    if (layer) layer->advanceTime(dt);
+  }
+  void run(double seconds, double dt = 0.02) {
+    for (int i = 0, n = static_cast<int>(seconds / dt + 0.5); i < n; ++i) frame(dt);
+  }
+  // The effects that started since the last call, in name order.
+  static std::vector<std::string> sounds() {
+    auto ids = SoundController::soundsFX().playingIds();
+    SoundController::soundsFX().stopAll();
+    return ids;
+  }
+  static Message order(const char* o) {
+    Message m;
+    m.set(msgkey::order, o);
+    return m;
+  }
+  static Message checked(bool v, const char* o = nullptr) {
+    Message m;
+    m.set(msgkey::checked, v);
+    if (o) m.set(msgkey::order, o);
+    return m;
+  }
+
+  std::unique_ptr<orv::platform::AssetManager> assets_;
+  std::shared_ptr<orv::platform::Stage> stage_;
+  std::shared_ptr<RecordingMediator> mediator = std::make_shared<RecordingMediator>();
+  std::shared_ptr<IsoScene> scene;
+  std::shared_ptr<IsoLayer> layer;
+  std::shared_ptr<Hero> hero;
+};
+
+}  // namespace supertest
