@@ -77,16 +77,8 @@ Root::~Root() {
 
 void Root::start(TexturePtr bkgnTexture, AssetManager* assets) {
   setAssets(assets);
-  const double g = Globals::scaleFactor();
-  const double W = Globals::screenWidth(), H = Globals::screenHeight();
-  setClipRect(Rectangle{-W / g / 2, -H / g / 2, W / g, H / g});
-  if (Stage* st = stage()) {
-    st->setAlpha(0.999);
-    setPosition(st->stageWidth() / 2, st->stageHeight() / 2);
-  } else {
-    setPosition(W / 2, H / 2);
-  }
-  setScale(g);
+  if (Stage* st = stage()) st->setAlpha(0.999);
+  fit();
 
   splashTexture_ = bkgnTexture ? bkgnTexture : Texture::empty();
   splash_ = make<Image>(splashTexture_);
@@ -111,6 +103,15 @@ void Root::start(TexturePtr bkgnTexture, AssetManager* assets) {
     });
   }
   setUpNativeAppListeners();
+}
+
+void Root::fit() {
+  const double g = Globals::scaleFactor();
+  const double W = Globals::screenWidth(), H = Globals::screenHeight();
+  setClipRect(Rectangle{-W / g / 2, -H / g / 2, W / g, H / g});
+  if (Stage* st = stage()) setPosition(st->stageWidth() / 2, st->stageHeight() / 2);
+  else setPosition(W / 2, H / 2);
+  setScale(g);
 }
 
 void Root::onProgress(double ratio) {

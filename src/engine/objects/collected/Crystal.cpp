@@ -1,6 +1,7 @@
 #include "engine/objects/collected/Crystal.h"
 
 #include "core/SoundController.h"
+#include "engine/objects/movable/platforms/Platform.h"
 #include "engine/objects/switches/Switch.h"
 #include "engine/scene/IsoLayer.h"
 #include "platform/clock/FrameClock.h"
@@ -48,8 +49,8 @@ void Crystal::recive(Message& msg) {
     // Switching on and switching off both start it.
     SoundController::soundsFX().play("sClearLevel");
     if (crystal_mc_ && !picked_) crystal_mc_->play();
-  } else if (sender && sender->isTile() && msg.isString(msgkey::state, PLATFORM_MOVING) && !isVisible_) {
-    // Only the platforms report this state; they are tiles.
+  } else if (std::dynamic_pointer_cast<Platform>(sender) && msg.isString(msgkey::state, Platform::MOVING) &&
+             !isVisible_) {
     isVisible_ = true;
     tween::to(keep, FADE_IN_S, {{"autoAlpha", 1}});
   }

@@ -16,8 +16,6 @@ class Crystal : public IsoDisplayObject {
  public:
   static constexpr const char* PICK_CRYSTAL = "crystal pick crystal";
   static constexpr const char* PICKED = "crystal was picked";
-  // The state a platform reports while it moves.
-  static constexpr const char* PLATFORM_MOVING = "platform moving";
   // Between the end of the animation and the pick order, seconds.
   static constexpr double PICK_DELAY_S = 0.25;
   // A hidden crystal's fade in, seconds.

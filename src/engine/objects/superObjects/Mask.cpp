@@ -2,8 +2,8 @@
 
 #include "core/SoundController.h"
 #include "engine/objects/superObjects/FloorSwitchTest.h"
-#include "platform/clock/Timers.h"
 #include "platform/clock/FrameClock.h"
+#include "platform/clock/Timers.h"
 #include "view/misc/MovieClipExtended.h"
 
 namespace orv {

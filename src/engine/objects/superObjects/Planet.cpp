@@ -5,8 +5,8 @@
 #include "core/SoundController.h"
 #include "engine/objects/extended/Image2D.h"
 #include "engine/scene/IsoLayer.h"
-#include "platform/clock/Timers.h"
 #include "platform/clock/FrameClock.h"
+#include "platform/clock/Timers.h"
 #include "platform/tween/Tweens.h"
 
 namespace orv {

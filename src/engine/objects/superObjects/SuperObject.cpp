@@ -2,8 +2,8 @@
 
 #include "core/SoundController.h"
 #include "engine/IsoCamera.h"
-#include "platform/clock/Timers.h"
 #include "platform/clock/FrameClock.h"
+#include "platform/clock/Timers.h"
 #include "view/misc/MovieClipExtended.h"
 
 namespace orv {
@@ -44,8 +44,9 @@ void SuperObject::swapAnim(const std::shared_ptr<MovieClipExtended>& mc) {
     currentAnim_->stop();
     currentAnim_->removeFromParent();
   }
-  currentAnim_ = mc;
-  if (!mc) return;
+  // An animation swapped out on the stage was disposed as it left: it is not shown again.
+  currentAnim_ = mc && !mc->isDisposed() ? mc : nullptr;
+  if (!currentAnim_) return;
   animContainer_->addChild(mc);
   mc->setCurrentFrame(0);
   mc->play();

@@ -1,15 +1,11 @@
 #include "engine/objects/tiles/Crystals.h"
 
 #include "core/SoundController.h"
-#include "platform/clock/Timers.h"
+#include "engine/objects/superObjects/bellAndMasterSound/Bell.h"
 #include "platform/clock/FrameClock.h"
+#include "platform/clock/Timers.h"
 #include "platform/tween/Tweens.h"
 #include "view/misc/MovieClipExtended.h"
-
-#if __has_include("engine/objects/superObjects/bellAndMasterSound/Bell.h")
-#include "engine/objects/superObjects/bellAndMasterSound/Bell.h"
-#define ORV_CRYSTALS_KNOW_BELLS 1
-#endif
 
 namespace orv {
 
@@ -23,13 +19,9 @@ Crystals::Crystals(const std::string& id, Point tileIndices, int offsetY, const 
 
 Crystals::~Crystals() = default;
 
-bool Crystals::isBell(const IsoDisplayObject& sender) const {
-#ifdef ORV_CRYSTALS_KNOW_BELLS
+bool Crystals::isBell(const IsoDisplayObject& sender) {
+  // The small bell is a bell too.
   return dynamic_cast<const Bell*>(&sender) != nullptr;
-#else
-  (void)sender;
-  return false;
-#endif
 }
 
 void Crystals::addExplosion(const std::string& prefix, Point offset, unsigned fps) {

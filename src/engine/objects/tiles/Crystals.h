@@ -35,10 +35,9 @@ class Crystals : public TileTwoStates {
 
  protected:
   void stage_removedFromStageHandler(platform::Event* e) override;
-  // Whether the sender is a bell (the small bell is one too).
-  virtual bool isBell(const IsoDisplayObject& sender) const;
 
  private:
+  static bool isBell(const IsoDisplayObject& sender);
   void shatter();
   void destroy();
 

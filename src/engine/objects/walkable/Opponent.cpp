@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/SoundController.h"
+#include "engine/objects/movable/MovableObject.h"
 #include "engine/objects/walkable/Hero.h"
 #include "engine/scene/IsoLayer.h"
 #include "engine/scene/IsoScene.h"
@@ -66,9 +67,16 @@ void Opponent::startWalking() {
 
 void Opponent::checkCollisionWithOtherWalkable() {
   auto keep = selfWalker();
-  auto hero = heroRef();
-  if (!hero || !heroInMyScene(*hero)) return;
-  if (hero->lastTileIndices() == nextTileIndices_ || hero->tileIndices() == tileIndices_) collision(hero);
+  // Every match counts, the hero's and then each dragged tile's.
+  if (auto hero = heroRef(); hero && heroInMyScene(*hero) &&
+                             (hero->lastTileIndices() == nextTileIndices_ || hero->tileIndices() == tileIndices_))
+    collision(hero);
+  const std::string myScene = sceneIdOf(*this);
+  for (auto& listener : listeners()) {
+    if (isDisposed()) return;
+    auto dragged = std::dynamic_pointer_cast<MovableObject>(listener);
+    if (dragged && sceneIdOf(*dragged) == myScene && dragged->tileIndices() == nextTileIndices_) collision(dragged);
+  }
 }
 
 }  // namespace orv

@@ -12,6 +12,7 @@
 #include "engine/IsoEngine.h"
 #include "engine/map/file/IsoMapCreatorFromXML.h"
 #include "engine/objects/anims/BreakableElements.h"
+#include "engine/objects/superObjects/bellAndMasterSound/Bell.h"
 #include "engine/objects/tiles/Crystals.h"
 #include "engine/objects/tiles/DestructibleTile.h"
 #include "engine/objects/tiles/DestructibleTileType2.h"
@@ -22,10 +23,10 @@
 #include "engine/scene/IsoLayer.h"
 #include "engine/scene/IsoScene.h"
 #include "platform/app/Application.h"
-#include "platform/clock/Timers.h"
 #include "platform/armature/WorldClock.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/clock/FrameClock.h"
+#include "platform/clock/Timers.h"
 #include "platform/display/Sprite.h"
 #include "platform/tween/Tweens.h"
 #include "view/misc/MovieClipExtended.h"
@@ -35,15 +36,6 @@ namespace {
 using namespace orv;
 using orv::platform::Point;
 namespace fs = std::filesystem;
-
-// Rung by the object called "bell" (the bells are another family's).
-class RungCrystals : public Crystals {
- public:
-  using Crystals::Crystals;
-
- protected:
-  bool isBell(const IsoDisplayObject& sender) const override { return sender.id() == "bell"; }
-};
 
 class TileVariantGalleryTest : public ::testing::Test {
  protected:
@@ -111,9 +103,9 @@ TEST_F(TileVariantGalleryTest, EachKindInItsStates) {
   IsoMapCreatorFromXML reader;
   ASSERT_TRUE(reader.create(doc_, engine));
   layer_ = engine.getSceneById("scene1")->getLayerById("bkgn");
-  // A formation a stand-in bell can ring, beside the one from the file.
-  auto rung = std::make_shared<RungCrystals>("rung", Point(5, 2), 0, layer_, MaskDirection(0, 0, 0, 0, 0),
-                                             MaskDirection(1, 1, 1, 1, 0), 0);
+  // A second formation beside the one from the file, to be rung.
+  auto rung = std::make_shared<Crystals>("rung", Point(5, 2), 0, layer_, MaskDirection(0, 0, 0, 0, 0),
+                                         MaskDirection(1, 1, 1, 1, 0), 0);
   rung->addBase("garden_crystals_base", Point(-20, 60));
   rung->addGlow("garden_crystals_glow", Point(-35, 73));
   rung->addExplosion("garden_crystals_explosion", Point(-40, 68), 10);
@@ -138,7 +130,7 @@ TEST_F(TileVariantGalleryTest, EachKindInItsStates) {
   EXPECT_FALSE(hidden->visible());
 
   auto poster = std::make_shared<IsoDisplayObject>("poster", Point(0, 0), 0, layer_);
-  auto bell = std::make_shared<IsoDisplayObject>("bell", Point(0, 0), 0, layer_);
+  auto bell = std::make_shared<Bell>("bell", Point(0, 0), 0, layer_, false, 0);
   auto post = [&](const std::shared_ptr<IsoDisplayObject>& from, const std::string& to, Message m) {
     m.setObject(msgkey::sender, from);
     layer_->getObject(to)->recive(m);

@@ -1,8 +1,8 @@
 #include "engine/objects/superObjects/bellAndMasterSound/Bell.h"
 
 #include "engine/objects/superObjects/FloorSwitchTest.h"
-#include "platform/clock/Timers.h"
 #include "platform/clock/FrameClock.h"
+#include "platform/clock/Timers.h"
 #include "view/misc/MovieClipExtended.h"
 
 namespace orv {

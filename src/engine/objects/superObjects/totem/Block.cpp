@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/SoundController.h"
-#include "platform/clock/Timers.h"
 #include "platform/clock/FrameClock.h"
+#include "platform/clock/Timers.h"
 #include "platform/tween/Tweens.h"
 #include "view/misc/MovieClipExtended.h"
 

@@ -2,17 +2,16 @@
 
 #include <cmath>
 
-#include "platform/core/Numbers.h"
-
 namespace orv {
 
 using namespace platform;
 
 std::string TotemForMasks::eyeTexture(const Block& block, std::size_t face) {
   if (face >= block.eyesArr.size()) return "";
-  const double colour = num::toNumber(block.eyesArr[face]);
-  if (!(colour >= 0) || colour >= static_cast<double>(EYES.size()) || colour != std::floor(colour)) return "";
-  return EYES[static_cast<std::size_t>(colour)];
+  // Only a colour number written as one (a list index) names a colour: "", "01" or "x" do not.
+  const std::string& colour = block.eyesArr[face];
+  if (colour.size() != 1 || colour[0] < '0' || colour[0] >= '0' + static_cast<int>(EYES.size())) return "";
+  return EYES[static_cast<std::size_t>(colour[0] - '0')];
 }
 
 std::shared_ptr<Block> TotemForMasks::addBodyContent(const std::string& id, std::vector<std::string> listenersArr,

@@ -93,6 +93,27 @@ TEST_F(DecorationsTest, BackgroundAnimationWithOneOrNoPlace) {
   EXPECT_EQ(orv::platform::Timers::instance().pendingCount(), 0u);
 }
 
+TEST_F(DecorationsTest, ARunEndedBeforeTheStageStartsNoSecondCycle) {
+  auto anim = std::make_shared<BackgroundAnimation>("early", Point(0, 0), 0, layer, std::vector<Point>{{1, 1}, {2, 2}},
+                                                    1);
+  anim->addSnakeContent("snake", Point(0, 0), 20);
+  // The level is built and its clock runs a while before the world goes on the stage.
+  for (int i = 0; i < 40; ++i) orv::platform::FrameClock::main().advanceTime(0.02);
+  ASSERT_TRUE(anim->bkgnAnim()->isComplete());
+  place(anim, false);
+  EXPECT_EQ(orv::platform::Timers::instance().pendingCount(), 1u);
+  std::vector<std::size_t> visits;
+  for (int i = 0; i < 400; ++i) {
+    const std::size_t before = anim->positionInArr();
+    const double x = anim->x();
+    frame();
+    if (anim->positionInArr() != before || anim->x() != x) visits.push_back(anim->positionInArr());
+  }
+  // Runs of 0.5 s and waits of 1 s: about five in 8 s, one at a time.
+  EXPECT_GE(visits.size(), 5u);
+  EXPECT_LE(visits.size(), 6u);
+}
+
 TEST_F(DecorationsTest, BreakableElementsStillDriftBreakAndStartAgainElsewhere) {
   std::vector<BreakableElements::Position> runs{{Point(10, 5), Point(1, 0), 2}, {Point(-4, 6), Point(0, -0.5), 1}};
   auto deco = std::make_shared<BreakableElements>("deco", Point(0, 0), 0, layer, runs, 0);

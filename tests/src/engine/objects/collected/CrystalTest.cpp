@@ -1,6 +1,7 @@
 // The crystal: which senders start it, one pick order a quarter second after its animation ends,
 // its bob that stops with the animation, fading in on a platform's move, and its height.
 #include "engine/objects/collected/Crystal.h"
+#include "engine/objects/movable/platforms/Platform.h"
 #include "engine/objects/switches/Switch.h"
 #include "src/engine/objects/switches/SwitchBoard.h"
 #include "view/misc/MovieClipExtended.h"
@@ -112,15 +113,26 @@ TEST_F(CrystalTest, AHiddenCrystalFadesInWhenAPlatformStartsMoving) {
       {"platform moving", false, true},
       {"platfrom standing", false, false},
       {"platform moving", true, true},
+      {"from a plain tile", false, false},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(std::string(k.state) + (k.visibleBefore ? " visible" : " hidden"));
     TearDown();
     SetUp();
     auto c = addCrystal(k.visibleBefore);
-    auto platform = place(std::make_shared<Tile>("platform", Point(3, 3), 0, layer));
+    const MaskDirection none(0, 0, 0, 0, 0);
+    auto platform = place(std::make_shared<Platform>("platform", Point(3, 3), 0, layer, 0, 0, true, none, none));
+    auto tile = place(std::make_shared<Tile>("plain", Point(4, 4), 0, layer));
+    const bool fromTile = std::string(k.state) == "from a plain tile";
     Message m;
-    m.setObject(msgkey::sender, platform);
+    m.setObject(msgkey::sender, fromTile ? std::static_pointer_cast<IsoDisplayObject>(tile) : platform);
+    if (fromTile) {
+      m.set(msgkey::state, Platform::MOVING);
+      c->recive(m);
+      run(0.3);
+      EXPECT_FALSE(c->visible());
+      continue;
+    }
     m.set(msgkey::state, k.state);
     c->recive(m);
     run(0.3);

@@ -97,6 +97,11 @@ TEST_F(Sky, MeteorFallsOnceFromItsSourceAndExplodes) {
   EXPECT_EQ(rec->got[0].getBool(msgkey::checked), true);
   EXPECT_TRUE(rec->got[0].isString(msgkey::order, CHANGE));
   EXPECT_EQ(mediator->orders(), std::vector<std::string>{"flash screen"});
+  // The rules' request falls again, with the animations the first fall disposed.
+  meteor->destroy();
+  run(1);
+  EXPECT_EQ(mediator->orders().size(), 2u);
+  EXPECT_EQ(meteor->currentAnim(), nullptr);
 }
 
 TEST_F(Sky, MeteorWithoutAnimationsStillFallsAndReports) {

@@ -23,6 +23,7 @@
 #include "platform/clock/FrameClock.h"
 #include "platform/display/Stage.h"
 #include "platform/tween/Tweens.h"
+#include "support/Clocks.h"
 
 namespace supertest {
 
@@ -76,10 +77,7 @@ class Poker : public Base {
 };
 
 inline void resetTime() {
-  orv::platform::tween::killAll(false);
-  orv::platform::Timers::instance().reset();
-  orv::platform::FrameClock::main().purge();
-  orv::platform::WorldClock::clock()->clear();
+  orv::test::resetClocks();
   orv::SoundController::shutdown();
 }
 

@@ -2,6 +2,8 @@
 // then the sound, the explosion, the glow's lighting and the formation gone), further rings shatter
 // again, other bell messages do nothing, other senders get the two-state handling.
 #include "../ObjectFixture.h"
+#include "engine/objects/superObjects/bellAndMasterSound/Bell.h"
+#include "engine/objects/superObjects/bellAndMasterSound/SmallBell.h"
 #include "engine/objects/tiles/Crystals.h"
 #include "view/misc/MovieClipExtended.h"
 
@@ -12,38 +14,43 @@ namespace {
 const MaskDirection kStanding(0, 0, 0, 0, 0);
 const MaskDirection kShattered(1, 0, 1, 0, 0);
 
-// Takes the object called "bell" for a bell, so that the formation can be rung without the bell
-// classes themselves.
-class RungCrystals : public Crystals {
+// A bell's messages as the formation sees them, sent on the bell's behalf.
+template <class B>
+class Ringer : public B {
  public:
-  using Crystals::Crystals;
-
- protected:
-  bool isBell(const IsoDisplayObject& sender) const override { return sender.id() == "bell"; }
+  using B::B;
+  void post(const std::shared_ptr<IsoDisplayObject>& to, Message msg) {
+    msg.setObject(msgkey::sender, this->selfIso());
+    to->recive(msg);
+  }
 };
 
 class CrystalsTest : public ObjectFixture {
  protected:
   void SetUp() override {
     ObjectFixture::SetUp();
-    bell = std::make_shared<Poster>("bell", Point(3, 3), 0, layer);
-    crystals = std::make_shared<RungCrystals>("crystals", Point(2, 2), 0, layer, kStanding, kShattered, 2);
+    bell = std::make_shared<Ringer<Bell>>("bell", Point(3, 3), 0, layer, false, 0);
+    smallBell = std::make_shared<Ringer<SmallBell>>("smallBell", Point(3, 2), 0, layer, false, 0);
+    crystals = std::make_shared<Crystals>("crystals", Point(2, 2), 0, layer, kStanding, kShattered, 2);
     crystals->addBase("crystalBase", Point(-20, 60));
     crystals->addGlow("crystalGlow", Point(-20, 60));
     crystals->addExplosion("explosion", Point(-30, 60), 10);
     place(crystals);
   }
-  std::shared_ptr<Poster> bell;
-  std::shared_ptr<RungCrystals> crystals;
+  std::shared_ptr<Ringer<Bell>> bell;
+  std::shared_ptr<Ringer<SmallBell>> smallBell;
+  std::shared_ptr<Crystals> crystals;
 };
 
 TEST_F(CrystalsTest, ARingShattersAfterTheDelayMaskFirstThenSoundAndPictures) {
   bell->post(crystals, checkedMsg(false));
   Message ringing;
-  ringing.set(msgkey::state, "bell ringing");
-  bell->post(crystals, ringing);
+  ringing.set(msgkey::state, Bell::RINGING);
+  smallBell->post(crystals, ringing);
+  smallBell->post(crystals, checkedMsg(false));
   run(3);
-  EXPECT_TRUE(mediator->masks().empty()) << "checked false or no checked: nothing";
+  EXPECT_TRUE(mediator->masks().empty()) << "checked false or no checked: nothing, not even the two-state handling";
+  EXPECT_TRUE(crystals->isVisible());
 
   bell->post(crystals, checkedMsg(true));
   run(1.98);

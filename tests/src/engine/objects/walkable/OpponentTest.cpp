@@ -3,6 +3,7 @@
 // sound's volume, and paths too short to patrol or a hero missing from its listeners.
 #include <cmath>
 
+#include "engine/objects/movable/MovableObject.h"
 #include "engine/objects/walkable/OpponentPointToPoint.h"
 #include "src/engine/objects/switches/SwitchBoard.h"
 
@@ -117,6 +118,25 @@ TEST_F(OpponentTest, TheHeroOnItsNextPointMakesItAngryOnceThenItWaits) {
   h->move({0, 1});
   run(0.3);
   ASSERT_EQ(h->tileIndices(), Point(1, 1));
+  run(1.5);
+  EXPECT_EQ(e->tileIndices(), Point(2, 0));
+}
+
+TEST_F(OpponentTest, ADraggedTileItListensToOnItsNextTileSendsItBackWithoutAnger) {
+  addHero({4, 4});
+  auto e = addEnemy({0, 0}, {{0, 0}, {1, 0}, {2, 0}}, 5000);
+  auto dragged = place(std::make_shared<MovableObject>("dragged", Point(1, 0), 0, layer), false);
+  e->addListener(dragged);
+  e->changeDirection();
+  e->autoMove();
+  frame();
+  EXPECT_EQ(e->state(), WalkableObject::COLLIDING);
+  EXPECT_EQ(e->count("block_rb_start"), 0u);
+  EXPECT_FALSE(playing("sEnemyAngry"));
+  run(0.3);
+  EXPECT_EQ(e->tileIndices(), Point(0, 0));
+  // Dragged away: the next retry goes through.
+  dragged->setTileIndices({3, 3});
   run(1.5);
   EXPECT_EQ(e->tileIndices(), Point(2, 0));
 }

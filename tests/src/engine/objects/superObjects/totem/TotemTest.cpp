@@ -257,6 +257,11 @@ TEST_F(Totems, MaskTotemSendsAllAnglesAtTheEndAndShowsTheEyesOfTheFace) {
   }
   EXPECT_EQ(TotemForMasks::eyeTexture(*blocks[1], 1), "gardenTotemEyes_Red");
   EXPECT_EQ(TotemForMasks::eyeTexture(*blocks[1], 9), "");
+  // A file without eyes gives one empty text, which names no colour.
+  auto plain = t->addBodyContent("plain", {}, "block", 10, 10, Point(0, 0), 12, true, "", "", 1, {"", "01", "3"});
+  EXPECT_EQ(plain->eyes(), nullptr);
+  EXPECT_EQ(TotemForMasks::eyeTexture(*plain, 1), "");
+  EXPECT_EQ(TotemForMasks::eyeTexture(*plain, 2), "gardenTotemEyes_Yellow");
 }
 
 }  // namespace
