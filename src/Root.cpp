@@ -1,5 +1,6 @@
 #include "Root.h"
 
+#include "consts/EmbededParticlesAssets.h"
 #include "core/Globals.h"
 #include "core/LevelsData.h"
 #include "core/LocalStorage.h"
@@ -15,10 +16,6 @@
 #include "utils/ProgressBar.h"
 #include "view/scenes/AbstractScene.h"
 #include "view/scenes/MovieScene.h"
-#if __has_include("consts/EmbededParticlesAssets.h")
-#include "consts/EmbededParticlesAssets.h"
-#define ORV_HAS_PARTICLE_TABLE 1
-#endif
 
 namespace orv {
 
@@ -107,9 +104,7 @@ void Root::onProgress(double ratio) {
 
 void Root::setup() {
   LevelsData::init();
-#ifdef ORV_HAS_PARTICLE_TABLE
   EmbededParticlesAssets::init();
-#endif
   SoundController::init();
   SoundController::setMuteMusic(LocalStorage::music());
   SoundController::setSoundMute(LocalStorage::sounds());

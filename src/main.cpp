@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "GameState.h"
 #include "Orrinvale.h"
 #include "Root.h"
 #include "platform/app/Application.h"
+#include "platform/app/ProcessState.h"
 #include "platform/core/Log.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/store/LocalStore.h"
@@ -76,6 +78,8 @@ int main(int argc, char** argv) {
       rc = app.run();
     }
   }
-  Application::destroy();
+  // The run's process-wide state ends here, the game's first.
+  resetGameState();
+  resetProcessState();
   return rc;
 }

@@ -1,8 +1,8 @@
 // Start-up on the generated pack, scene switching order, life cycle and the back key.
 #include <algorithm>
 
-#include "ShellFixture.h"
 #include "Orrinvale.h"
+#include "ShellFixture.h"
 #include "core/LevelsData.h"
 #include "platform/clock/FrameClock.h"
 #include "platform/runtime/Runtime.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Root.h"
+#include "core/GameAssetManager.h"
 #include "engine/data/TriggerData.h"
 #include "engine/map/file/ElementBuilders.h"
 #include "engine/objects/extended/Image2D.h"
@@ -254,7 +254,7 @@ void buildTotemKind(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLaye
 }
 
 platform::TexturePtr textureNamed(const std::string& name) {
-  auto* a = Root::assets();
+  auto* a = GameAssetManager::shared();
   // The asset manager says the one line for a name it does not have; without one, say it here.
   if (!a)
     platform::logWarning("IsoMapCreatorFromXML : planet - texture not found - %s (no asset manager)", name.c_str());
