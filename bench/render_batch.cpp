@@ -1,6 +1,11 @@
 // CPU cost per frame of traversing and batching a layer of 5,000 images of one atlas, without a
-// backend (pure traversal and batching) and with the GL backend on the headless driver.
+// backend (pure traversal and batching) and with the GL backend on the headless driver; and the
+// whole headless frame as the game runs it, handed to the driver at its end, so that the
+// software rasteriser's work is in the figure, beside SDL2's own renderer drawing the same
+// sprites on the same driver.
 #include <benchmark/benchmark.h>
+
+#include <SDL.h>
 
 #include <cstdlib>
 
@@ -61,5 +66,70 @@ void BM_BatchWithGLHeadless(benchmark::State& state) {
   Application::destroy();
 }
 BENCHMARK(BM_BatchWithGLHeadless)->Unit(benchmark::kMicrosecond);
+
+// One headless frame of the loop (draw and flush): in steady state each frame waits for the
+// rasteriser to take the one before, so the time per frame includes its drawing.
+void BM_FrameWithGLHeadlessFlushed(benchmark::State& state) {
+  AppConfig cfg;
+  cfg.headless = true;
+  cfg.width = 960;
+  cfg.height = 640;
+  Application& app = Application::create(cfg);
+  if (!app.init()) {
+    state.SkipWithError("no GL on this machine");
+    Application::destroy();
+    return;
+  }
+  fillLayer(app.stage(), 960, 640);
+  app.step(0.02);
+  for (auto _ : state) app.step(0.02);
+  int w = 0, h = 0;
+  benchmark::DoNotOptimize(app.readPixels(w, h));  // the last frame is really drawn
+  Application::destroy();
+}
+BENCHMARK(BM_FrameWithGLHeadlessFlushed)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The reference: SDL2's renderer drawing 5,000 sprites of one 256 x 256 texture with the same
+// positions and rotations, presented each frame, on the same offscreen driver.
+void BM_FrameWithSdlRenderer(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    state.SkipWithError("no video");
+    return;
+  }
+  SDL_Window* win = SDL_CreateWindow("ref", 0, 0, 960, 640, SDL_WINDOW_HIDDEN);
+  SDL_Renderer* r = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+  if (!r) {
+    state.SkipWithError("no SDL renderer");
+    if (win) SDL_DestroyWindow(win);
+    SDL_Quit();
+    return;
+  }
+  SDL_Texture* tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 256, 256);
+  std::vector<std::uint8_t> px(256 * 256 * 4, 255);
+  SDL_UpdateTexture(tex, nullptr, px.data(), 256 * 4);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  auto frame = [&] {
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    for (int i = 0; i < IMAGES; ++i) {
+      SDL_Rect src{(i % 16) * 16, (i / 16 % 16) * 16, 16, 16};
+      SDL_FRect dst{static_cast<float>((i * 37) % 960), static_cast<float>((i * 53) % 640), 16, 16};
+      SDL_FPoint pivot{0, 0};
+      SDL_RenderCopyExF(r, tex, &src, &dst, i * 0.001 * 57.29577951308232, &pivot, SDL_FLIP_NONE);
+    }
+    SDL_RenderPresent(r);
+  };
+  frame();
+  for (auto _ : state) frame();
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(r, &info);
+  state.SetLabel(info.name ? info.name : "?");
+  SDL_DestroyTexture(tex);
+  SDL_DestroyRenderer(r);
+  SDL_DestroyWindow(win);
+  SDL_Quit();
+}
+BENCHMARK(BM_FrameWithSdlRenderer)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

@@ -63,10 +63,16 @@ Orrinvale::Orrinvale(Application& app, const std::string& analyticsPropertyId)
   root_ = make<Root>();
   app_.stage().addChild(root_);
   root_->start(splash, assets_.get());
+  // A resized window is fitted again, as at start-up.
+  resizeListener_ = app_.stage().addEventListener(Event::RESIZE, [this](Event&) {
+    Globals::init(stageInfo(app_), ASSET_SCALE_FACTOR);
+    if (root_) root_->fit();
+  });
   app_.start();
 }
 
 Orrinvale::~Orrinvale() {
+  app_.stage().removeEventListener(Event::RESIZE, resizeListener_);
   if (root_) root_->removeFromParent(true);
   root_.reset();
   SoundController::shutdown();

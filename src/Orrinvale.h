@@ -32,6 +32,7 @@ class Orrinvale {
   platform::Application& app_;
   std::unique_ptr<platform::AssetManager> assets_;
   std::shared_ptr<Root> root_;
+  platform::ListenerId resizeListener_ = 0;
   platform::Analytics analytics_;
 };
 

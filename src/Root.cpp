@@ -1,5 +1,6 @@
 #include "Root.h"
 
+#include "consts/EmbededParticlesAssets.h"
 #include "core/Globals.h"
 #include "core/LevelsData.h"
 #include "core/LocalStorage.h"
@@ -17,10 +18,6 @@
 #include "view/scenes/MovieScene.h"
 #include "view/scenes/gameScene/GameScene.h"
 #include "view/scenes/menuScene/MenuScene.h"
-#if __has_include("consts/EmbededParticlesAssets.h")
-#include "consts/EmbededParticlesAssets.h"
-#define ORV_HAS_PARTICLE_TABLE 1
-#endif
 
 namespace orv {
 
@@ -77,16 +74,8 @@ Root::~Root() {
 
 void Root::start(TexturePtr bkgnTexture, AssetManager* assets) {
   setAssets(assets);
-  const double g = Globals::scaleFactor();
-  const double W = Globals::screenWidth(), H = Globals::screenHeight();
-  setClipRect(Rectangle{-W / g / 2, -H / g / 2, W / g, H / g});
-  if (Stage* st = stage()) {
-    st->setAlpha(0.999);
-    setPosition(st->stageWidth() / 2, st->stageHeight() / 2);
-  } else {
-    setPosition(W / 2, H / 2);
-  }
-  setScale(g);
+  if (Stage* st = stage()) st->setAlpha(0.999);
+  fit();
 
   splashTexture_ = bkgnTexture ? bkgnTexture : Texture::empty();
   splash_ = make<Image>(splashTexture_);
@@ -113,6 +102,15 @@ void Root::start(TexturePtr bkgnTexture, AssetManager* assets) {
   setUpNativeAppListeners();
 }
 
+void Root::fit() {
+  const double g = Globals::scaleFactor();
+  const double W = Globals::screenWidth(), H = Globals::screenHeight();
+  setClipRect(Rectangle{-W / g / 2, -H / g / 2, W / g, H / g});
+  if (Stage* st = stage()) setPosition(st->stageWidth() / 2, st->stageHeight() / 2);
+  else setPosition(W / 2, H / 2);
+  setScale(g);
+}
+
 void Root::onProgress(double ratio) {
   if (progressBar_) progressBar_->setRatio(ratio);
   // The queue's last report is 1; a ratio a rounding step short of it still ends the start-up,
@@ -136,9 +134,7 @@ void Root::onProgress(double ratio) {
 
 void Root::setup() {
   LevelsData::init();
-#ifdef ORV_HAS_PARTICLE_TABLE
   EmbededParticlesAssets::init();
-#endif
   SoundController::init();
   SoundController::setMuteMusic(LocalStorage::music());
   SoundController::setSoundMute(LocalStorage::sounds());

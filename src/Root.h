@@ -49,6 +49,8 @@ class Root : public platform::Sprite {
 
   // Called once by the main class: `bkgnTexture` is the splash, `assets` holds the start-up queue.
   void start(platform::TexturePtr bkgnTexture, platform::AssetManager* assets);
+  // Centres, scales and clips to the screen that Globals describes (start-up, and after a resize).
+  void fit();
   // Empties the frame clock and ends every tween first; then swaps the shown scene.
   void showScene(std::shared_ptr<AbstractScene> scene);
   void showMenuScene();

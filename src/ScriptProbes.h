@@ -1,16 +1,14 @@
 #pragma once
-// What a scripted headless run can check of the game: the scene shown, the
-// chapter road's state, the top popup, the hero, the menu's focus.
+// What a scripted headless run can check of the game: the scene shown, the chapter road's state,
+// the top popup, the hero, the menu's focus.
 #include "HeadlessScript.h"
 
 namespace orv {
 
 //   scene      menu | game | movie | none
-//   state      the chapter road: movie | loading | starting | started | fading
-//   | gameover |
+//   state      the chapter road: movie | loading | starting | started | fading | gameover |
 //              loadfailed | idle (or "-" outside a chapter)
-//   popup      the topmost popup of the scene shown: loading | pause | hint |
-//   caption | failure |
+//   popup      the topmost popup of the scene shown: loading | pause | hint | caption | failure |
 //              settings | video | none
 //   chapter    the chapter number played (or "-")
 //   hero       walking | standing (or "-")

@@ -8,11 +8,13 @@
 #include <optional>
 #include <string>
 
+#include "GameState.h"
 #include "HeadlessScript.h"
 #include "Orrinvale.h"
 #include "Root.h"
 #include "ScriptProbes.h"
 #include "platform/app/Application.h"
+#include "platform/app/ProcessState.h"
 #include "platform/core/Log.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/store/LocalStore.h"
@@ -89,7 +91,8 @@ int main(int argc, char** argv) {
       if (!cfg.screenshot.empty() && !app.saveScreenshot(cfg.screenshot)) rc = 1;
     } else if (cfg.headless && cfg.frames > 0) {
       // The headless driver, frame by frame, so that a frame in the middle can be written too.
-      for (frame = 1; frame <= cfg.frames; ++frame) {
+      // A quit request (SIGINT, SIGTERM) ends the run after its frame, like the window's.
+      for (frame = 1; frame <= cfg.frames && !app.quitRequested(); ++frame) {
         app.step(1.0 / Application::FRAME_RATE);
         if (frame == shotAt && !cfg.screenshot.empty()) {
           std::string path = withSuffix(cfg.screenshot, frame);
@@ -101,6 +104,8 @@ int main(int argc, char** argv) {
       rc = app.run();
     }
   }
-  Application::destroy();
+  // The run's process-wide state ends here, the game's first.
+  resetGameState();
+  resetProcessState();
   return rc;
 }

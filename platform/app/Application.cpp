@@ -2,17 +2,24 @@
 
 #include <SDL.h>
 
+#include <SDL_opengles2.h>
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <string>
+#include <thread>
 #include <utility>
 
 #include "platform/app/Screenshot.h"
+#include "platform/assets/AssetManager.h"
 #include "platform/clock/Timers.h"
 #include "platform/core/Log.h"
 #include "platform/render/GLBackend.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/render/Painter.h"
 #include "platform/tween/Tweens.h"
 
@@ -37,7 +44,40 @@ bool parseInt(std::string_view s, int& out, int lo, int hi) {
 
 constexpr double HEADLESS_STEP = 0.02;  // one frame at 50 fps
 
+// The software GL driver starts one rasteriser thread per core: on a shared or large machine
+// that is many threads for a small window. Keep a few unless the user chose.
+constexpr unsigned SOFTWARE_RASTER_THREADS = 4;
+
+void limitSoftwareRasterThreads() {
+  if (std::getenv("LP_NUM_THREADS")) return;
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::string n = std::to_string(std::min(cores, SOFTWARE_RASTER_THREADS));
+  setenv("LP_NUM_THREADS", n.c_str(), 0);
+}
+
 int SDLCALL sdlEventFilter(void* userdata, SDL_Event* e) { return appEventFilter(userdata, e); }
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ORV_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORV_ASAN 1
+#endif
+#endif
+
+// Under the leak checker: the GL stack keeps a few allocations for the life of the process, and
+// SDL unloads it before the check at exit, so those leaks name no module and no suppression can
+// match them. Loaded once more here and never unloaded, the modules stay known by name.
+void keepGlModulesLoaded() {
+#ifdef ORV_ASAN
+  static bool done = false;
+  if (done) return;
+  done = true;
+  for (const char* lib : {"libEGL.so.1", "libEGL_mesa.so.0", "libGLESv2.so.2", "libglapi.so.0",
+                          "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/x86_64-linux-gnu/dri/kms_swrast_dri.so"})
+    dlopen(lib, RTLD_LAZY | RTLD_NODELETE);
+#endif
+}
 
 }  // namespace
 
@@ -132,6 +172,8 @@ void Application::destroy() {
 }
 
 Application::Application(const AppConfig& config) : config_(config), gfx_(std::make_unique<Gfx>()) {
+  // --assets names the application folder for everything that reads from it.
+  if (!config_.appDir.empty()) Runtime::setApplicationDirectory(config_.appDir);
   if (!(config_.density > 0) || !std::isfinite(config_.density)) config_.density = 1;
   if (config_.headless) config_.manualClock = true;
   config_.width = std::max(1, config_.width);
@@ -163,6 +205,8 @@ Application::~Application() {
 
 bool Application::init() {
   if (gfx_->backend) return true;
+  limitSoftwareRasterThreads();
+  keepGlModulesLoaded();
   if (config_.headless) {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     if (!std::getenv("SDL_AUDIODRIVER")) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
@@ -207,21 +251,31 @@ bool Application::init() {
     return false;
   }
   painter_ = std::make_unique<Painter>(gfx_->backend.get());
+  // Pictures larger than a texture may be are refused before they are decoded.
+  GLint maxTexture = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+  if (maxTexture > 0) setMaxPictureSide(maxTexture);
   updateMetrics();
   SDL_SetEventFilter(sdlEventFilter, this);
   if (keepAwake_) SDL_DisableScreenSaver();
   return true;
 }
 
-void Application::updateMetrics() {
+void Application::updateMetrics(bool announce) {
   if (!gfx_->window) return;
   int pw = 0, ph = 0;
   SDL_GL_GetDrawableSize(gfx_->window, &pw, &ph);
+  const int oldW = screenW_, oldH = screenH_;
   if (pw > 0 && ph > 0) {
     screenW_ = pw;
     screenH_ = ph;
   }
   stage_->setStageSize(screenW_, screenH_);
+  // Layouts fitted to the old size listen for this to fit again.
+  if (announce && (screenW_ != oldW || screenH_ != oldH)) {
+    StagePtr stage = stage_;
+    stage->dispatchEventWith(Event::RESIZE, false, Point(screenW_, screenH_));
+  }
 }
 
 Painter& Application::painter() { return *painter_; }
@@ -259,7 +313,7 @@ void Application::handleSdlEvent(const void* ev) {
       // Focus changes are not deactivation; only hiding the window is.
       if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) setActive(false);
       else if (e.window.event == SDL_WINDOWEVENT_RESTORED) setActive(true);
-      else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateMetrics();
+      else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateMetrics(true);
       break;
     case SDL_KEYDOWN:
       if (!e.key.repeat && (e.key.keysym.sym == SDLK_AC_BACK || e.key.keysym.sym == SDLK_ESCAPE)) backKey();
@@ -326,7 +380,10 @@ void Application::setKeepAwake(bool v) {
 
 void Application::setBackgroundColor(std::uint32_t rgb) { stage_->setColor(rgb); }
 
-void Application::quit() { running_ = false; }
+void Application::quit() {
+  running_ = false;
+  quitRequested_ = true;
+}
 
 void Application::step(double seconds, bool draw) {
   if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
@@ -357,7 +414,10 @@ void Application::renderNow() {
 }
 
 void Application::present() {
-  // Headless nobody looks at the window: keep the frame in the back buffer for read-back.
+  // Headless nobody looks at the window: keep the frame in the back buffer for read-back, but
+  // hand the frame's work to the driver, which would otherwise queue frame after frame (a
+  // software driver holds every queued frame's memory until something flushes).
+  if (config_.headless && gfx_->backend) glFlush();
   if (config_.headless || !gfx_->window) return;
   SDL_GL_SwapWindow(gfx_->window);
   gfx_->frameDrawn = false;
@@ -379,7 +439,7 @@ bool Application::saveScreenshot(const std::string& pngPath) {
 
 int Application::run() {
   if (!gfx_->backend && !init()) return 1;
-  running_ = true;
+  running_ = !quitRequested_;
   if (config_.headless) {
     for (int i = 0; running_ && (config_.frames == 0 || i < config_.frames); ++i) {
       step(HEADLESS_STEP);

@@ -27,7 +27,7 @@ struct AppConfig {
   int frames = 0;                 // headless: frames to run (0: until quit)
   std::string screenshot;         // headless: PNG written after the last frame
   std::string dataDir;            // store folder ("" : SDL's preference path)
-  std::string appDir;             // application folder with assets/ and maps/
+  std::string appDir;             // application folder with assets/ and maps/ (given: the runtime's)
   double density = 1;             // screen density (pixels per point)
   bool manualClock = false;       // tests: time moves only by step()
   bool vsync = false;
@@ -53,7 +53,10 @@ class Application : public EventDispatcher {
   bool init();
   // Runs the loop until quit (or, headless, the configured frames); returns the exit code.
   int run();
+  // Ends the loop after the current frame. The system's quit request (the window closed, SIGINT,
+  // SIGTERM) calls it, in a window and headless alike.
   void quit();
+  bool quitRequested() const { return quitRequested_; }
 
   // One frame of exactly `seconds` (tests and headless): events, timers, clocks, enter-frame,
   // and drawing when `draw` is true.
@@ -105,7 +108,9 @@ class Application : public EventDispatcher {
   void setActive(bool active);
   void runFrame(double seconds, bool draw);
   void present();
-  void updateMetrics();
+  // With `announce`, a changed size raises Event::RESIZE on the stage (data: the Point of the new
+  // screen size in pixels).
+  void updateMetrics(bool announce = false);
   void backKey();
   friend int appEventFilter(void*, void*);
 
@@ -118,6 +123,7 @@ class Application : public EventDispatcher {
   double frameRate_ = FRAME_RATE, elapsedSec_ = 0;
   int screenW_ = 0, screenH_ = 0;
   bool lastBackPrevented_ = false;
+  bool quitRequested_ = false;
 };
 
 }  // namespace orv::platform

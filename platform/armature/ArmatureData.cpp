@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <nlohmann/json.hpp>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/core/JsonRead.h"
 #include "platform/core/Log.h"
@@ -53,6 +53,10 @@ struct Fail {
   std::string msg;
 };
 
+using limits = CharacterLimits;
+
+void checkChildArmatures(const SkeletonData& sk, const std::unordered_map<std::string, std::size_t>& armatureAt);
+
 // A keyframe's time: `time` in seconds, else `frame` at the frame rate.
 double keyTime(const json& k, double frameRate) {
   if (auto t = k.find("time"); t != k.end() && t->is_number()) return std::max(0.0, num(k, "time", 0));
@@ -73,7 +77,8 @@ ArmatureData parseArmature(const json& a, double frameRate) {
     BoneTransform rest;
   };
   std::vector<RawBone> raw;
-  std::map<std::string, std::size_t> byName;
+  std::unordered_map<std::string, std::size_t> byName;
+  if (bonesIt->size() > limits::BONES) throw Fail{ad.name + ": more than " + std::to_string(limits::BONES) + " bones"};
   for (const auto& b : *bonesIt) {
     if (!b.is_object()) throw Fail{ad.name + ": bone is not an object"};
     RawBone rb{str(b, "name"), str(b, "parent"), transform(b)};
@@ -81,33 +86,43 @@ ArmatureData parseArmature(const json& a, double frameRate) {
       throw Fail{ad.name + ": bone without a name or twice: " + rb.name};
     raw.push_back(std::move(rb));
   }
-  std::vector<int> state(raw.size(), 0);  // 0 new, 1 visiting, 2 placed
-  std::map<std::string, int> placed;
-  std::function<void(std::size_t)> place = [&](std::size_t i) {
-    if (state[i] == 2) return;
-    if (state[i] == 1) throw Fail{ad.name + ": bone parents form a cycle at " + raw[i].name};
-    state[i] = 1;
-    int parent = -1;
-    if (!raw[i].parent.empty()) {
-      auto it = byName.find(raw[i].parent);
-      if (it == byName.end()) throw Fail{ad.name + ": unknown parent bone " + raw[i].parent};
-      place(it->second);
-      parent = placed[raw[i].parent];
+  // Parents first, in file order otherwise. The chain above a bone is walked without recursion:
+  // a file may list a long chain child first.
+  std::vector<int> placedAt(raw.size(), -1);
+  std::vector<char> visiting(raw.size(), 0);
+  std::vector<std::size_t> chain;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    chain.clear();
+    for (std::size_t at = i; placedAt[at] < 0;) {
+      if (visiting[at]) throw Fail{ad.name + ": bone parents form a cycle at " + raw[at].name};
+      visiting[at] = 1;
+      chain.push_back(at);
+      if (raw[at].parent.empty()) break;
+      auto it = byName.find(raw[at].parent);
+      if (it == byName.end()) throw Fail{ad.name + ": unknown parent bone " + raw[at].parent};
+      at = it->second;
     }
-    state[i] = 2;
-    placed[raw[i].name] = static_cast<int>(ad.bones.size());
-    ad.bones.push_back({raw[i].name, parent, raw[i].rest});
+    for (auto c = chain.rbegin(); c != chain.rend(); ++c) {
+      int parent = raw[*c].parent.empty() ? -1 : placedAt[byName.at(raw[*c].parent)];
+      placedAt[*c] = static_cast<int>(ad.bones.size());
+      ad.bones.push_back({raw[*c].name, parent, raw[*c].rest});
+    }
+  }
+  auto boneIndex = [&](const std::string& n) {
+    auto it = byName.find(n);
+    return it == byName.end() ? -1 : placedAt[it->second];
   };
-  for (std::size_t i = 0; i < raw.size(); ++i) place(i);
 
   // Slots, in drawing order.
   if (auto slotsIt = a.find("slots"); slotsIt != a.end() && slotsIt->is_array()) {
+    if (slotsIt->size() > limits::SLOTS) throw Fail{ad.name + ": more than " + std::to_string(limits::SLOTS) + " slots"};
+    std::unordered_set<std::string> slotNames;
     for (const auto& s : *slotsIt) {
       if (!s.is_object()) throw Fail{ad.name + ": slot is not an object"};
       SlotData sd;
       sd.name = str(s, "name");
-      if (sd.name.empty() || ad.slotIndex(sd.name) >= 0) throw Fail{ad.name + ": slot without a name or twice"};
-      sd.bone = ad.boneIndex(str(s, "bone"));
+      if (sd.name.empty() || !slotNames.insert(sd.name).second) throw Fail{ad.name + ": slot without a name or twice"};
+      sd.bone = boneIndex(str(s, "bone"));
       if (sd.bone < 0) throw Fail{ad.name + ": slot " + sd.name + " names no bone"};
       sd.z = num(s, "z", static_cast<double>(ad.slots.size()));
       sd.displayIndex = toIndex(num(s, "displayIndex", 0));
@@ -131,14 +146,24 @@ ArmatureData parseArmature(const json& a, double frameRate) {
     }
   }
   std::stable_sort(ad.slots.begin(), ad.slots.end(), [](const SlotData& x, const SlotData& y) { return x.z < y.z; });
+  std::unordered_map<std::string, int> slotAt;
+  for (std::size_t i = 0; i < ad.slots.size(); ++i) slotAt.emplace(ad.slots[i].name, static_cast<int>(i));
+  auto slotIndex = [&](const std::string& n) {
+    auto it = slotAt.find(n);
+    return it == slotAt.end() ? -1 : it->second;
+  };
 
   // Animations.
   if (auto animsIt = a.find("animations"); animsIt != a.end() && animsIt->is_array()) {
+    if (animsIt->size() > limits::ANIMATIONS)
+      throw Fail{ad.name + ": more than " + std::to_string(limits::ANIMATIONS) + " animations"};
+    std::unordered_set<std::string> animNames;
     for (const auto& an : *animsIt) {
       if (!an.is_object()) throw Fail{ad.name + ": animation is not an object"};
       AnimationData anim;
       anim.name = str(an, "name");
-      if (anim.name.empty() || ad.animation(anim.name)) throw Fail{ad.name + ": animation without a name or twice"};
+      if (anim.name.empty() || !animNames.insert(anim.name).second)
+        throw Fail{ad.name + ": animation without a name or twice"};
       if (auto l = an.find("loop"); l != an.end() && l->is_boolean()) anim.loop = l->get<bool>();
       anim.boneTracks.resize(ad.bones.size());
       anim.displayTracks.resize(ad.slots.size());
@@ -146,7 +171,7 @@ ArmatureData parseArmature(const json& a, double frameRate) {
       double lastKey = 0;
       if (auto bt = an.find("bones"); bt != an.end() && bt->is_object()) {
         for (const auto& [boneName, keys] : bt->items()) {
-          int bi = ad.boneIndex(boneName);
+          int bi = boneIndex(boneName);
           if (bi < 0 || !keys.is_array()) {
             logWarning("armature %s/%s: unknown bone track %s", ad.name.c_str(), anim.name.c_str(), boneName.c_str());
             continue;
@@ -160,7 +185,7 @@ ArmatureData parseArmature(const json& a, double frameRate) {
       }
       if (auto st = an.find("slots"); st != an.end() && st->is_object()) {
         for (const auto& [slotName, keys] : st->items()) {
-          int si = ad.slotIndex(slotName);
+          int si = slotIndex(slotName);
           if (si < 0 || !keys.is_array()) {
             logWarning("armature %s/%s: unknown slot track %s", ad.name.c_str(), anim.name.c_str(), slotName.c_str());
             continue;
@@ -234,35 +259,77 @@ std::shared_ptr<const SkeletonData> SkeletonData::parse(const std::string& text,
   if (!(sk->atlasScale > 0)) sk->atlasScale = 1;
   auto arms = j.find("armatures");
   if (arms == j.end() || !arms->is_array() || arms->empty()) return fail("skeleton.json: no armatures");
+  if (arms->size() > limits::ARMATURES)
+    return fail("skeleton.json: more than " + std::to_string(limits::ARMATURES) + " armatures");
   try {
+    std::unordered_map<std::string, std::size_t> armatureAt;
     for (const auto& a : *arms) {
       if (!a.is_object()) throw Fail{"armature is not an object"};
       auto ad = parseArmature(a, sk->frameRate);
-      if (sk->armature(ad.name)) throw Fail{"armature twice: " + ad.name};
+      if (!armatureAt.emplace(ad.name, sk->armatures.size()).second) throw Fail{"armature twice: " + ad.name};
       sk->armatures.push_back(std::move(ad));
     }
-    // Child armatures must exist and must not contain their own ancestors.
-    std::function<void(const ArmatureData&, std::set<std::string>&)> visit = [&](const ArmatureData& ad,
-                                                                              std::set<std::string>& path) {
-      if (!path.insert(ad.name).second) throw Fail{"child armatures form a cycle at " + ad.name};
-      for (const auto& s : ad.slots)
-        for (const auto& d : s.displays)
-          if (d.type == DisplayData::Type::Armature) {
-            const ArmatureData* child = sk->armature(d.name);
-            if (!child) throw Fail{ad.name + ": unknown child armature " + d.name};
-            visit(*child, path);
-          }
-      path.erase(ad.name);
-    };
-    for (const auto& ad : sk->armatures) {
-      std::set<std::string> path;
-      visit(ad, path);
-    }
+    checkChildArmatures(*sk, armatureAt);
   } catch (const Fail& f) {
     return fail(f.msg);
   }
   return sk;
 }
+
+namespace {
+// Child armatures must exist and must not contain their own ancestors; building one must not
+// nest deeper or make more instances than the limits allow (an armature that shows the next one
+// twice, forty deep, would ask for 2^40). One memoised walk without recursion: each armature's
+// depth and instance count are worked out once.
+void checkChildArmatures(const SkeletonData& sk, const std::unordered_map<std::string, std::size_t>& armatureAt) {
+  const std::size_t n = sk.armatures.size();
+  std::vector<std::vector<std::size_t>> children(n);
+  for (std::size_t i = 0; i < n; ++i)
+    for (const auto& s : sk.armatures[i].slots)
+      for (const auto& d : s.displays)
+        if (d.type == DisplayData::Type::Armature) {
+          auto it = armatureAt.find(d.name);
+          if (it == armatureAt.end()) throw Fail{sk.armatures[i].name + ": unknown child armature " + d.name};
+          children[i].push_back(it->second);
+        }
+  enum : char { NEW, OPEN, DONE };
+  std::vector<char> state(n, NEW);
+  std::vector<std::size_t> depth(n, 1), instances(n, 1);
+  struct Frame {
+    std::size_t armature, next;
+  };
+  std::vector<Frame> stack;
+  for (std::size_t root = 0; root < n; ++root) {
+    if (state[root] == DONE) continue;
+    stack.push_back({root, 0});
+    state[root] = OPEN;
+    while (!stack.empty()) {
+      Frame& f = stack.back();
+      if (f.next < children[f.armature].size()) {
+        const std::size_t c = children[f.armature][f.next++];
+        if (state[c] == OPEN) throw Fail{"child armatures form a cycle at " + sk.armatures[c].name};
+        if (state[c] == NEW) {
+          state[c] = OPEN;
+          stack.push_back({c, 0});
+        }
+        continue;
+      }
+      const std::size_t a = f.armature;
+      for (std::size_t c : children[a]) {
+        depth[a] = std::max(depth[a], depth[c] + 1);
+        instances[a] = std::min(instances[a] + instances[c], limits::INSTANCES + 1);
+      }
+      if (depth[a] > limits::NESTING)
+        throw Fail{sk.armatures[a].name + ": child armatures nest deeper than " + std::to_string(limits::NESTING)};
+      if (instances[a] > limits::INSTANCES)
+        throw Fail{sk.armatures[a].name + ": builds more than " + std::to_string(limits::INSTANCES) + " armatures"};
+      state[a] = DONE;
+      stack.pop_back();
+    }
+  }
+}
+}  // namespace
+
 
 namespace {
 // The value of a track at `time`: the end keys outside it, a blend of the two keys around it

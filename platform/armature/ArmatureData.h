@@ -1,6 +1,7 @@
 #pragma once
 // The parsed skeleton of a character file (FORMAT.md): armatures with bones, slots and
 // animations. Plain data, validated on parse, shared by every armature built from it.
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <optional>
@@ -8,6 +9,14 @@
 #include <vector>
 
 namespace orv::platform {
+
+// What a character file may ask for; a file over a limit is refused with the reason. The game's
+// characters use a few dozen of each.
+struct CharacterLimits {
+  static constexpr std::size_t ARMATURES = 256, BONES = 2048, SLOTS = 2048, ANIMATIONS = 2048;
+  // Child armatures inside child armatures, and armatures made when one is built.
+  static constexpr std::size_t NESTING = 16, INSTANCES = 512;
+};
 
 // x, y in points, rotation in degrees (clockwise on screen), scales as factors.
 struct BoneTransform {

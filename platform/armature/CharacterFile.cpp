@@ -24,8 +24,9 @@ std::shared_ptr<const CharacterFile> CharacterFile::parse(const void* bytes, std
   auto xml = zip->text(file->skeleton->atlasFrames);
   if (!png || !xml) return fail("atlas entries missing");
   if (decodePicture) {
-    auto data = loadTextureDataFromMemory(png->data(), png->size(), file->skeleton->atlasScale);
-    if (!data) return fail("atlas picture does not decode");
+    std::string why;
+    auto data = loadTextureDataFromMemory(png->data(), png->size(), file->skeleton->atlasScale, &why);
+    if (!data) return fail("atlas picture refused: " + why);
     file->atlas = TextureAtlas::fromXml(*xml, Texture::fromData(std::move(data)));
     if (!file->atlas) return fail("atlas frame list does not parse");
   }

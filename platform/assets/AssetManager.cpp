@@ -8,6 +8,7 @@
 #include <cmath>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "platform/core/Log.h"
@@ -64,17 +65,59 @@ std::shared_ptr<TextureData> fromSurface(SDL_Surface* loaded, double scale) {
 
 }  // namespace
 
-std::shared_ptr<TextureData> loadTextureData(const std::string& path, double scale) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return nullptr;
-  return fromSurface(IMG_Load(path.c_str()), scale);
+namespace {
+
+std::shared_ptr<TextureData> decode(const std::uint8_t* bytes, std::size_t size, double scale, bool tgaByName,
+                                    std::string* why) {
+  auto fail = [&](std::string reason) -> std::shared_ptr<TextureData> {
+    if (why) *why = std::move(reason);
+    return nullptr;
+  };
+  if (!bytes || size == 0) return fail("empty");
+  if (size > MAX_PICTURE_FILE_BYTES) return fail(std::to_string(size) + " bytes is more than a picture may have");
+  const auto header = readPictureHeader(bytes, size, tgaByName);
+  if (!header) return fail("not a picture of a known kind");
+  const std::int64_t side = maxPictureSide();
+  if (header->width <= 0 || header->height <= 0 || header->width > side || header->height > side ||
+      header->width * header->height > MAX_PICTURE_PIXELS)
+    return fail(std::to_string(header->width) + " x " + std::to_string(header->height) +
+                " pixels is larger than a texture may be (" + std::to_string(side) + " a side, " +
+                std::to_string(MAX_PICTURE_PIXELS) + " in all)");
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+  if (!rw) return fail(SDL_GetError());
+  // The kind the header told, so that no other decoder is tried on the bytes.
+  auto data = fromSurface(IMG_LoadTyped_RW(rw, 1, header->type), scale);
+  if (!data) return fail(std::string("does not decode: ") + SDL_GetError());
+  // A decoder that disagrees with its header must not slip past the limits.
+  if (data->widthPx() > side || data->heightPx() > side) return fail("decoded larger than its header says");
+  return data;
 }
 
-std::shared_ptr<TextureData> loadTextureDataFromMemory(const void* bytes, std::size_t size, double scale) {
-  if (!bytes || size == 0 || size > static_cast<std::size_t>(INT32_MAX)) return nullptr;
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
-  if (!rw) return nullptr;
-  return fromSurface(IMG_Load_RW(rw, 1), scale);
+}  // namespace
+
+std::shared_ptr<TextureData> loadTextureData(const std::string& path, double scale, std::string* why) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) {
+    if (why) *why = "not a regular file";
+    return nullptr;
+  }
+  const auto size = fs::file_size(path, ec);
+  if (ec || size > MAX_PICTURE_FILE_BYTES) {
+    if (why) *why = ec ? ec.message() : std::to_string(size) + " bytes is more than a picture may have";
+    return nullptr;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+    if (why) *why = "cannot be read";
+    return nullptr;
+  }
+  return decode(bytes.data(), bytes.size(), scale, extensionOf(path) == ".tga", why);
+}
+
+std::shared_ptr<TextureData> loadTextureDataFromMemory(const void* bytes, std::size_t size, double scale,
+                                                       std::string* why) {
+  return decode(static_cast<const std::uint8_t*>(bytes), size, scale, false, why);
 }
 
 struct AssetManager::Impl {
@@ -195,12 +238,16 @@ bool AssetManager::pump(double budgetMs) {
   return !impl_->runs.empty();
 }
 
-TexturePtr AssetManager::loadPicture(const std::string& path) {
+TexturePtr AssetManager::loadPicture(const std::string& path, const std::string& forList) {
+  // Failures are remembered too: a picture that an atlas list and its own step both name is
+  // decoded, or refused, once.
   auto it = impl_->loadedPictures.find(path);
   if (it != impl_->loadedPictures.end()) return it->second;
-  auto data = loadTextureData(path, scaleFactor_);
+  std::string why;
+  auto data = loadTextureData(path, scaleFactor_, &why);
   TexturePtr t = data ? Texture::fromData(std::move(data)) : nullptr;
-  if (t) impl_->loadedPictures[path] = t;
+  if (!t) diagnostic("picture refused - " + path + ": " + why + (forList.empty() ? "" : " (for " + forList + ")"));
+  impl_->loadedPictures[path] = t;
   return t;
 }
 
@@ -211,7 +258,7 @@ void AssetManager::loadItem(const std::string& path, const std::string& name) {
     if (impl_->consumedPictures.count(path)) return;  // already part of an atlas or a font
     if (!fs::is_regular_file(path, ec)) return diagnostic("file not found - " + path);
     TexturePtr t = loadPicture(path);
-    if (!t) return diagnostic("picture does not load - " + path + " (" + SDL_GetError() + ")");
+    if (!t) return;  // loadPicture said why
     impl_->textures[name] = t;
     return;
   }
@@ -241,9 +288,10 @@ void AssetManager::loadItem(const std::string& path, const std::string& name) {
     return (fs::path(path).parent_path() / file).string();
   };
   auto takePicture = [&](const std::string& pic) -> TexturePtr {
-    TexturePtr t = loadPicture(pic);
+    const bool known = impl_->loadedPictures.count(pic) != 0;
+    TexturePtr t = loadPicture(pic, path);
     if (!t) {
-      diagnostic("picture does not load - " + pic + " (for " + path + ")");
+      if (known) diagnostic("no picture for " + path);  // the refusal was said when it came
       return nullptr;
     }
     impl_->consumedPictures.insert(pic);

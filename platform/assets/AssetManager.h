@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,29 @@ class TextureAtlas {
 
 using TextureAtlasPtr = std::shared_ptr<TextureAtlas>;
 
-// Decodes a PNG (or any SDL_image format) file into premultiplied RGBA; nullptr on failure.
-std::shared_ptr<TextureData> loadTextureData(const std::string& path, double scale);
-std::shared_ptr<TextureData> loadTextureDataFromMemory(const void* bytes, std::size_t size, double scale);
+// Decodes a PNG, JPEG, BMP, GIF or TGA picture into premultiplied RGBA; nullptr on failure, with
+// the reason in `why`. The size is read from the header first: a picture larger than
+// maxPictureSide() on a side or than MAX_PICTURE_PIXELS in all is refused before any decoding,
+// and so is a file whose kind the header does not tell.
+std::shared_ptr<TextureData> loadTextureData(const std::string& path, double scale, std::string* why = nullptr);
+std::shared_ptr<TextureData> loadTextureDataFromMemory(const void* bytes, std::size_t size, double scale,
+                                                       std::string* why = nullptr);
+
+// 64 MiB of pixels: four times the largest picture the game ships.
+constexpr std::int64_t MAX_PICTURE_PIXELS = 4096 * 4096;
+// Picture files are read whole before decoding; no picture of the game comes near this.
+constexpr std::size_t MAX_PICTURE_FILE_BYTES = 64u << 20;
+// The largest side a texture may have: the GL limit once the application knows it.
+void setMaxPictureSide(int pixels);
+int maxPictureSide();
+
+struct PictureHeader {
+  const char* type;  // the decoder's name: "PNG", "JPG", "BMP", "GIF", "TGA"
+  std::int64_t width, height;
+};
+// The kind and size of a picture from its first bytes; nullopt when the bytes are none of the
+// kinds above (`tgaByName`: the file's name says TGA, which has no signature).
+std::optional<PictureHeader> readPictureHeader(const std::uint8_t* bytes, std::size_t size, bool tgaByName = false);
 
 class AssetManager {
  public:
@@ -83,7 +104,8 @@ class AssetManager {
 
  private:
   void loadItem(const std::string& path, const std::string& name);
-  TexturePtr loadPicture(const std::string& path);
+  // `forList`: the atlas or font list that names the picture, for the diagnostic.
+  TexturePtr loadPicture(const std::string& path, const std::string& forList = "");
   TexturePtr findTexture(const std::string& name) const;
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -6,61 +6,88 @@
 namespace orv::platform {
 
 void FrameClock::add(const std::shared_ptr<Animatable>& a) {
-  if (!a || contains(a.get())) return;
+  if (!a) return;
+  if (auto it = at_.find(a.get()); it != at_.end()) {
+    const Entry& e = entries_[it->second];
+    if (e.strong || !e.weak.expired()) return;  // already on the clock
+    drop(it->second);  // a dead object's entry: this one lives at the same address
+  }
   Entry e{a, nullptr, a.get()};
   e.tween = dynamic_cast<Tween*>(a.get());
   e.call = dynamic_cast<DelayedCall*>(a.get());
   if (e.tween || e.call) e.strong = a;
+  if (e.tween) ++tweensOf_[e.tween->targetRaw()];
+  if (e.call) ++calls_;
+  at_[a.get()] = entries_.size();
   entries_.push_back(std::move(e));
+}
+
+void FrameClock::drop(std::size_t i) {
+  Entry& e = entries_[i];
+  if (e.removed) return;
+  e.removed = true;
+  ++dropped_;
+  if (auto it = at_.find(e.raw); it != at_.end() && it->second == i) at_.erase(it);
+  if (e.tween) {
+    auto t = tweensOf_.find(e.tween->targetRaw());
+    if (t != tweensOf_.end() && --t->second == 0) tweensOf_.erase(t);
+  }
+  if (e.call) --calls_;
+  e.tween = nullptr;
+  e.call = nullptr;
+  // A removed tween or call goes now, not at the next compaction; it dies after the indexes are
+  // right, as its destructor may call back into the clock (an advance holds the one it runs).
+  std::shared_ptr<Animatable> dying = std::move(e.strong);
 }
 
 void FrameClock::remove(const Animatable* a) {
   if (!a) return;
-  bool any = false;
-  for (auto& e : entries_) {
-    if (!e.removed && e.raw == a) {
-      e.removed = any = true;
-    }
-  }
-  if (any && advancing_ == 0) compact();
+  auto it = at_.find(a);
+  if (it == at_.end()) return;
+  drop(it->second);
+  compactIfWorthIt();
 }
 
 bool FrameClock::contains(const Animatable* a) const {
   if (!a) return false;
-  return std::any_of(entries_.begin(), entries_.end(), [a](const Entry& e) {
-    return !e.removed && e.raw == a && (e.strong || !e.weak.expired());
-  });
+  auto it = at_.find(a);
+  if (it == at_.end()) return false;
+  const Entry& e = entries_[it->second];
+  return e.strong || !e.weak.expired();
 }
 
 void FrameClock::removeTweens(const DisplayObject* target) {
-  if (!target) return;
-  bool any = false;
-  for (auto& e : entries_) {
-    if (!e.removed && e.tween && e.tween->targetRaw() == target) e.removed = any = true;
+  if (!target || !tweensOf_.count(target)) return;
+  for (std::size_t i = 0; i < entries_.size() && tweensOf_.count(target); ++i) {
+    const Entry& e = entries_[i];
+    if (!e.removed && e.tween && e.tween->targetRaw() == target) drop(i);
   }
-  if (any && advancing_ == 0) compact();
+  compactIfWorthIt();
 }
 
 bool FrameClock::containsTweens(const DisplayObject* target) const {
-  if (!target) return false;
+  if (!target || !tweensOf_.count(target)) return false;
   return std::any_of(entries_.begin(), entries_.end(), [target](const Entry& e) {
     return !e.removed && e.tween && e.tween->targetRaw() == target && !e.tween->isComplete();
   });
 }
 
 void FrameClock::removeDelayedCallsOf(const void* owner) {
-  if (!owner) return;
-  bool any = false;
-  for (auto& e : entries_) {
-    if (!e.removed && e.call && e.call->owner == owner) e.removed = any = true;
+  if (!owner || calls_ == 0) return;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const Entry& e = entries_[i];
+    if (!e.removed && e.call && e.call->owner == owner) drop(i);
   }
-  if (any && advancing_ == 0) compact();
+  compactIfWorthIt();
 }
 
 void FrameClock::purge() {
   // Entries die outside the member: a destructor that calls back into the clock finds it empty.
   auto old = std::move(entries_);
   entries_.clear();
+  at_.clear();
+  tweensOf_.clear();
+  dropped_ = calls_ = 0;
   ++generation_;
   old.clear();
 }
@@ -91,16 +118,16 @@ void FrameClock::advanceTime(double seconds) {
     // inside it.
     std::shared_ptr<Animatable> a = entries_[i].strong ? entries_[i].strong : entries_[i].weak.lock();
     if (!a) {
-      entries_[i].removed = true;
+      drop(i);
       continue;
     }
     a->advanceTime(seconds);
     if (generation != generation_) break;
     Entry& e = entries_[i];
-    if (!e.removed && ((e.tween && e.tween->isComplete()) || (e.call && e.call->isComplete()))) e.removed = true;
+    if (!e.removed && ((e.tween && e.tween->isComplete()) || (e.call && e.call->isComplete()))) drop(i);
   }
   --advancing_;
-  if (advancing_ == 0) compact();
+  compactIfWorthIt();
 }
 
 std::size_t FrameClock::size() const {
@@ -109,17 +136,29 @@ std::size_t FrameClock::size() const {
   }));
 }
 
+void FrameClock::compactIfWorthIt() {
+  // Removed entries are skipped wherever the list is read, so they may wait: compacting once
+  // they are half the list keeps a run of removals linear.
+  if (advancing_ == 0 && dropped_ > 0 && dropped_ * 2 >= entries_.size()) compact();
+}
+
 void FrameClock::compact() {
-  const bool any = std::any_of(entries_.begin(), entries_.end(),
-                               [](const Entry& e) { return e.removed || (!e.strong && e.weak.expired()); });
-  if (!any) return;
   std::vector<Entry> kept;
-  kept.reserve(entries_.size());
+  kept.reserve(entries_.size() - std::min(dropped_, entries_.size()));
   for (auto& e : entries_) {
     if (!e.removed && (e.strong || !e.weak.expired())) kept.push_back(std::move(e));
   }
-  // The dropped entries (and the tweens they own) die after the member holds the kept ones.
   std::swap(entries_, kept);
+  at_.clear();
+  tweensOf_.clear();
+  calls_ = 0;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const Entry& e = entries_[i];
+    at_[e.raw] = i;
+    if (e.tween) ++tweensOf_[e.tween->targetRaw()];
+    if (e.call) ++calls_;
+  }
+  dropped_ = 0;
 }
 
 }  // namespace orv::platform

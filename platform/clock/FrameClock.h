@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Animatable.h"
@@ -122,9 +123,18 @@ class FrameClock : public Animatable {
     DelayedCall* call = nullptr;    // the same object, when it is a delayed call
     bool removed = false;           // left the clock; dropped when no advance is running
   };
+  // Marks entry i removed and forgets it in the indexes.
+  void drop(std::size_t i);
   void compact();
+  void compactIfWorthIt();
   int advancing_ = 0;
   std::vector<Entry> entries_;
+  // Where each object's entry is, and how many tweens each target has: adding, removing and the
+  // per-object clean-up of a large level cost the same whatever else is on the clock.
+  std::unordered_map<const Animatable*, std::size_t> at_;
+  std::unordered_map<const DisplayObject*, std::size_t> tweensOf_;
+  std::size_t dropped_ = 0;  // entries marked removed, still in the list
+  std::size_t calls_ = 0;    // delayed calls on the clock
   double elapsed_ = 0;
   std::uint64_t generation_ = 0;  // bumped by purge so an advance in flight stops at once
 };

@@ -149,8 +149,18 @@ std::shared_ptr<EventDispatcher> DisplayObject::bubbleParent() const { return pa
 void DisplayObject::setRequiresRedraw() {}
 
 void DisplayObject::setParent(const std::shared_ptr<DisplayObjectContainer>& p) {
+  if (parentRaw_ && enterFrameBelow_) parentRaw_->addEnterFrameBelow(-enterFrameBelow_);
   parent_ = p;
   parentRaw_ = p.get();
+  if (parentRaw_ && enterFrameBelow_) parentRaw_->addEnterFrameBelow(enterFrameBelow_);
+}
+
+void DisplayObject::addEnterFrameBelow(long delta) {
+  for (DisplayObject* o = this; o; o = o->parentRaw_) o->enterFrameBelow_ += delta;
+}
+
+void DisplayObject::listenerCountChanged(const std::string& type, long delta) {
+  if (type == Event::ENTER_FRAME) addEnterFrameBelow(delta);
 }
 
 }  // namespace orv::platform

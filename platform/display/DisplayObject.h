@@ -88,6 +88,9 @@ class DisplayObject : public EventDispatcher {
   Stage* stage() const;
   std::shared_ptr<DisplayObject> root() const;
   void removeFromParent(bool dispose = false);
+  // Enter-frame listeners on this object and its descendants: the frame's broadcast passes by
+  // subtrees without any, so a large static level costs nothing there.
+  long enterFrameListenersBelow() const { return enterFrameBelow_; }
 
   // --- drawing ---
   virtual void render(Painter& painter) = 0;
@@ -104,11 +107,14 @@ class DisplayObject : public EventDispatcher {
 
  protected:
   std::shared_ptr<EventDispatcher> bubbleParent() const override;
+  void listenerCountChanged(const std::string& type, long delta) override;
   void setRequiresRedraw();
 
  private:
   friend class DisplayObjectContainer;
   void setParent(const std::shared_ptr<DisplayObjectContainer>& p);
+  // Adds `delta` to this object's count and to every ancestor's.
+  void addEnterFrameBelow(long delta);
 
   double x_ = 0, y_ = 0, pivotX_ = 0, pivotY_ = 0, scaleX_ = 1, scaleY_ = 1;
   double skewX_ = 0, skewY_ = 0, rotation_ = 0, alpha_ = 1;
@@ -123,6 +129,7 @@ class DisplayObject : public EventDispatcher {
   // Set while a container raises this object's removal events, so that a nested removal or a
   // move to another container during them does not raise them twice.
   bool removing_ = false;
+  long enterFrameBelow_ = 0;
 };
 
 using DisplayObjectPtr = std::shared_ptr<DisplayObject>;

@@ -12,6 +12,8 @@ namespace {
 
 // Collects `obj` and its descendants (pre-order) that listen for `type`.
 void collectListeners(const DisplayObjectPtr& obj, const std::string& type, std::vector<DisplayObjectPtr>& out) {
+  // Enter-frame goes out every frame: subtrees that nobody in listens to are passed by.
+  if (obj->enterFrameListenersBelow() == 0 && type == Event::ENTER_FRAME) return;
   if (obj->hasEventListener(type)) out.push_back(obj);
   if (auto* c = dynamic_cast<DisplayObjectContainer*>(obj.get()))
     for (const auto& child : c->children()) collectListeners(child, type, out);
@@ -54,6 +56,7 @@ DisplayObjectContainer::~DisplayObjectContainer() {
   // Children that outlive this container must not point back at it.
   for (auto& c : children_) {
     if (c && c->parentRaw_ == this) {
+      enterFrameBelow_ -= c->enterFrameBelow_;
       c->parentRaw_ = nullptr;
       c->parent_.reset();
     }
@@ -83,6 +86,7 @@ DisplayObjectPtr DisplayObjectContainer::addChildAt(DisplayObjectPtr child, int 
     if (child->parentRaw_ == old) {
       auto& oc = old->children_;
       oc.erase(std::remove(oc.begin(), oc.end(), child), oc.end());
+      if (child->enterFrameBelow_) old->addEnterFrameBelow(-child->enterFrameBelow_);
       child->parentRaw_ = nullptr;
       child->parent_.reset();
     }
@@ -91,6 +95,7 @@ DisplayObjectPtr DisplayObjectContainer::addChildAt(DisplayObjectPtr child, int 
   children_.insert(children_.begin() + index, child);
   child->parentRaw_ = this;
   child->parent_ = std::static_pointer_cast<DisplayObjectContainer>(weak_from_this().lock());
+  if (child->enterFrameBelow_) addEnterFrameBelow(child->enterFrameBelow_);
 
   child->dispatchEventWith(Event::ADDED, true);
   if (child->parentRaw_ == this && stage()) broadcastStageEvent(child, Event::ADDED_TO_STAGE);
@@ -123,6 +128,7 @@ DisplayObjectPtr DisplayObjectContainer::removeChildAt(int index, bool dispose) 
   child->removing_ = false;
   if (child->parentRaw_ == this) {
     children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
+    if (child->enterFrameBelow_) addEnterFrameBelow(-child->enterFrameBelow_);
     child->parentRaw_ = nullptr;
     child->parent_.reset();
   }
@@ -257,6 +263,7 @@ void DisplayObjectContainer::dispose() {
   // Disposed children are let go without events: their listeners are gone.
   for (auto& c : children_) {
     if (c->parentRaw_ == this) {
+      if (c->enterFrameBelow_) addEnterFrameBelow(-c->enterFrameBelow_);
       c->parentRaw_ = nullptr;
       c->parent_.reset();
     }

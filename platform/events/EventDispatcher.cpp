@@ -10,6 +10,7 @@ ListenerId EventDispatcher::addEventListener(const std::string& type, EventListe
   if (!listener) return 0;
   ListenerId id = nextId_++;
   listeners_[type].push_back({id, std::make_shared<EventListener>(std::move(listener))});
+  listenerCountChanged(type, 1);
   return id;
 }
 
@@ -17,15 +18,26 @@ void EventDispatcher::removeEventListener(const std::string& type, ListenerId id
   auto it = listeners_.find(type);
   if (it == listeners_.end()) return;
   auto& v = it->second;
+  const std::size_t before = v.size();
   v.erase(std::remove_if(v.begin(), v.end(), [id](const Entry& e) { return e.id == id; }), v.end());
+  const long removed = static_cast<long>(before - v.size());
   if (v.empty()) listeners_.erase(it);
+  if (removed) listenerCountChanged(type, -removed);
 }
 
 void EventDispatcher::removeEventListeners(const std::string& type) {
-  if (type.empty())
+  if (type.empty()) {
+    auto old = std::move(listeners_);
     listeners_.clear();
-  else
-    listeners_.erase(type);
+    for (const auto& [t, v] : old)
+      if (!v.empty()) listenerCountChanged(t, -static_cast<long>(v.size()));
+    return;
+  }
+  auto it = listeners_.find(type);
+  if (it == listeners_.end()) return;
+  const long n = static_cast<long>(it->second.size());
+  listeners_.erase(it);
+  if (n) listenerCountChanged(type, -n);
 }
 
 bool EventDispatcher::hasEventListener(const std::string& type) const {

@@ -46,6 +46,12 @@ class EventDispatcher : public std::enable_shared_from_this<EventDispatcher> {
   virtual std::shared_ptr<EventDispatcher> bubbleParent() const { return nullptr; }
   // Runs only this object's listeners for the event (no bubbling).
   void invokeListeners(Event& event);
+  // Told when the number of listeners of `type` changes by `delta` (display objects count the
+  // enter-frame listeners of their subtree through it).
+  virtual void listenerCountChanged(const std::string& type, long delta) {
+    (void)type;
+    (void)delta;
+  }
 
  private:
   bool isRegistered(const std::string& type, ListenerId id) const;

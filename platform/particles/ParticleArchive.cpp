@@ -31,6 +31,30 @@ std::optional<json> parseJson(const ZipArchive& zip, const std::string& name) {
   if (j.is_discarded()) return std::nullopt;
   return j;
 }
+long totalParticles(const ParticleArchive& a) {
+  long n = 0;
+  for (const auto& e : a.emitters) n += e.maxParticles;
+  return n;
+}
+
+void capWork(ParticleArchive& a) {
+  const long asked = totalParticles(a);
+  if (asked > ParticleArchive::MAX_PARTICLES) {
+    const double share = static_cast<double>(ParticleArchive::MAX_PARTICLES) / static_cast<double>(asked);
+    for (auto& e : a.emitters) {
+      // An emission rate derived from the count follows it; an explicit one is held by the cap.
+      e.maxParticles = std::max(1, static_cast<int>(e.maxParticles * share));
+    }
+    logWarning("particles: the archive asks for %ld particles; an effect draws at most %d, so it keeps %ld",
+               asked, ParticleArchive::MAX_PARTICLES, totalParticles(a));
+  }
+  const long total = std::max(1L, totalParticles(a));
+  if (static_cast<long>(a.warmupSteps) * total > ParticleArchive::MAX_WARMUP_WORK) {
+    const int steps = static_cast<int>(ParticleArchive::MAX_WARMUP_WORK / total);
+    logWarning("particles: warm-up of %d steps of %ld particles shortened to %d steps", a.warmupSteps, total, steps);
+    a.warmupSteps = steps;
+  }
+}
 }  // namespace
 
 std::shared_ptr<const ParticleArchive> ParticleArchive::parse(const void* bytes, std::size_t size, std::string* error,
@@ -112,6 +136,7 @@ std::shared_ptr<const ParticleArchive> ParticleArchive::parse(const void* bytes,
       archive->warmupSteps = std::clamp(w->get<int>(), 0, 3000);
   }
   if (archive->seed == 0) archive->seed = 1;
+  capWork(*archive);
   return archive;
 }
 

@@ -14,6 +14,13 @@ namespace orv::platform {
 class TextureAtlas;
 
 struct ParticleArchive {
+  // The renderer draws at most this many particles of one effect (6 buffers of 500): an archive
+  // asking for more has its emitters' shares scaled down to fit, so nothing is simulated unseen.
+  static constexpr int MAX_PARTICLES = 3000;
+  // Warm-up work at effect creation, in particle steps: the warm-up is shortened to fit, so a big
+  // effect cannot stall the frame that makes it.
+  static constexpr long MAX_WARMUP_WORK = 1'000'000;
+
   std::vector<ParticleEmitterConfig> emitters;
   // The whole atlas picture (particles are batched against it); nullptr in tests of the simulation.
   TexturePtr texture;

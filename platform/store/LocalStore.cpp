@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/core/Log.h"
+
 namespace orv::platform {
 
 namespace fs = std::filesystem;

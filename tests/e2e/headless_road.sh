@@ -10,6 +10,9 @@ mkdir -p "$out/data" "$out/shots"
 rm -rf "$out/data"/* "$out/shots"/*
 sed "s#SHOTS#$out/shots#g" "$here/road.script" > "$out/road.script"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=${LP_NUM_THREADS:-2}
+# In a sanitizer build memory errors still end the run; the leak check at exit is left to the
+# unit tests, since the GL driver's allocations are reported from a library already unloaded.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 "$game" --headless --size 960x640 --data "$out/data" --script "$out/road.script" 2> "$out/log.txt" || {
   cat "$out/log.txt"
   echo "headless road: the script failed" >&2

@@ -218,13 +218,25 @@ void IsoLayer::advanceTime(double time) {
 void IsoLayer::dispose() {
   if (isDisposed()) return;
   auto keep = selfLayer();
-  auto objs = isoObjects_arr_;
-  for (auto& o : objs) removeObject(o, true);
-  isoObjects_arr_.clear();
-  std::fill(isoObjectsAtTiles_arr_.begin(), isoObjectsAtTiles_arr_.end(), std::weak_ptr<IsoDisplayObject>());
-  isoObjectsHash_dic_.clear();
-  isoTiles_arr_.clear();
+  // Linear in the objects: the lists are emptied at once rather than searched once per object,
+  // and the container lets go of all of them in one step at the end. Each object still leaves
+  // in order of addition, with its removal events while it is in place and then its disposal,
+  // and finds the layer already empty should its clean-up ask the layer for anything.
+  std::vector<std::shared_ptr<IsoDisplayObject>> objs;
+  objs.swap(isoObjects_arr_);
+  if (!autoUpdateObjects_arr_.empty()) ++autoUpdateRemovals_;  // a frame under way stops advancing them
   autoUpdateObjects_arr_.clear();
+  isoTiles_arr_.clear();
+  isoObjectsHash_dic_.clear();
+  std::fill(isoObjectsAtTiles_arr_.begin(), isoObjectsAtTiles_arr_.end(), std::weak_ptr<IsoDisplayObject>());
+  for (auto& o : objs) {
+    if (!o || o->parentRaw() != container_.get()) continue;  // taken elsewhere meanwhile
+    o->dispatchEventWith(Event::REMOVED, true);
+    if (o->stage()) o->broadcastEventWith(Event::REMOVED_FROM_STAGE);
+    o->dispose();
+  }
+  objs.clear();
+  container_->dispose();
   AbstractSprite::dispose();
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -224,6 +225,59 @@ TEST(ApplicationHeadless, RunDrawsTheFramesAndWritesTheScreenshot) {
   EXPECT_NEAR(at(40, 30)[2], 0x18, 3);
   SDL_FreeSurface(rgba);
   SDL_FreeSurface(s);
+}
+
+TEST_F(ApplicationTest, ResizedWindowUpdatesTheMetricsAndRaisesResizeOnce) {
+  std::vector<Point> sizes;
+  app->stage().addEventListener(Event::RESIZE, [&](Event& e) {
+    const Point* p = e.dataAs<Point>();
+    sizes.push_back(p ? *p : Point(-1, -1));
+  });
+  SDL_Window* window = SDL_GL_GetCurrentWindow();
+  ASSERT_NE(window, nullptr);
+  SDL_SetWindowSize(window, 300, 150);
+  app->step(0.02);
+  ASSERT_EQ(sizes.size(), 1u);
+  EXPECT_DOUBLE_EQ(sizes[0].x, 300);
+  EXPECT_DOUBLE_EQ(sizes[0].y, 150);
+  EXPECT_EQ(app->screenWidth(), 300);
+  EXPECT_DOUBLE_EQ(app->stage().stageHeight(), 150);
+  // The same size again is no resize.
+  SDL_SetWindowSize(window, 300, 150);
+  app->step(0.02);
+  EXPECT_EQ(sizes.size(), 1u);
+}
+
+// SIGINT and SIGTERM are quit requests: the loop ends cleanly after the frame, headless too.
+TEST(ApplicationHeadless, SignalsEndTheLoop) {
+  for (int sig : {SIGINT, SIGTERM}) {
+    AppConfig cfg;
+    cfg.headless = true;
+    cfg.width = 32;
+    cfg.height = 32;
+    cfg.frames = 1000000;
+    Application& app = Application::create(cfg);
+    ASSERT_TRUE(app.init());
+    int frames = 0;
+    app.stage().addEventListener(Event::ENTER_FRAME, [&](Event&) {
+      if (++frames == 3) std::raise(sig);
+    });
+    EXPECT_EQ(app.run(), 0) << sig;
+    EXPECT_TRUE(app.quitRequested()) << sig;
+    EXPECT_LE(frames, 5) << sig;  // the request arrives with the next frame's events
+    Application::destroy();
+  }
+  // A loop driven frame by frame sees the request as well.
+  AppConfig cfg;
+  cfg.headless = true;
+  Application& app = Application::create(cfg);
+  ASSERT_TRUE(app.init());
+  app.step(0.02);
+  EXPECT_FALSE(app.quitRequested());
+  std::raise(SIGTERM);
+  app.step(0.02);
+  EXPECT_TRUE(app.quitRequested());
+  Application::destroy();
 }
 
 TEST(AppConfig, ParsesArgumentsAndRejectsMalformedValues) {

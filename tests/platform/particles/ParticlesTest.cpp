@@ -8,6 +8,7 @@
 #include "platform/clock/Timers.h"
 #include "platform/display/Sprite.h"
 #include "platform/particles/ParticleArchive.h"
+#include "platform/particles/ParticleEffect.h"
 #include "platform/particles/ParticleLoader.h"
 #include "platform/particles/ParticlePlayer.h"
 #include "platform/particles/ParticleRenderer.h"
@@ -107,6 +108,46 @@ TEST_F(ParticlesTest, BrokenArchivesAreRefused) {
   // The good variant of the same fixture loads.
   Bytes ok = with(goodDesc, png, "{}");
   EXPECT_TRUE(ParticleArchive::parse(ok.data(), ok.size(), nullptr));
+}
+
+TEST_F(ParticlesTest, ArchivesAskingForTooMuchAreCappedToWhatIsDrawn) {
+  const std::string huge = R"({"maxParticles": 10000, "emissionRate": 100000, "lifespan": 5})";
+  struct Case {
+    const char* what;
+    std::vector<std::string> emitters;
+    const char* state;
+    long particles;  // the archive's total afterwards; 0: capped
+    int warmup;      // -1: shortened to the warm-up budget
+  };
+  const std::vector<Case> cases = {
+      {"16 emitters of 10,000 warmed up 3,000 steps", std::vector<std::string>(16, huge), R"({"warmupSteps": 3000})", 0, -1},
+      {"one emitter of 10,000", {huge}, "", 0, 0},
+      {"a small effect keeps its numbers", {kSteadyEmitter, kSteadyEmitter}, R"({"warmupSteps": 500})", 80, 500},
+  };
+  for (const auto& c : cases) {
+    Bytes b = particleArchive(c.emitters, c.state);
+    std::string err;
+    auto a = ParticleArchive::parse(b.data(), b.size(), &err);
+    ASSERT_TRUE(a) << c.what << ": " << err;
+    long total = 0;
+    for (const auto& e : a->emitters) total += e.maxParticles;
+    if (c.particles) {
+      EXPECT_EQ(total, c.particles) << c.what;
+    } else {
+      // Each emitter keeps its share, rounded down.
+      EXPECT_LE(total, ParticleArchive::MAX_PARTICLES) << c.what;
+      EXPECT_GT(total, ParticleArchive::MAX_PARTICLES - static_cast<long>(c.emitters.size())) << c.what;
+    }
+    if (c.warmup >= 0) {
+      EXPECT_EQ(a->warmupSteps, c.warmup) << c.what;
+    } else {
+      EXPECT_EQ(a->warmupSteps, ParticleArchive::MAX_WARMUP_WORK / total) << c.what;
+    }
+    // Making the effect runs the warm-up; stepping it never holds more than the cap.
+    ParticleEffect effect(a);
+    for (int i = 0; i < 20; ++i) effect.step();
+    EXPECT_LE(effect.particleCount(), static_cast<std::size_t>(ParticleArchive::MAX_PARTICLES)) << c.what;
+  }
 }
 
 TEST_F(ParticlesTest, ZipEntryNamesAreConfined) {

@@ -12,6 +12,7 @@
 #include "platform/armature/WorldClock.h"
 #include "platform/core/Numbers.h"
 #include "platform/tween/Tweens.h"
+#include "platform/runtime/Runtime.h"
 
 namespace orv {
 
@@ -21,10 +22,8 @@ namespace {
 
 bool hasPart(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
-std::string applicationFolder() {
-  auto* app = Application::instance();
-  return app ? app->config().appDir : std::string();
-}
+// The one application folder of the run, the one the level files come from.
+std::string applicationFolder() { return Runtime::applicationDirectory(); }
 
 // A tile index as a cell coordinate; fractional or absurd indices name no cell.
 bool cellOf(double v, std::int64_t& out) {

@@ -235,8 +235,7 @@ void GameScene::loadFailed(const std::string& why) {
   if (state_ == State::LoadFailed) return;
   std::fprintf(stderr, "GameScene : load - chapter %u not started: %s\n", levelNo_, why.c_str());
   state_ = State::LoadFailed;
-  // A half-built level must not run: the rules, the map and the engine's
-  // content go.
+  // A half-built level must not run: the rules, the map and the engine's content go.
   for (auto& [type, id] : mediatorListeners_)
     if (gameMediator_) gameMediator_->removeEventListener(type, id);
   mediatorListeners_.clear();
@@ -332,8 +331,7 @@ void GameScene::mapCompleted() {
     fade->fadeTo(1);
     std::weak_ptr<GameScene> weak = selfScene();
     fade->onComplete = [weak] {
-      // The teardown empties the clock that runs this tween: it waits for a
-      // clean point.
+      // The teardown empties the clock that runs this tween: it waits for a clean point.
       if (auto self = weak.lock())
         self->atCleanPoint([](GameScene& s) {
           auto cover = s.fadeCover_.lock();
@@ -344,8 +342,7 @@ void GameScene::mapCompleted() {
     return;
   }
   state_ = State::GameOver;
-  // Raised from the rules' own timer, whose mediator the shell's scene change
-  // disposes.
+  // Raised from the rules' own timer, whose mediator the shell's scene change disposes.
   atCleanPoint([](GameScene& s) { s.dispatchEventWith(GAME_OVER, true); });
 }
 

@@ -1,9 +1,8 @@
 #pragma once
-// The scene of a chapter: plays the chapter's movie when its record names one,
-// shows the loading popup, loads the level file and its textures, has the level
-// built and wired, runs it with the rules, the HUD and the chapter's popups,
-// and moves on to the next chapter in the same scene when the rules report the
-// chapter complete. Everything of a chapter is cleared away on a restart,
+// The scene of a chapter: plays the chapter's movie when its record names one, shows the loading
+// popup, loads the level file and its textures, has the level built and wired, runs it with the
+// rules, the HUD and the chapter's popups, and moves on to the next chapter in the same scene when
+// the rules report the chapter complete. Everything of a chapter is cleared away on a restart,
 // before the next chapter and when the scene leaves the stage.
 #include <cstdint>
 #include <functional>
@@ -32,8 +31,7 @@ class XMLLoader;
 class GameScene : public AbstractScene {
  public:
   static constexpr const char* GAME_OVER = "game scene - game over";
-  // The road's steps, seconds after the level is built, and the black fade of a
-  // completion.
+  // The road's steps, seconds after the level is built, and the black fade of a completion.
   static constexpr double START_BUTTON_DELAY = 0.1;
   static constexpr double WORLD_SHOW_DELAY = 1.0;
   static constexpr double LOADING_DIM_ALPHA = 0.65, LOADING_DIM_TIME = 1.5;
@@ -46,11 +44,10 @@ class GameScene : public AbstractScene {
   explicit GameScene(LevelData levelData);
   ~GameScene() override;
 
-  // Opens the pause popup unless the rules have stopped, a pause (or loading)
-  // popup is open or there are no rules yet.
+  // Opens the pause popup unless the rules have stopped, a pause (or loading) popup is open or
+  // there are no rules yet.
   void pause();
-  // Once the chapter has started: closes every pause popup, the loading popup
-  // included.
+  // Once the chapter has started: closes every pause popup, the loading popup included.
   void closePopupPause();
   void onDeactivate() override { pause(); }
   void onBackKey() override { closePopupPause(); }
@@ -71,8 +68,7 @@ class GameScene : public AbstractScene {
   std::shared_ptr<PopupPause> pausePopup() const;
   const std::shared_ptr<LoadFailurePanel>& loadFailurePanel() const { return loadFailure_; }
   bool engineOnScene() const;
-  // How many chapter roads have begun in this scene (the first start, restarts,
-  // next chapters).
+  // How many chapter roads have begun in this scene (the first start, restarts, next chapters).
   unsigned roadsStarted() const { return roadsStarted_; }
 
  protected:
@@ -81,10 +77,9 @@ class GameScene : public AbstractScene {
 
  private:
   std::shared_ptr<GameScene> selfScene() { return std::static_pointer_cast<GameScene>(shared_from_this()); }
-  // A call of this scene's that must not run inside the callback it clears away
-  // (a tween's completion, a popup's button, the rules' own timer): it runs at
-  // the next timer pass, unless the chapter it belongs to is cleared away
-  // first.
+  // A call of this scene's that must not run inside the callback it clears away (a tween's
+  // completion, a popup's button, the rules' own timer): it runs at the next timer pass, unless the
+  // chapter it belongs to is cleared away first.
   void atCleanPoint(std::function<void(GameScene&)> fn);
 
   void road();
@@ -109,8 +104,7 @@ class GameScene : public AbstractScene {
   std::uint32_t levelNo_;
   State state_ = State::Idle;
   bool gameStarted_ = false;
-  // Bumped by every teardown: a completion of a cleared chapter (file,
-  // textures, steps) is ignored.
+  // Bumped by every teardown: a completion of a cleared chapter (file, textures, steps) is ignored.
   unsigned generation_ = 0;
   unsigned roadsStarted_ = 0;
 

@@ -10,16 +10,13 @@ namespace orv {
 
 using namespace platform;
 
-MenuComponent::MenuComponent(LevelData levelData)
-    : levelData_(std::move(levelData)) {
+MenuComponent::MenuComponent(LevelData levelData) : levelData_(std::move(levelData)) {
   data_ = levelData_;
   // A card that stops reacting keeps its look.
   deactiveAlpha_ = 1;
 }
 
-MenuComponent::~MenuComponent() {
-  FrameClock::main().removeDelayedCallsOf(this);
-}
+MenuComponent::~MenuComponent() { FrameClock::main().removeDelayedCallsOf(this); }
 
 std::string MenuComponent::chapterCopy(std::uint32_t levelNo) {
   char buf[32];
@@ -31,42 +28,34 @@ std::string MenuComponent::frameTextureName() const {
   return levelData_.bkgnTextureName + (levelData_.locked ? "Locked" : "");
 }
 
-void MenuComponent::addFrame(const std::string &textureName) {
+void MenuComponent::addFrame(const std::string& textureName) {
   frame_img_ = addImage(textureName, 0, 0, "center", "center", 1, true);
   addChild(frame_img_);
 }
 
 void MenuComponent::makelayout() {
-  if (built_)
-    return;
+  if (built_) return;
   built_ = true;
   addFrame(frameTextureName());
-  iconRef_ = addImage(levelData_.iconTextureName, 0, ICON_Y, "center", "center",
-                      1, false);
+  iconRef_ = addImage(levelData_.iconTextureName, 0, ICON_Y, "center", "center", 1, false);
   addChild(iconRef_);
   copyContainer_ = make<Sprite>();
   addChild(copyContainer_);
-  // The text helper doubles box, position and size: a 200 × 80 box at (0, 30),
-  // size 22.
-  copyContainer_->addChild(addTextField(
-      0, 15, 100, 40, chapterCopy(levelData_.levelNo), Constants::FONT_NAME, 11,
-      16777215, "center", "center", "center", "center"));
-  copyContainer_->addChild(
-      addTextField(0, 35, 100, 40, levelData_.name, Constants::FONT_NAME_BOLD,
-                   16, 16777215, "center", "center", "center", "center"));
+  // The text helper doubles box, position and size: a 200 × 80 box at (0, 30), size 22.
+  copyContainer_->addChild(addTextField(0, 15, 100, 40, chapterCopy(levelData_.levelNo), Constants::FONT_NAME, 11,
+                                        16777215, "center", "center", "center", "center"));
+  copyContainer_->addChild(addTextField(0, 35, 100, 40, levelData_.name, Constants::FONT_NAME_BOLD, 16, 16777215,
+                                        "center", "center", "center", "center"));
 }
 
-void MenuComponent::init(Event *e) {
+void MenuComponent::init(Event* e) {
   AbstractButton::init(e);
-  // The button listens again on every arrival; a locked chapter's card never
-  // does.
-  if (levelData_.locked)
-    stopListeningToTouches();
+  // The button listens again on every arrival; a locked chapter's card never does.
+  if (levelData_.locked) stopListeningToTouches();
 }
 
 void MenuComponent::setSaturation(double s) {
-  // A filter of its own each time: the one it replaces is released with the
-  // last reference.
+  // A filter of its own each time: the one it replaces is released with the last reference.
   filter_ = std::make_shared<ColorMatrixFilter>();
   filter_->adjustSaturation(s);
   setFilter(filter_);
@@ -75,17 +64,13 @@ void MenuComponent::setSaturation(double s) {
 void MenuComponent::unlock() {
   setSaturation(0);
   unlockTweens();
-  // A focus that is lost again before the touches come back must not bring them
-  // back.
+  // A focus that is lost again before the touches come back must not bring them back.
   FrameClock::main().removeDelayedCallsOf(this);
-  if (levelData_.locked)
-    return;
-  std::weak_ptr<MenuComponent> weak =
-      std::static_pointer_cast<MenuComponent>(self());
+  if (levelData_.locked) return;
+  std::weak_ptr<MenuComponent> weak = std::static_pointer_cast<MenuComponent>(self());
   FrameClock::main().delayCall(
       [weak] {
-        if (auto card = weak.lock())
-          card->listenToTouches();
+        if (auto card = weak.lock()) card->listenToTouches();
       },
       FOCUS_TIME, this);
 }
@@ -94,43 +79,31 @@ void MenuComponent::lock() {
   setSaturation(UNFOCUSED_SATURATION);
   lockTweens();
   FrameClock::main().removeDelayedCallsOf(this);
-  if (!levelData_.locked)
-    stopListeningToTouches();
+  if (!levelData_.locked) stopListeningToTouches();
 }
 
 void MenuComponent::unlockTweens() {
   auto me = self();
   tween::to(me, FOCUS_TIME, {{"scale", 1}}, {.ease = "Quad.easeInOut"});
-  if (iconRef_)
-    tween::to(iconRef_, FOCUS_TIME, {{"y", ICON_Y}},
-              {.ease = "Linear.easeNone"});
-  if (copyContainer_)
-    tween::to(copyContainer_, FOCUS_TIME, {{"alpha", 1}},
-              {.ease = "Linear.easeNone"});
+  if (iconRef_) tween::to(iconRef_, FOCUS_TIME, {{"y", ICON_Y}}, {.ease = "Linear.easeNone"});
+  if (copyContainer_) tween::to(copyContainer_, FOCUS_TIME, {{"alpha", 1}}, {.ease = "Linear.easeNone"});
 }
 
 void MenuComponent::lockTweens() {
   auto me = self();
-  tween::to(me, FOCUS_TIME, {{"scale", UNFOCUSED_SCALE}},
-            {.ease = "Quad.easeInOut"});
-  if (iconRef_)
-    tween::to(iconRef_, FOCUS_TIME, {{"y", UNFOCUSED_ICON_Y}},
-              {.ease = "Linear.easeNone"});
-  if (copyContainer_)
-    tween::to(copyContainer_, FOCUS_TIME, {{"alpha", 0}},
-              {.ease = "Linear.easeNone"});
+  tween::to(me, FOCUS_TIME, {{"scale", UNFOCUSED_SCALE}}, {.ease = "Quad.easeInOut"});
+  if (iconRef_) tween::to(iconRef_, FOCUS_TIME, {{"y", UNFOCUSED_ICON_Y}}, {.ease = "Linear.easeNone"});
+  if (copyContainer_) tween::to(copyContainer_, FOCUS_TIME, {{"alpha", 0}}, {.ease = "Linear.easeNone"});
 }
 
-void MenuComponent::stage_removedFromStageHandler(Event *e) {
+void MenuComponent::stage_removedFromStageHandler(Event* e) {
   FrameClock::main().removeDelayedCallsOf(this);
   tween::killTweensOf(this);
-  if (iconRef_)
-    tween::killTweensOf(iconRef_.get());
-  if (copyContainer_)
-    tween::killTweensOf(copyContainer_.get());
+  if (iconRef_) tween::killTweensOf(iconRef_.get());
+  if (copyContainer_) tween::killTweensOf(copyContainer_.get());
   filter_.reset();
   setFilter(nullptr);
   AbstractButton::stage_removedFromStageHandler(e);
 }
 
-} // namespace orv
+}  // namespace orv

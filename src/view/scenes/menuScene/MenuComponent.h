@@ -1,8 +1,7 @@
 #pragma once
-// A chapter card of the menu strip: its frame, icon, chapter number and title.
-// In focus it is full size, coloured and tappable; out of focus it shrinks,
-// fades its texts and loses colour. A card of a locked chapter shows the locked
-// frame and never takes touches.
+// A chapter card of the menu strip: its frame, icon, chapter number and title. In focus it is full
+// size, coloured and tappable; out of focus it shrinks, fades its texts and loses colour. A card of
+// a locked chapter shows the locked frame and never takes touches.
 #include <memory>
 
 #include "data/LevelData.h"
@@ -13,9 +12,9 @@
 namespace orv {
 
 class MenuComponent : public controls::AbstractButton {
-public:
-  static constexpr const char *MENU_CLICK = "menuCmp - clicked";
-  static constexpr const char *SETINGS_CLICK = "settings - clicked";
+ public:
+  static constexpr const char* MENU_CLICK = "menuCmp - clicked";
+  static constexpr const char* SETINGS_CLICK = "settings - clicked";
 
   // Focus looks.
   static constexpr double FOCUS_TIME = 0.5;
@@ -32,32 +31,26 @@ public:
   void unlock();
   void lock();
 
-  const LevelData &menuCmpData() const { return levelData_; }
+  const LevelData& menuCmpData() const { return levelData_; }
   // "Level" frames: "menuLevelFrameDesert" (+ "Locked").
   std::string frameTextureName() const;
   // "CHAPTER " and the number in two digits.
   static std::string chapterCopy(std::uint32_t levelNo);
 
   // Read-outs of the look.
-  const platform::ImagePtr &frame() const { return frame_img_; }
-  const platform::ImagePtr &icon() const { return iconRef_; }
-  const std::shared_ptr<platform::Sprite> &copyContainer() const {
-    return copyContainer_;
-  }
-  const std::shared_ptr<platform::ColorMatrixFilter> &colorFilter() const {
-    return filter_;
-  }
-  bool isListeningToTouches() const {
-    return hasEventListener(platform::Event::TOUCH);
-  }
+  const platform::ImagePtr& frame() const { return frame_img_; }
+  const platform::ImagePtr& icon() const { return iconRef_; }
+  const std::shared_ptr<platform::Sprite>& copyContainer() const { return copyContainer_; }
+  const std::shared_ptr<platform::ColorMatrixFilter>& colorFilter() const { return filter_; }
+  bool isListeningToTouches() const { return hasEventListener(platform::Event::TOUCH); }
 
-protected:
-  void init(Event *e = nullptr) override;
-  void stage_removedFromStageHandler(Event *e) override;
+ protected:
+  void init(Event* e = nullptr) override;
+  void stage_removedFromStageHandler(Event* e) override;
   virtual void unlockTweens();
   virtual void lockTweens();
   void setSaturation(double s);
-  void addFrame(const std::string &textureName);
+  void addFrame(const std::string& textureName);
 
   LevelData levelData_;
   platform::ImagePtr frame_img_;
@@ -67,4 +60,4 @@ protected:
   bool built_ = false;
 };
 
-} // namespace orv
+}  // namespace orv

@@ -34,7 +34,7 @@ double MenuScene::entryDelay(int k, int s) {
   return d < 3 ? d / 5.0 : 1.5;
 }
 
-void MenuScene::init(Event *e) {
+void MenuScene::init(Event* e) {
   AbstractScene::init(e);
   addChild(addImage("menuBg", 0, 0, "center", "center", 1.5));
 
@@ -44,7 +44,7 @@ void MenuScene::init(Event *e) {
   addChild(contentCont_);
   contentCont_->setScale(CONTENT_SCALE);
 
-  const auto &table = LevelsData::menuComponentsData_arr();
+  const auto& table = LevelsData::menuComponentsData_arr();
   menuCmpsLenght_ = -static_cast<int>(table.size());
   beginScrollingPos_ = -LocalStorage::lastPlayedLevel();
 
@@ -52,8 +52,7 @@ void MenuScene::init(Event *e) {
 
   int k = 0;
   for (std::size_t i = 0; i < table.size(); ++i) {
-    if (!table[i])
-      continue;
+    if (!table[i]) continue;
     LevelData chapter = table[i]->clone();
     chapter.locked = LocalStorage::isLevelLocked(static_cast<std::uint32_t>(i));
     if (chapter.moviePath) {
@@ -63,49 +62,38 @@ void MenuScene::init(Event *e) {
       --menuCmpsLenght_;
       chapter.moviePath.reset();
     }
-    setupCard(make<MenuComponent>(std::move(chapter)), k, static_cast<int>(i),
-              false);
+    setupCard(make<MenuComponent>(std::move(chapter)), k, static_cast<int>(i), false);
     ++k;
   }
 
   moveScroller(beginScrollingPos_, 0);
 
-  settings_btn_ = addButton("menuIconSettings", alignRight(-50, 0),
-                            alignTop(5, 0), "right", "top");
+  settings_btn_ = addButton("menuIconSettings", alignRight(-50, 0), alignTop(5, 0), "right", "top");
   addChild(settings_btn_);
-  tween::to(settings_btn_, 1, {{"x", alignRight(5, 0)}},
-            {.ease = "Linear.easeNone"});
+  tween::to(settings_btn_, 1, {{"x", alignRight(5, 0)}}, {.ease = "Linear.easeNone"});
   std::weak_ptr<MenuScene> weak = std::static_pointer_cast<MenuScene>(self());
-  settings_btn_->addEventListener(Event::TRIGGERED, [weak](Event &) {
-    if (auto me = weak.lock())
-      me->openSettings();
+  settings_btn_->addEventListener(Event::TRIGGERED, [weak](Event&) {
+    if (auto me = weak.lock()) me->openSettings();
   });
 
   startSwipeListener();
   GameAssetManager::instance().clearAsset();
 }
 
-void MenuScene::setupCard(const std::shared_ptr<MenuComponent> &card, int k,
-                          int chapterIndex, bool isMovieCard) {
+void MenuScene::setupCard(const std::shared_ptr<MenuComponent>& card, int k, int chapterIndex, bool isMovieCard) {
   card->makelayout();
   card->setPosition(CARD_SPACING * k, ENTRY_Y);
   card->setTouchable(true);
   std::weak_ptr<MenuScene> weak = std::static_pointer_cast<MenuScene>(self());
-  cardListeners_.push_back(card->addEventListener(
-      controls::AbstractButton::CLICK, [weak](Event &ev) {
-        if (auto me = weak.lock())
-          me->cardClicked(ev);
-      }));
+  cardListeners_.push_back(card->addEventListener(controls::AbstractButton::CLICK, [weak](Event& ev) {
+    if (auto me = weak.lock()) me->cardClicked(ev);
+  }));
   scrollCont_->addChild(card);
   menuCmps_arr_.push_back(card);
 
-  tween::to(
-      card, 0.75, {{"y", 0}},
-      {.ease = "Quad.easeOut", .delay = entryDelay(k, beginScrollingPos_)});
-  // A movie card takes a place before its chapter: the focus moves one card to
-  // the right.
-  if (isMovieCard && k <= std::abs(beginScrollingPos_))
-    --beginScrollingPos_;
+  tween::to(card, 0.75, {{"y", 0}}, {.ease = "Quad.easeOut", .delay = entryDelay(k, beginScrollingPos_)});
+  // A movie card takes a place before its chapter: the focus moves one card to the right.
+  if (isMovieCard && k <= std::abs(beginScrollingPos_)) --beginScrollingPos_;
   if (beginScrollingPos_ == chapterIndex)
     card->unlock();
   else
@@ -115,21 +103,15 @@ void MenuScene::setupCard(const std::shared_ptr<MenuComponent> &card, int k,
 void MenuScene::moveScroller(int dir, double time) {
   const int before = scrollingPos_;
   const long wanted = static_cast<long>(scrollingPos_) + dir;
-  scrollingPos_ = static_cast<int>(
-      std::clamp<long>(wanted, std::min(menuCmpsLenght_ + 1, 0), 0));
-  if (scrollingPos_ == before)
-    return;
+  scrollingPos_ = static_cast<int>(std::clamp<long>(wanted, std::min(menuCmpsLenght_ + 1, 0), 0));
+  if (scrollingPos_ == before) return;
   isScrolling_ = true;
   auto at = [this](int pos) -> std::shared_ptr<MenuComponent> {
     const int index = -pos;
-    return index >= 0 && index < static_cast<int>(menuCmps_arr_.size())
-               ? menuCmps_arr_[index]
-               : nullptr;
+    return index >= 0 && index < static_cast<int>(menuCmps_arr_.size()) ? menuCmps_arr_[index] : nullptr;
   };
-  if (auto old = at(before))
-    old->lock();
-  if (auto now = at(scrollingPos_))
-    now->unlock();
+  if (auto old = at(before)) old->lock();
+  if (auto now = at(scrollingPos_)) now->unlock();
   const double x = CARD_SPACING * scrollingPos_;
   if (!(time > 0)) {
     tween::killTweensOf(scrollCont_.get());
@@ -138,51 +120,39 @@ void MenuScene::moveScroller(int dir, double time) {
     return;
   }
   std::weak_ptr<MenuScene> weak = std::static_pointer_cast<MenuScene>(self());
-  tween::to(scrollCont_, time, {{"x", x}},
-            {.ease = "Quad.easeInOut", .onComplete = [weak] {
-               if (auto me = weak.lock())
-                 me->isScrolling_ = false;
-             }});
+  tween::to(scrollCont_, time, {{"x", x}}, {.ease = "Quad.easeInOut", .onComplete = [weak] {
+                                              if (auto me = weak.lock()) me->isScrolling_ = false;
+                                            }});
 }
 
-void MenuScene::stageTouch(Event &e) {
-  if (isScrolling_)
-    return;
-  auto *te = dynamic_cast<TouchEvent *>(&e);
-  if (!te || te->allTouches().empty())
-    return;
-  const Touch &t = te->allTouches().front();
-  if (t.phase != TouchPhase::Moved)
-    return;
+void MenuScene::stageTouch(Event& e) {
+  if (isScrolling_) return;
+  auto* te = dynamic_cast<TouchEvent*>(&e);
+  if (!te || te->allTouches().empty()) return;
+  const Touch& t = te->allTouches().front();
+  if (t.phase != TouchPhase::Moved) return;
   const Point move = t.getMovement(this);
-  if (std::abs(move.x) <= SWIPE_MIN)
-    return;
+  if (std::abs(move.x) <= SWIPE_MIN) return;
   moveScroller(move.x < 0 ? -1 : 1);
 }
 
-void MenuScene::cardClicked(Event &e) {
-  if (isScrolling_)
-    return;
-  auto *dispatcher = e.currentTarget();
-  auto card = std::find_if(
-      menuCmps_arr_.begin(), menuCmps_arr_.end(),
-      [dispatcher](const auto &c) { return c.get() == dispatcher; });
-  if (card == menuCmps_arr_.end())
-    return;
+void MenuScene::cardClicked(Event& e) {
+  if (isScrolling_) return;
+  auto* dispatcher = e.currentTarget();
+  auto card = std::find_if(menuCmps_arr_.begin(), menuCmps_arr_.end(),
+                           [dispatcher](const auto& c) { return c.get() == dispatcher; });
+  if (card == menuCmps_arr_.end()) return;
   std::shared_ptr<MenuComponent> picked = *card;
   picked->deactive();
 
   for (std::size_t k = 0; k < menuCmps_arr_.size(); ++k) {
-    auto &c = menuCmps_arr_[k];
+    auto& c = menuCmps_arr_[k];
     const int r = static_cast<int>(k) + scrollingPos_;
     if (std::abs(r) == 1 || std::abs(r) == 2)
-      tween::to(c, 1.5, {{"x", c->x() + (r > 0 ? 400 : -400)}},
-                {.ease = "Quad.easeOut"});
+      tween::to(c, 1.5, {{"x", c->x() + (r > 0 ? 400 : -400)}}, {.ease = "Quad.easeOut"});
     tween::to(c, 1, {{"alpha", 0}}, {.ease = "Linear.easeNone"});
   }
-  if (settings_btn_)
-    tween::to(settings_btn_, 1, {{"x", alignRight(-55, 0)}},
-              {.ease = "Linear.easeNone"});
+  if (settings_btn_) tween::to(settings_btn_, 1, {{"x", alignRight(-55, 0)}}, {.ease = "Linear.easeNone"});
 
   const LevelData data = picked->menuCmpData();
   LocalStorage::setLastPlayedLevel(static_cast<std::int32_t>(data.levelNo) - 1);
@@ -190,43 +160,35 @@ void MenuScene::cardClicked(Event &e) {
   std::weak_ptr<MenuScene> weak = std::static_pointer_cast<MenuScene>(self());
   FrameClock::main().delayCall(
       [weak, data] {
-        if (auto me = weak.lock())
-          me->dispatchEventWith(LEVEL_CLICK, false, data);
+        if (auto me = weak.lock()) me->dispatchEventWith(LEVEL_CLICK, false, data);
       },
       PICK_DELAY, this);
 }
 
 void MenuScene::startSwipeListener() {
-  Stage *st = stage();
-  if (swipeListener_ || !st)
-    return;
+  Stage* st = stage();
+  if (swipeListener_ || !st) return;
   swipeStage_ = std::static_pointer_cast<Stage>(st->shared_from_this());
   std::weak_ptr<MenuScene> weak = std::static_pointer_cast<MenuScene>(self());
-  swipeListener_ = st->addEventListener(Event::TOUCH, [weak](Event &ev) {
-    if (auto me = weak.lock())
-      me->stageTouch(ev);
+  swipeListener_ = st->addEventListener(Event::TOUCH, [weak](Event& ev) {
+    if (auto me = weak.lock()) me->stageTouch(ev);
   });
 }
 
 void MenuScene::stopSwipeListener() {
-  if (!swipeListener_)
-    return;
-  if (auto st = swipeStage_.lock())
-    st->removeEventListener(Event::TOUCH, swipeListener_);
+  if (!swipeListener_) return;
+  if (auto st = swipeStage_.lock()) st->removeEventListener(Event::TOUCH, swipeListener_);
   swipeListener_ = 0;
   swipeStage_.reset();
 }
 
 void MenuScene::openSettings() {
-  if (settingPopup_)
-    return;
+  if (settingPopup_) return;
   settingPopup_ = make<PopupSettings>();
   std::weak_ptr<MenuScene> weak = std::static_pointer_cast<MenuScene>(self());
-  settingPopupListener_ =
-      settingPopup_->addEventListener(PopupAbstract::CLOSE, [weak](Event &) {
-        if (auto me = weak.lock())
-          me->settingsClosed();
-      });
+  settingPopupListener_ = settingPopup_->addEventListener(PopupAbstract::CLOSE, [weak](Event&) {
+    if (auto me = weak.lock()) me->settingsClosed();
+  });
   addChild(settingPopup_);
   stopSwipeListener();
 }
@@ -244,29 +206,24 @@ void MenuScene::settingsClosed() {
 
 void MenuScene::closePopupSettings() { settingsClosed(); }
 
-void MenuScene::stage_removedFromStageHandler(Event *e) {
+void MenuScene::stage_removedFromStageHandler(Event* e) {
   stopSwipeListener();
   FrameClock::main().removeDelayedCallsOf(this);
-  for (std::size_t i = 0; i < menuCmps_arr_.size() && i < cardListeners_.size();
-       ++i)
-    menuCmps_arr_[i]->removeEventListener(controls::AbstractButton::CLICK,
-                                          cardListeners_[i]);
+  for (std::size_t i = 0; i < menuCmps_arr_.size() && i < cardListeners_.size(); ++i)
+    menuCmps_arr_[i]->removeEventListener(controls::AbstractButton::CLICK, cardListeners_[i]);
   cardListeners_.clear();
   auto cards = std::move(menuCmps_arr_);
-  for (auto &c : cards) {
+  for (auto& c : cards) {
     tween::killTweensOf(c.get());
     c->removeFromParent(true);
   }
-  if (scrollCont_)
-    tween::killTweensOf(scrollCont_.get());
-  if (settings_btn_)
-    tween::killTweensOf(settings_btn_.get());
+  if (scrollCont_) tween::killTweensOf(scrollCont_.get());
+  if (settings_btn_) tween::killTweensOf(settings_btn_.get());
   if (settingPopup_ && settingPopupListener_)
-    settingPopup_->removeEventListener(PopupAbstract::CLOSE,
-                                       settingPopupListener_);
+    settingPopup_->removeEventListener(PopupAbstract::CLOSE, settingPopupListener_);
   settingPopup_.reset();
   removeChildren(0, -1, true);
   AbstractScene::stage_removedFromStageHandler(e);
 }
 
-} // namespace orv
+}  // namespace orv

@@ -1,9 +1,8 @@
 #pragma once
-// The chapter menu: a strip of 19 cards (a movie card before each chapter that
-// has a movie, then the chapter cards) with the stored chapter centred. Swipes
-// turn it one card at a time; a tap on the centred card stores the chapter,
-// fades the strip out and, 1.5 s later, raises "map scene - level clicked" with
-// the card's chapter record. The settings popup opens from a button at the top
+// The chapter menu: a strip of 19 cards (a movie card before each chapter that has a movie, then
+// the chapter cards) with the stored chapter centred. Swipes turn it one card at a time; a tap on
+// the centred card stores the chapter, fades the strip out and, 1.5 s later, raises "map scene -
+// level clicked" with the card's chapter record. The settings popup opens from a button at the top
 // right.
 #include <memory>
 #include <vector>
@@ -19,8 +18,8 @@ class MenuComponent;
 class PopupSettings;
 
 class MenuScene : public AbstractScene {
-public:
-  static constexpr const char *LEVEL_CLICK = "map scene - level clicked";
+ public:
+  static constexpr const char* LEVEL_CLICK = "map scene - level clicked";
   // Strip geometry and timings.
   static constexpr double CARD_SPACING = 300;
   static constexpr double CONTENT_SCALE = 1.25;
@@ -31,8 +30,7 @@ public:
   MenuScene();
   ~MenuScene() override;
 
-  // The back key: closes an open settings popup; the carousel answers swipes
-  // again.
+  // The back key: closes an open settings popup; the carousel answers swipes again.
   void closePopupSettings();
   void onBackKey() override { closePopupSettings(); }
 
@@ -40,34 +38,26 @@ public:
   void moveScroller(int dir, double time = 0.5);
 
   // Read-outs.
-  const std::vector<std::shared_ptr<MenuComponent>> &cards() const {
-    return menuCmps_arr_;
-  }
+  const std::vector<std::shared_ptr<MenuComponent>>& cards() const { return menuCmps_arr_; }
   int scrollingPos() const { return scrollingPos_; }
   int menuCmpsLenght() const { return menuCmpsLenght_; }
   bool isScrolling() const { return isScrolling_; }
-  const std::shared_ptr<platform::Sprite> &scrollCont() const {
-    return scrollCont_;
-  }
-  const std::shared_ptr<platform::Sprite> &contentCont() const {
-    return contentCont_;
-  }
-  const platform::ButtonPtr &settingsButton() const { return settings_btn_; }
+  const std::shared_ptr<platform::Sprite>& scrollCont() const { return scrollCont_; }
+  const std::shared_ptr<platform::Sprite>& contentCont() const { return contentCont_; }
+  const platform::ButtonPtr& settingsButton() const { return settings_btn_; }
   std::shared_ptr<PopupSettings> settingPopup() const { return settingPopup_; }
   bool isSwipeListening() const { return swipeListener_ != 0; }
-  // The delay of the entry tween of the card built at position k with the
-  // running start value s.
+  // The delay of the entry tween of the card built at position k with the running start value s.
   static double entryDelay(int k, int s);
 
-protected:
-  void init(Event *e = nullptr) override;
-  void stage_removedFromStageHandler(Event *e) override;
+ protected:
+  void init(Event* e = nullptr) override;
+  void stage_removedFromStageHandler(Event* e) override;
 
-private:
-  void setupCard(const std::shared_ptr<MenuComponent> &card, int k,
-                 int chapterIndex, bool isMovieCard);
-  void cardClicked(platform::Event &e);
-  void stageTouch(platform::Event &e);
+ private:
+  void setupCard(const std::shared_ptr<MenuComponent>& card, int k, int chapterIndex, bool isMovieCard);
+  void cardClicked(platform::Event& e);
+  void stageTouch(platform::Event& e);
   void startSwipeListener();
   void stopSwipeListener();
   void openSettings();
@@ -87,4 +77,4 @@ private:
   std::weak_ptr<platform::Stage> swipeStage_;
 };
 
-} // namespace orv
+}  // namespace orv

@@ -8,25 +8,20 @@ using namespace platform;
 
 std::string MenuVideoComponent::movieFrameTextureName() const {
   std::string name = levelData_.bkgnTextureName;
-  if (auto at = name.find("Level"); at != std::string::npos)
-    name.replace(at, 5, "Movie");
+  if (auto at = name.find("Level"); at != std::string::npos) name.replace(at, 5, "Movie");
   return name + (levelData_.locked ? "Locked" : "");
 }
 
 void MenuVideoComponent::makelayout() {
-  if (built_)
-    return;
+  if (built_) return;
   built_ = true;
   addFrame(movieFrameTextureName());
 }
 
-void MenuVideoComponent::unlockTweens() {
-  tween::to(self(), FOCUS_TIME, {{"scale", 1}}, {.ease = "Quad.easeInOut"});
-}
+void MenuVideoComponent::unlockTweens() { tween::to(self(), FOCUS_TIME, {{"scale", 1}}, {.ease = "Quad.easeInOut"}); }
 
 void MenuVideoComponent::lockTweens() {
-  tween::to(self(), FOCUS_TIME, {{"scale", UNFOCUSED_SCALE}},
-            {.ease = "Quad.easeInOut"});
+  tween::to(self(), FOCUS_TIME, {{"scale", UNFOCUSED_SCALE}}, {.ease = "Quad.easeInOut"});
 }
 
-} // namespace orv
+}  // namespace orv

@@ -198,7 +198,7 @@ TEST_F(MenuSceneTest, PickingStoresTheChapterAndRaisesItsRecordOneAndAHalfSecond
     frames(1);
     EXPECT_EQ(LocalStorage::lastPlayedLevel(), 3);
     EXPECT_FALSE(card->isActive());
-    frames(73);                          // 1.48 s
+    frames(73);  // 1.48 s
     EXPECT_TRUE(picked.empty());
     frames(2);
     ASSERT_EQ(picked.size(), 1u);

@@ -1,0 +1,145 @@
+// A long headless run: the first chapter's level on the stage, drawn every frame through the GL
+// backend of the offscreen driver, the hero walking back and forth across it, for 20,000 frames
+// of 20 ms. Reports the resident memory at frame 1,000 and at the end (and its growth), the peak,
+// and the slowest frame after the first 100. Run by hand:
+//   build/release/bench/bench_soak --benchmark_counters_tabular=true
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "Root.h"
+#include "core/SoundController.h"
+#include "engine/IsoCamera.h"
+#include "engine/IsoEngine.h"
+#include "engine/map/IsoMap.h"
+#include "engine/objects/tiles/Tile.h"
+#include "engine/objects/walkable/Hero.h"
+#include "engine/scene/IsoLayer.h"
+#include "engine/scene/IsoScene.h"
+#include "platform/app/Application.h"
+#include "platform/armature/WorldClock.h"
+#include "platform/assets/AssetManager.h"
+#include "platform/clock/FrameClock.h"
+#include "platform/clock/Timers.h"
+#include "platform/display/Sprite.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/store/LocalStore.h"
+#include "platform/tween/Tweens.h"
+#include "view/scenes/gameScene/mediator/GameMediator.h"
+
+namespace {
+
+using namespace orv;
+using orv::platform::Point;
+
+double rssMiB() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+void BM_HeadlessSoak(benchmark::State& state) {
+  const int frames = static_cast<int>(state.range(0));
+  platform::AppConfig config;
+  config.headless = true;
+  config.width = 960;
+  config.height = 640;
+  config.appDir = ORV_BENCH_APP_DIR;
+  platform::LocalStore::setDataDir("/tmp/orv-bench-soak");
+  auto& app = platform::Application::create(config);
+  if (!app.init()) {
+    state.SkipWithError("no GL");
+    return;
+  }
+  auto assets = std::make_unique<platform::AssetManager>(2);
+  for (const char* f : {"assets/worlds/desert/2x/desertGraphics.xml", "assets/worlds/desert/2x/desertGraphics.png",
+                        "assets/menu/2x/menu.xml", "assets/menu/2x/menu.png"})
+    assets->enqueue(platform::Runtime::resolve(ORV_BENCH_APP_DIR, f));
+  assets->loadQueueSync();
+  Root::setAssets(assets.get());
+
+  auto& engine = *IsoEngine::instance();
+  auto mediator = std::make_shared<GameMediator>();
+  auto map = std::make_shared<IsoMap>(mediator);
+  bool complete = false;
+  map->addEventListener(IsoMap::COMPLETE, [&](platform::Event&) { complete = true; });
+  engine.init();
+  map->load("maps/game_level_1.xml");
+  for (int i = 0; i < 10 && !complete; ++i) app.step(0.02, false);
+  auto holder = platform::make<platform::Sprite>();
+  holder->setPosition(480, 320);
+  app.stage().addChild(holder);
+  holder->addChild(IsoEngine::instance());
+  engine.setActiveScene("scene1");
+  auto hero = std::dynamic_pointer_cast<Hero>(engine.getObject("hero"));
+  if (!complete || !hero) {
+    state.SkipWithError("the level did not load");
+    return;
+  }
+  engine.camera->setLookAt(hero);
+  engine.camera->zoomInOut(0.5, 0);
+  engine.start();
+  for (int i = 0; i < 60; ++i) app.step(0.02, false);
+  engine.updateCollisionArray();
+  auto bkgn = engine.activeScene()->getLayerById("bkgn");
+  const std::shared_ptr<Tile> ends[2] = {std::dynamic_pointer_cast<Tile>(bkgn->getObject("t0_0")),
+                                         std::dynamic_pointer_cast<Tile>(bkgn->getObject("t5_5"))};
+  auto tap = [&](const Tile& t) {
+    if (!t.touchArea()) return;
+    const Point p = t.touchArea()->localToGlobal(Point(0, 63));
+    app.injectTouch(1, platform::TouchPhase::Began, p.x, p.y);
+    app.injectTouch(1, platform::TouchPhase::Ended, p.x, p.y);
+  };
+
+  double rssAt1000 = 0, peak = 0, slowest = 0;
+  int walks = 0, steps = 0;
+  Point lastTile = hero->tileIndices();
+  for (auto _ : state) {
+    for (int f = 1; f <= frames; ++f) {
+      // A new walk every 4 s: far enough to take most of that time.
+      if (f % 200 == 1 && ends[walks % 2]) tap(*ends[walks++ % 2]);
+      const auto t0 = std::chrono::steady_clock::now();
+      app.step(0.02, true);
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      if (f > 100) slowest = std::max(slowest, ms);
+      if (hero->tileIndices() != lastTile) ++steps, lastTile = hero->tileIndices();
+      if (f % 1000 == 0) {
+        const double rss = rssMiB();
+        peak = std::max(peak, rss);
+        if (f == 1000) rssAt1000 = rss;
+        std::fprintf(stderr, "frame %d: %.1f MiB\n", f, rss);
+      }
+    }
+  }
+  const double rssEnd = rssMiB();
+  state.counters["rss_1000_MiB"] = rssAt1000;
+  state.counters["rss_end_MiB"] = rssEnd;
+  state.counters["growth_pct"] = rssAt1000 > 0 ? 100.0 * (rssEnd - rssAt1000) / rssAt1000 : 0;
+  state.counters["peak_MiB"] = peak;
+  state.counters["slowest_frame_ms"] = slowest;
+  state.counters["walks"] = walks;
+  state.counters["tiles_walked"] = steps;
+
+  mediator->dispose();
+  engine.dispose();
+  engine.removeFromParent();
+  holder->removeFromParent();
+  platform::tween::killAll(false);
+  platform::FrameClock::main().purge();
+  platform::WorldClock::clock()->clear();
+  platform::Timers::instance().reset();
+  SoundController::shutdown();
+  Root::setAssets(nullptr);
+  platform::Application::destroy();
+}
+BENCHMARK(BM_HeadlessSoak)->Arg(20000)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
