@@ -101,7 +101,8 @@ long HeadlessScript::maxFrames() const {
              c.name == "tap-if")
       n += 2;
     else if (c.name == "swipe" || c.name == "drag-tile" || c.name == "swipe-object")
-      n += 2 + (c.numbers.size() > 4 ? static_cast<long>(c.numbers[4]) : 8);
+      n += 2 + (c.numbers.size() > 4 ? static_cast<long>(c.numbers[4]) : 8) +
+           (c.name == "drag-tile" ? DRAG_HOLD_FRAMES - 1 : 0);
     else if (c.name == "until")
       n += framesFor(c.numbers.empty() ? 10 : c.numbers[0]);
     else if (c.name != "shot" && c.name != "expect" && c.name != "print")
@@ -135,14 +136,19 @@ int HeadlessScript::run(Application& app, const Probes& probes, std::FILE* log, 
     if (c.name == "tap-tile" || c.name == "tap-button" || onObject || c.name == "drag-tile") {
       const auto part = c.name == "tap-button" ? TilePart::Button : onObject ? TilePart::Object : TilePart::Tile;
       const int index = onObject && n.size() > 2 ? static_cast<int>(n[2]) : 0;
-      const std::size_t points = c.name == "drag-tile" ? 2 : 1;
-      for (std::size_t i = 0; i < points; ++i) {
-        auto point = tiles ? tiles(n[2 * i], n[2 * i + 1], part, index) : std::nullopt;
-        if (!point) {
-          std::fprintf(log, "script line %d: nothing to touch at the tile %g,%g\n", c.line, n[2 * i], n[2 * i + 1]);
-          return 1;
-        }
-        (i == 0 ? from : to) = point;
+      // A drag starts on the tile and goes as far as the cells lie apart, whether or not the
+      // cell it ends on holds a tile (a dragged platform fills a gap).
+      auto locate = [&](double x, double y, TilePart p) {
+        auto point = tiles ? tiles(x, y, p, index) : std::nullopt;
+        if (!point) std::fprintf(log, "script line %d: nothing to touch at the tile %g,%g\n", c.line, x, y);
+        return point;
+      };
+      from = locate(n[0], n[1], part);
+      if (!from) return 1;
+      if (c.name == "drag-tile") {
+        auto a = locate(n[0], n[1], TilePart::Cell), b = locate(n[2], n[3], TilePart::Cell);
+        if (!a || !b) return 1;
+        to = std::make_pair(from->first + b->first - a->first, from->second + b->second - a->second);
       }
     }
     if (c.name == "wait" || c.name == "frames") {
@@ -165,7 +171,13 @@ int HeadlessScript::run(Application& app, const Probes& probes, std::FILE* log, 
       touch(TouchPhase::Began, from->first, from->second);
       touch(TouchPhase::Ended, from->first, from->second);
     } else if (c.name == "drag-tile") {
-      swipe(from->first, from->second, to->first, to->second, steps);
+      // Pressed and held first, as a player takes hold of a platform.
+      touch(TouchPhase::Began, from->first, from->second);
+      for (long i = 1; i < DRAG_HOLD_FRAMES; ++i) frame();
+      for (int i = 1; i <= steps; ++i)
+        touch(TouchPhase::Moved, from->first + (to->first - from->first) * i / steps,
+              from->second + (to->second - from->second) * i / steps);
+      touch(TouchPhase::Ended, to->first, to->second);
     } else if (c.name == "swipe-object") {
       swipe(from->first, from->second, from->first + n[3], from->second, steps);
     } else if (c.name == "tap-if") {

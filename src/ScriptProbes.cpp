@@ -9,6 +9,7 @@
 #include "engine/objects/walkable/Hero.h"
 #include "engine/scene/IsoLayer.h"
 #include "engine/scene/IsoScene.h"
+#include "platform/assets/AssetManager.h"
 #include "platform/display/Quad.h"
 #include "view/misc/MovieClipExtended.h"
 #include "view/popups/PopupDescription.h"
@@ -135,6 +136,13 @@ HeadlessScript::TileLocator scriptTileLocator() {
     auto scene = IsoEngine::instance()->activeScene();
     auto layer = scene ? scene->getLayerById("bkgn") : nullptr;
     if (!layer || x < 0 || y < 0 || x >= layer->cols() || y >= layer->rows()) return std::nullopt;
+    if (part == Part::Cell) {
+      // Where the layer places an object of that cell at height 0, at the asset scale.
+      const double sf = Root::assets() ? Root::assets()->scaleFactor() : 2;
+      const Point3 iso = layer->convertCartToIso(layer->getCartFromTileIndices({x, y}));
+      auto p = layer->container()->localToGlobal({iso.x * sf, iso.y * sf});
+      return std::make_pair(p.x, p.y);
+    }
     auto tile = std::dynamic_pointer_cast<Tile>(layer->getTile(static_cast<int>(x), static_cast<int>(y)));
     if (part == Part::Tile) {
       if (!tile || !tile->touchArea() || tile->touchArea()->numChildren() == 0) return std::nullopt;

@@ -63,7 +63,7 @@ TEST(HeadlessScriptParse, CountsItsFramesAtMost) {
       "tap-tile 1 1\ndrag-tile 0 0 2 2 3\ntap-if a b 1 1\ntap-button 1 1\ntap-object 1 1 1\nswipe-object 1 1 0 90 4\n",
       nullptr);
   ASSERT_TRUE(tiles);
-  EXPECT_EQ(tiles->maxFrames(), 2 + 5 + 2 + 2 + 2 + 6);
+  EXPECT_EQ(tiles->maxFrames(), 2 + (5 + HeadlessScript::DRAG_HOLD_FRAMES - 1) + 2 + 2 + 2 + 6);
 }
 
 class HeadlessScriptRun : public ShellFixture {};
@@ -112,22 +112,30 @@ TEST_F(HeadlessScriptRun, TileCommandsTouchWhereTheLocatorSaysWhenTheyRun) {
   auto pad = make<Quad>(480, 800);
   app->stage().addChild(pad);
   std::vector<std::string> seen;
+  // The frame of every touch, to tell the hold of a drag.
+  int frames = 0;
+  std::vector<int> at;
+  app->stage().addEventListener(Event::ENTER_FRAME, [&](Event&) { ++frames; });
   pad->addEventListener(Event::TOUCH, [&](Event& e) {
     auto* te = dynamic_cast<TouchEvent*>(&e);
     for (auto& t : te->getTouches(pad.get())) {
+      at.push_back(frames);
       const char* phase = t.phase == TouchPhase::Began ? "began" : t.phase == TouchPhase::Moved ? "moved" : "ended";
       seen.push_back(std::string(phase) + " " + std::to_string(static_cast<int>(t.globalX)) + "," +
                      std::to_string(static_cast<int>(t.globalY)));
     }
   });
-  // A board 3 x 3 whose tiles sit 100 px apart and that scrolls by 10 px with every lookup, as
-  // a camera that moves between commands does; the tile (2, 2) takes no taps. A switch's button
-  // is 1 px right of its tile, an object's part N is N px below it.
+  // A board 3 x 3 whose tiles sit 100 px apart and that scrolls by 10 px with every lookup of a
+  // tile, as a camera that moves between commands does; the tile (2, 2) takes no taps. A switch's
+  // button is 1 px right of its tile, an object's part N is N px below it. Its cells lie on a
+  // plane 1000 px to the right, which only the difference of two tells.
   using Part = HeadlessScript::TilePart;
   int lookups = 0;
   HeadlessScript::TileLocator tiles = [&](double x, double y, Part part,
                                           int index) -> std::optional<std::pair<double, double>> {
-    if (x > 2 || y > 2 || (x == 2 && y == 2)) return std::nullopt;
+    if (x > 2 || y > 2) return std::nullopt;
+    if (part == Part::Cell) return std::make_pair(1000 + 100 * x, 100 * y);
+    if (x == 2 && y == 2) return std::nullopt;
     const double scroll = 10 * lookups++;
     return std::make_pair(100 * x + scroll + (part == Part::Button ? 1 : 0),
                           100 * y + (part == Part::Object ? index : 0));
@@ -141,11 +149,16 @@ TEST_F(HeadlessScriptRun, TileCommandsTouchWhereTheLocatorSaysWhenTheyRun) {
       nullptr);
   ASSERT_TRUE(script);
   EXPECT_EQ(script->run(*app, probes, log, tiles), 0);
-  EXPECT_EQ(seen, (std::vector<std::string>{"began 100,200", "ended 100,200", "began 10,0", "moved 115,50",
-                                            "moved 220,100", "ended 220,100", "began 5,6", "ended 5,6", "began 31,100",
-                                            "ended 31,100", "began 140,100", "ended 140,100", "began 150,103",
-                                            "ended 150,103", "began 160,102", "moved 170,102", "moved 180,102",
-                                            "moved 190,102", "ended 190,102"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"began 100,200", "ended 100,200", "began 10,0", "moved 110,50",
+                                            "moved 210,100", "ended 210,100", "began 5,6", "ended 5,6", "began 21,100",
+                                            "ended 21,100", "began 130,100", "ended 130,100", "began 140,103",
+                                            "ended 140,103", "began 150,102", "moved 160,102", "moved 170,102",
+                                            "moved 180,102", "ended 180,102"}));
+
+  // The drag was held before it moved: its first move comes the hold's frames after its touch.
+  ASSERT_GE(at.size(), 4u);
+  EXPECT_EQ(at[3] - at[2], HeadlessScript::DRAG_HOLD_FRAMES);
+  EXPECT_EQ(at[1] - at[0], 1);
 
   // A tile that is not there, or no locator at all, fails the run before any touch.
   seen.clear();
