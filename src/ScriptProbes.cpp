@@ -2,6 +2,7 @@
 
 #include "Root.h"
 #include "engine/IsoEngine.h"
+#include "engine/objects/superObjects/bellAndMasterSound/Bell.h"
 #include "engine/objects/superObjects/totem/Block.h"
 #include "engine/objects/superObjects/totem/Totem.h"
 #include "engine/objects/switches/Switch.h"
@@ -167,6 +168,8 @@ HeadlessScript::TileLocator scriptTileLocator() {
           if (!block || !block->anim()) return std::nullopt;
           return middle(*block->anim());
         }
+        // A bell takes taps on its bell, not on the runes above it.
+        if (auto bell = std::dynamic_pointer_cast<Bell>(o); bell && bell->bellAnim()) return middle(*bell->bellAnim());
         if (o->touchable()) return middle(*o);
       }
     }

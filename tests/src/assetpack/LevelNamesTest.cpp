@@ -89,12 +89,20 @@ TEST(LevelNames, EveryNameALevelFileGivesIsInThePack) {
       }
     }
     EXPECT_GT(atlases, 0) << "names no world atlas";
-    for (auto& u : attributes(doc, "textureName"))
-      EXPECT_TRUE(frames.count(u.name)) << "texture \"" << u.name << "\" of a " << u.where;
+    auto hasPrefix = [&frames](const std::string& prefix) {
+      auto it = frames.lower_bound(prefix);
+      return !prefix.empty() && it != frames.end() && it->rfind(prefix, 0) == 0;
+    };
+    for (auto& x : doc.select_nodes("//@textureName")) {
+      const std::string name = x.attribute().as_string(), owner = x.parent().parent().name();
+      // A trap's and a collapsing tile's animation are all the textures beginning with the name.
+      if (owner == "destructibleTile" || owner == "intervalTrap")
+        EXPECT_TRUE(hasPrefix(name)) << "no frame begins with \"" << name << "\" (" << owner << ")";
+      else
+        EXPECT_TRUE(frames.count(name)) << "texture \"" << name << "\" of a " << x.parent().name();
+    }
     for (auto& u : attributes(doc, "prefix")) {
-      auto it = frames.lower_bound(u.name);
-      EXPECT_TRUE(!u.name.empty() && it != frames.end() && it->rfind(u.name, 0) == 0)
-          << "no frame begins with \"" << u.name << "\" (" << u.where << ")";
+      EXPECT_TRUE(hasPrefix(u.name)) << "no frame begins with \"" << u.name << "\" (" << u.where << ")";
     }
     for (const char* attr : {"soundName", "sound", "music"})
       for (auto& u : attributes(doc, attr))
