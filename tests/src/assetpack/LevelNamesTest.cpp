@@ -89,9 +89,19 @@ TEST(LevelNames, EveryNameALevelFileGivesIsInThePack) {
       }
     }
     EXPECT_GT(atlases, 0) << "names no world atlas";
-    for (auto& u : attributes(doc, "textureName"))
-      EXPECT_TRUE(frames.count(u.name)) << "texture \"" << u.name << "\" of a " << u.where;
-    for (auto& u : attributes(doc, "prefix")) {
+    // A trap's and a crumbling tile's content names the frames of its animation, like a prefix.
+    std::vector<Use> prefixes = attributes(doc, "prefix");
+    std::set<const void*> animated;
+    for (auto& x : doc.select_nodes("//intervalTrap/content/@textureName | //destructibleTile/content/@textureName")) {
+      animated.insert(x.attribute().internal_object());
+      prefixes.push_back({x.attribute().as_string(), x.parent().parent().name()});
+    }
+    for (auto& x : doc.select_nodes("//@textureName")) {
+      if (animated.count(x.attribute().internal_object())) continue;
+      const std::string name = x.attribute().as_string();
+      EXPECT_TRUE(frames.count(name)) << "texture \"" << name << "\" of a " << x.parent().name();
+    }
+    for (auto& u : prefixes) {
       auto it = frames.lower_bound(u.name);
       EXPECT_TRUE(!u.name.empty() && it != frames.end() && it->rfind(u.name, 0) == 0)
           << "no frame begins with \"" << u.name << "\" (" << u.where << ")";
