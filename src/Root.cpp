@@ -1,5 +1,6 @@
 #include "Root.h"
 
+#include "consts/EmbededParticlesAssets.h"
 #include "core/Globals.h"
 #include "core/LevelsData.h"
 #include "core/LocalStorage.h"
@@ -17,10 +18,6 @@
 #include "view/scenes/MovieScene.h"
 #include "view/scenes/gameScene/GameScene.h"
 #include "view/scenes/menuScene/MenuScene.h"
-#if __has_include("consts/EmbededParticlesAssets.h")
-#include "consts/EmbededParticlesAssets.h"
-#define ORV_HAS_PARTICLE_TABLE 1
-#endif
 
 namespace orv {
 
@@ -137,9 +134,7 @@ void Root::onProgress(double ratio) {
 
 void Root::setup() {
   LevelsData::init();
-#ifdef ORV_HAS_PARTICLE_TABLE
   EmbededParticlesAssets::init();
-#endif
   SoundController::init();
   SoundController::setMuteMusic(LocalStorage::music());
   SoundController::setSoundMute(LocalStorage::sounds());

@@ -8,11 +8,13 @@
 #include <optional>
 #include <string>
 
+#include "GameState.h"
 #include "HeadlessScript.h"
 #include "Orrinvale.h"
 #include "Root.h"
 #include "ScriptProbes.h"
 #include "platform/app/Application.h"
+#include "platform/app/ProcessState.h"
 #include "platform/core/Log.h"
 #include "platform/render/GLBackend.h"
 #include "platform/render/Painter.h"
@@ -106,6 +108,8 @@ int main(int argc, char** argv) {
       rc = app.run();
     }
   }
-  Application::destroy();
+  // The run's process-wide state ends here, the game's first.
+  resetGameState();
+  resetProcessState();
   return rc;
 }

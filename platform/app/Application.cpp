@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <SDL_opengles2.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <charconv>
@@ -58,6 +59,28 @@ void limitSoftwareRasterThreads() {
 }
 
 int SDLCALL sdlEventFilter(void* userdata, SDL_Event* e) { return appEventFilter(userdata, e); }
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ORV_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORV_ASAN 1
+#endif
+#endif
+
+// Under the leak checker: the GL stack keeps a few allocations for the life of the process, and
+// SDL unloads it before the check at exit, so those leaks name no module and no suppression can
+// match them. Loaded once more here and never unloaded, the modules stay known by name.
+void keepGlModulesLoaded() {
+#ifdef ORV_ASAN
+  static bool done = false;
+  if (done) return;
+  done = true;
+  for (const char* lib : {"libEGL.so.1", "libEGL_mesa.so.0", "libGLESv2.so.2", "libglapi.so.0",
+                          "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/x86_64-linux-gnu/dri/kms_swrast_dri.so"})
+    dlopen(lib, RTLD_LAZY | RTLD_NODELETE);
+#endif
+}
 
 }  // namespace
 
@@ -191,6 +214,7 @@ bool Application::init() {
   // system when freed, instead of the threshold growing past them and the heap keeping them.
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
+  keepGlModulesLoaded();
   if (config_.headless) {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     if (!std::getenv("SDL_AUDIODRIVER")) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");

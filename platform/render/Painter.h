@@ -30,6 +30,8 @@
 #include <optional>
 #include <vector>
 
+// The one two-way pair of layers: the painter draws display objects, and display objects draw
+// themselves through the painter (their .cpp files include this header, their headers do not).
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Filter.h"
 #include "platform/display/QuadBatch.h"

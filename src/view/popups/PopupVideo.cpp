@@ -1,10 +1,10 @@
 #include "view/popups/PopupVideo.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "core/Globals.h"
 #include "platform/clock/FrameClock.h"
+#include "platform/core/Log.h"
 #include "platform/display/Stage.h"
 #include "platform/runtime/Runtime.h"
 #include "utils/Layout.h"
@@ -24,7 +24,7 @@ void PopupVideo::makeLayout() {
   std::weak_ptr<AbstractSprite> weak = self();
   if (!isVideoSupported()) {
     // A frame later, so that an opener that listens after adding the popup still hears it.
-    std::fprintf(stderr, "PopupVideo : no video support - %s skipped\n", file_.c_str());
+    platform::logWarning("PopupVideo : no video support - %s skipped", file_.c_str());
     FrameClock::main().delayCall(
         [weak] {
           if (auto p = std::static_pointer_cast<PopupVideo>(weak.lock())) p->skip(nullptr);

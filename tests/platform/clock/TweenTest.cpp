@@ -120,7 +120,9 @@ TEST(FrameworkTween, ReverseGoesBackAndForthUntilItsRunsAreDone) {
     EXPECT_EQ(n.complete, c.completes ? 1 : 0);
     EXPECT_EQ(n.start, 1);
     EXPECT_EQ(clock.size(), c.completes ? 0u : 1u);
-    if (c.repeats) EXPECT_EQ(n.repeat, *c.repeats);
+    if (c.repeats) {
+      EXPECT_EQ(n.repeat, *c.repeats);
+    }
   }
 }
 

@@ -1,11 +1,10 @@
 // Level-file elements: sky objects, totems, bells, triggers, masks and energy sources.
-#include <cstdio>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "Root.h"
+#include "core/GameAssetManager.h"
 #include "engine/data/TriggerData.h"
 #include "engine/map/file/ElementBuilders.h"
 #include "engine/objects/extended/Image2D.h"
@@ -24,6 +23,7 @@
 #include "engine/objects/superObjects/totem/TotemForMasks.h"
 #include "engine/scene/IsoLayer.h"
 #include "platform/assets/AssetManager.h"
+#include "platform/core/Log.h"
 
 namespace orv::elements {
 
@@ -254,10 +254,11 @@ void buildTotemKind(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLaye
 }
 
 platform::TexturePtr textureNamed(const std::string& name) {
-  auto* a = Root::assets();
-  auto t = a ? a->getTexture(name) : nullptr;
-  if (!t) std::fprintf(stderr, "IsoMapCreatorFromXML : planet - texture not found - %s\n", name.c_str());
-  return t;
+  auto* a = GameAssetManager::shared();
+  // The asset manager says the one line for a name it does not have; without one, say it here.
+  if (!a)
+    platform::logWarning("IsoMapCreatorFromXML : planet - texture not found - %s (no asset manager)", name.c_str());
+  return a ? a->getTexture(name) : nullptr;
 }
 
 void buildPlanet(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {

@@ -1,5 +1,4 @@
 // Level-file elements: Switches, teleports, hints, the crystal and enemies.
-#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "engine/objects/switches/Teleport.h"
 #include "engine/objects/walkable/OpponentPointToPoint.h"
 #include "engine/scene/IsoLayer.h"
+#include "platform/core/Log.h"
 #include "platform/core/Numbers.h"
 
 namespace orv::elements {
@@ -51,7 +51,7 @@ void loadCharacter(WalkableObject& w, const pugi::xml_node& e) {
   if (R::isSafeAppPath(path))
     w.addWalkableObject(path);
   else if (!path.empty())
-    std::fprintf(stderr, "IsoMapCreatorFromXML : oponentPointToPoint - character path refused \"%s\"\n", path.c_str());
+    platform::logWarning("IsoMapCreatorFromXML : oponentPointToPoint - character path refused \"%s\"", path.c_str());
 }
 
 // The pictures and camera data every kind of the switch family reads, then its cell.

@@ -1,7 +1,5 @@
 #include "view/scenes/gameScene/GameScene.h"
 
-#include <cstdio>
-
 #include "core/GameAssetManager.h"
 #include "core/Globals.h"
 #include "core/LevelsData.h"
@@ -16,6 +14,7 @@
 #include "engine/scene/IsoScene.h"
 #include "platform/clock/FrameClock.h"
 #include "platform/clock/Timers.h"
+#include "platform/core/Log.h"
 #include "platform/display/Stage.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/tween/Tweens.h"
@@ -228,12 +227,12 @@ void GameScene::startGame(unsigned generation) {
   if (loading) loading->touchActive();
   gameStarted_ = true;
   state_ = State::Started;
-  std::fprintf(stderr, "GameScene : startGame - chapter %u started\n", levelNo_);
+  platform::logInfo("GameScene : startGame - chapter %u started", levelNo_);
 }
 
 void GameScene::loadFailed(const std::string& why) {
   if (state_ == State::LoadFailed) return;
-  std::fprintf(stderr, "GameScene : load - chapter %u not started: %s\n", levelNo_, why.c_str());
+  platform::logWarning("GameScene : load - chapter %u not started: %s", levelNo_, why.c_str());
   state_ = State::LoadFailed;
   // A half-built level must not run: the rules, the map and the engine's content go.
   for (auto& [type, id] : mediatorListeners_)

@@ -1,6 +1,5 @@
 // One element of every kind of the level files, each from a tiny document: the reader builds it
 // in its place and the object that comes out is of the kind's class.
-#include <cstdio>
 #include <typeinfo>
 
 #include "engine/objects/anims/BackgroundAnimation.h"
@@ -124,9 +123,8 @@ TEST_F(EveryKind, EachKindBuildsItsClassInItsPlace) {
     engine().removeAllScenes();
     platform::FrameClock::main().purge();
   }
-  // Kinds of families that have not landed yet are left in their place, unbuilt.
-  for (const auto& k : unbuilt) std::printf("kind not built yet: %s\n", k.c_str());
-  EXPECT_LE(unbuilt.size(), 6u);
+  // Every kind is read: none is skipped in its place any more.
+  EXPECT_TRUE(unbuilt.empty()) << unbuilt.size() << " kinds not built, the first " << unbuilt.front();
 }
 
 }  // namespace

@@ -137,7 +137,9 @@ TEST_F(CrystalTest, AHiddenCrystalFadesInWhenAPlatformStartsMoving) {
     c->recive(m);
     run(0.3);
     EXPECT_EQ(c->visible(), k.shownAfter);
-    if (k.shownAfter) EXPECT_NEAR(c->alpha(), 1, 1e-9);
+    if (k.shownAfter) {
+      EXPECT_NEAR(c->alpha(), 1, 1e-9);
+    }
   }
 }
 

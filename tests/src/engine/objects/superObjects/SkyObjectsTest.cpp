@@ -202,7 +202,9 @@ TEST_F(Sky, SunPlaysItsPhasesAndFadesInEachGlowAfterItsAnimation) {
     sun->recive(m);
     EXPECT_TRUE(anims[i]->isPlaying()) << i;
     EXPECT_NE(anims[i]->parentRaw(), nullptr);
-    if (i > 0) EXPECT_FALSE(anims[i - 1]->visible());
+    if (i > 0) {
+      EXPECT_FALSE(anims[i - 1]->visible());
+    }
     EXPECT_EQ(sounds(), std::vector<std::string>{want[i]});
     if (i == 2) break;  // the last one completes at once, without a camera delay
     EXPECT_EQ(sun->glows()[i]->parentRaw(), nullptr);

@@ -154,7 +154,9 @@ TEST_F(OpponentTest, StepSoundVolumeFallsWithDistance) {
   for (const auto& c : cases) {
     auto v = Opponent::stepSoundVolume(c.distance);
     ASSERT_EQ(v.has_value(), c.volume.has_value()) << c.distance;
-    if (v) EXPECT_NEAR(*v, *c.volume, 1e-12) << c.distance;
+    if (v) {
+      EXPECT_NEAR(*v, *c.volume, 1e-12) << c.distance;
+    }
   }
 }
 
@@ -172,7 +174,9 @@ TEST_F(OpponentTest, TheStepSoundPlaysAtTheVolumeOfTheDistance) {
     auto e = addEnemy({0, 0}, {{0, 0}, {1, 0}}, 0);
     e->autoMove();  // a step on the spot at (0, 0)
     EXPECT_EQ(playing("sEnemySteps"), c.heard);
-    if (c.heroAt == Point(2, 0)) EXPECT_NEAR(orv::SoundController::soundsFX().audibleVolume("sEnemySteps"), 0.5, 0.02);
+    if (c.heroAt == Point(2, 0)) {
+      EXPECT_NEAR(orv::SoundController::soundsFX().audibleVolume("sEnemySteps"), 0.5, 0.02);
+    }
   }
   // Ten tiles away (6 and 8): silent.
   TearDown();

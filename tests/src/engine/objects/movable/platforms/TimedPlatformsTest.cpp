@@ -20,6 +20,7 @@ class TimedPlatformsTest : public ::testing::Test {
     resetClocks();
     board_ = std::make_unique<Board>(5, 3);
     stage_ = orv::platform::make<orv::platform::Stage>(800, 600);
+    board_->scene->setPosition(400, 300);
     stage_->addChild(board_->scene);
     listener_ = std::make_shared<Recorder>("listener", Point(0, 0), 0, nullptr);
   }
@@ -399,4 +400,31 @@ TEST_F(TimedPlatformsTest, TotemPlatformWithoutCornersIgnoresEveryReport) {
   EXPECT_TRUE(reports().empty());
   EXPECT_EQ(p->tileIndices(), Point(1, 0));
   EXPECT_EQ(p->isoPt(), board_->layer->convertCartToIso(Point(32, 0), 0));
+}
+
+TEST_F(TimedPlatformsTest, AMovingPlatformIsNoTapDestination) {
+  auto p = lift(0, 4000, false, true);
+  frames(board_->layer, 6);  // its touch area
+  ASSERT_NE(p->touchArea(), nullptr);
+  auto tapOnIt = [&] {
+    const Point at = p->touchArea()->localToGlobal(Point(0, 20));
+    auto hit = stage_->hitTest(at);
+    ASSERT_NE(hit, nullptr);
+    ASSERT_EQ(hit->parent(), p->touchArea());
+    stage_->touchBegan(1, at.x, at.y);
+    stage_->touchEnded(1, at.x, at.y);
+  };
+  auto taps = [&] {
+    std::size_t n = 0;
+    for (auto& e : board_->mediator->log)
+      if (e.msg.isString(msgkey::order, Tile::MAKE_PATH)) ++n;
+    return n;
+  };
+  p->moveUp();
+  timeOfReport(1);
+  tapOnIt();
+  EXPECT_EQ(taps(), 0u);
+  timeOfReport(2);
+  tapOnIt();
+  EXPECT_EQ(taps(), 1u);
 }

@@ -142,7 +142,9 @@ TEST_F(Bells, BellOrderTable) {
     heroOnTile(WalkableObject::STANDING, Point(1, 1));
     for (std::size_t i = 0; c.rung[i]; ++i) {
       ringInTurn(std::string(1, c.rung[i]));
-      if (i + 1 < std::strlen(c.rung) || !c.completes) EXPECT_EQ(shownPictures(), c.pictures[i]) << c.rung << i;
+      if (i + 1 < std::strlen(c.rung) || !c.completes) {
+        EXPECT_EQ(shownPictures(), c.pictures[i]) << c.rung << i;
+      }
     }
     EXPECT_EQ(board->isComplete(), c.completes) << c.rung;
     EXPECT_EQ(done->checks(), c.completes ? std::vector<bool>{true} : std::vector<bool>{}) << c.rung;

@@ -1,0 +1,94 @@
+// The moving floors with the game rules: the cells a lift's tile gets while it moves and at each
+// end, the manipulation animations the rules play for a dragged platform, and the cells a
+// locking tile gives back and takes in its own scene.
+#include "engine/objects/movable/ManualLockingTile.h"
+#include "engine/objects/movable/platforms/PlatformManualTypeB.h"
+#include "engine/objects/movable/platforms/PlatformVertical.h"
+#include "src/rules/RulesFixture.h"
+
+using namespace rulestest;
+
+namespace {
+
+class PlatformRulesTest : public RulesFixture {
+ protected:
+  MaskDirection cellsOf(const IsoScene& s, Point tile) const {
+    const int cx = static_cast<int>(2 * tile.x), cy = static_cast<int>(2 * tile.y);
+    return MaskDirection(s.getCollisionArrayElement(cx, cy - 1), s.getCollisionArrayElement(cx + 1, cy),
+                         s.getCollisionArrayElement(cx, cy + 1), s.getCollisionArrayElement(cx - 1, cy),
+                         s.getCollisionArrayElement(cx, cy));
+  }
+  template <class F>
+  void runUntil(F&& done, int limit = 1000) {
+    for (int i = 0; i < limit && !done(); ++i) frame();
+    ASSERT_TRUE(done());
+  }
+};
+
+}  // namespace
+
+TEST_F(PlatformRulesTest, LiftTileIsClosedWhileItMovesAndJoinsTheFloorOfItsHeightAtEachEnd) {
+  auto scene = addScene("scene1", 3, 1);
+  // The floor on the right stands at the lift's top.
+  auto right = tile(2, 0);
+  right->isoPtRef().z = 32;
+  auto lift = std::make_shared<PlatformVertical>("lift", Point(1, 0), 0, bkgn(), 0, 200, 2.0, true, 32, 0, false, false,
+                                                 MaskDirection(), MaskDirection());
+  bkgn()->addTile2(lift);
+  mediator->addMate(lift);
+  runUntil([&] { return lift->state() == Platform::MOVING; });
+  EXPECT_EQ(cellsOf(*scene, {1, 0}), MaskDirection(1, 1, 1, 1, 0));
+  runUntil([&] { return lift->state() == Platform::STANDING; });
+  // At the top: open towards the floor at 32, closed towards the floor at 0 (the top and bottom
+  // edges lie outside the grid of one row and stay as they are).
+  EXPECT_EQ(cellsOf(*scene, {1, 0}), MaskDirection(1, 0, 1, 1, 0));
+  runUntil([&] { return lift->state() == Platform::MOVING; });
+  runUntil([&] { return lift->state() == Platform::STANDING; });
+  EXPECT_EQ(lift->isoPt().z, 0);
+  EXPECT_EQ(cellsOf(*scene, {1, 0}), MaskDirection(1, 1, 1, 0, 0));
+}
+
+TEST_F(PlatformRulesTest, ManipulationTurnsTheHeroToTheObjectAndClearsHisPath) {
+  addScene("scene1", 4, 3);
+  auto h = addHero({0, 1});
+  auto dragged = std::make_shared<PlatformManualTypeB>("dragged", Point(2, 1), 0, bkgn(), "g", "X",
+                                                       std::vector<Point3>{{2, 1, 0}, {3, 1, 0}}, false, "", true);
+  bkgn()->addTile2(dragged);
+  mediator->addMate(dragged);
+  tap(3, 2);
+  ASSERT_FALSE(path().empty());
+  h->anims.clear();
+  for (const char* state :
+       {PlatformManualTypeB::TILE_BEGAN, PlatformManualTypeB::TILE_MOVED, PlatformManualTypeB::TILE_ENDED}) {
+    Message m;
+    m.setObject(msgkey::sender, dragged);
+    m.set(msgkey::order, PlatformManualTypeB::CHANGE_HERO_STATE);
+    m.set(msgkey::state, state);
+    dragged->send(m);
+    if (state == PlatformManualTypeB::TILE_BEGAN) {
+      EXPECT_TRUE(path().empty());
+    }
+  }
+  // The hero walks (the tap set him off): only the end animation plays.
+  EXPECT_EQ(h->anims, std::vector<std::string>{"manipulation_" + h->face + "_end"});
+}
+
+TEST_F(PlatformRulesTest, LockingTileWritesItsCellsIntoItsOwnSceneAlsoWhenAnotherIsShown) {
+  addScene("scene1", 3, 3);
+  auto other = addScene("scene2", 3, 3);
+  engine().setActiveScene("scene1");
+  auto layer2 = bkgn("scene2");
+  auto pawn = std::make_shared<ManualLockingTile>("pawn", Point(1, 1), 0, layer2, "X",
+                                                  std::vector<Point3>{{0, 1, 0}, {2, 1, 0}});
+  layer2->addObject(pawn);
+  mediator->addMate(pawn);
+  Message m;
+  m.setObject(msgkey::sender, pawn);
+  m.set(msgkey::order, Tile::CHANGE_ARRAY_COLLISION);
+  m.setNull(msgkey::state);
+  m.set(msgkey::position, Point(1, 1));
+  m.set(msgkey::mask, MaskDirection());
+  pawn->send(m);
+  EXPECT_EQ(cellsOf(*other, {1, 1}), MaskDirection());
+  EXPECT_EQ(cellsOf(*engine().getSceneById("scene1"), {1, 1}), MaskDirection(0, 0, 0, 0, 0));
+}
