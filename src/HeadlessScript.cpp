@@ -1,5 +1,6 @@
 #include "HeadlessScript.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -20,9 +21,11 @@ struct Shape {
 // Numbers and words each command takes.
 const std::map<std::string, Shape>& shapes() {
   static const std::map<std::string, Shape> s{
-      {"wait", {1, 1, 0}}, {"frames", {1, 1, 0}}, {"tap", {2, 2, 0}},   {"down", {2, 2, 0}},
-      {"move", {2, 2, 0}}, {"up", {2, 2, 0}},     {"swipe", {4, 5, 0}}, {"back", {0, 0, 0}},
-      {"shot", {0, 0, 1}}, {"expect", {0, 0, 2}}, {"until", {0, 1, 2}}, {"print", {0, 0, 1}},
+      {"wait", {1, 1, 0}},         {"frames", {1, 1, 0}},     {"tap", {2, 2, 0}},        {"down", {2, 2, 0}},
+      {"move", {2, 2, 0}},         {"up", {2, 2, 0}},         {"swipe", {4, 5, 0}},      {"back", {0, 0, 0}},
+      {"shot", {0, 0, 1}},         {"expect", {0, 0, 2}},     {"until", {0, 1, 2}},      {"print", {0, 0, 1}},
+      {"tap-tile", {2, 2, 0}},     {"tap-button", {2, 2, 0}}, {"tap-object", {2, 3, 0}}, {"drag-tile", {4, 5, 0}},
+      {"swipe-object", {4, 5, 0}}, {"tap-if", {2, 2, 2}},
   };
   return s;
 }
@@ -94,10 +97,12 @@ long HeadlessScript::maxFrames() const {
       n += framesFor(c.numbers[0]);
     else if (c.name == "frames")
       n += static_cast<long>(c.numbers[0]);
-    else if (c.name == "tap")
+    else if (c.name == "tap" || c.name == "tap-tile" || c.name == "tap-button" || c.name == "tap-object" ||
+             c.name == "tap-if")
       n += 2;
-    else if (c.name == "swipe")
-      n += 2 + (c.numbers.size() > 4 ? static_cast<long>(c.numbers[4]) : 8);
+    else if (c.name == "swipe" || c.name == "drag-tile" || c.name == "swipe-object")
+      n += 2 + (c.numbers.size() > 4 ? static_cast<long>(c.numbers[4]) : 8) +
+           (c.name == "drag-tile" ? DRAG_HOLD_FRAMES - 1 : 0);
     else if (c.name == "until")
       n += framesFor(c.numbers.empty() ? 10 : c.numbers[0]);
     else if (c.name != "shot" && c.name != "expect" && c.name != "print")
@@ -106,7 +111,7 @@ long HeadlessScript::maxFrames() const {
   return n;
 }
 
-int HeadlessScript::run(Application& app, const Probes& probes, std::FILE* log) const {
+int HeadlessScript::run(Application& app, const Probes& probes, std::FILE* log, const TileLocator& tiles) const {
   auto frame = [&app] { app.step(FRAME_SECONDS, true); };
   auto read = [&probes](const std::string& name) -> std::optional<std::string> {
     auto p = probes.find(name);
@@ -117,8 +122,35 @@ int HeadlessScript::run(Application& app, const Probes& probes, std::FILE* log) 
     app.injectTouch(1, phase, x, y);
     frame();
   };
+  auto swipe = [&](double x1, double y1, double x2, double y2, int steps) {
+    touch(TouchPhase::Began, x1, y1);
+    for (int i = 1; i <= steps; ++i) touch(TouchPhase::Moved, x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps);
+    touch(TouchPhase::Ended, x2, y2);
+  };
   for (const Command& c : commands_) {
     const auto& n = c.numbers;
+    const int steps = n.size() > 4 ? std::max(1, static_cast<int>(n[4])) : 8;
+    // The tile commands find their points when they run: the camera moves between commands.
+    std::optional<std::pair<double, double>> from, to;
+    const bool onObject = c.name == "tap-object" || c.name == "swipe-object";
+    if (c.name == "tap-tile" || c.name == "tap-button" || onObject || c.name == "drag-tile") {
+      const auto part = c.name == "tap-button" ? TilePart::Button : onObject ? TilePart::Object : TilePart::Tile;
+      const int index = onObject && n.size() > 2 ? static_cast<int>(n[2]) : 0;
+      // A drag starts on the tile and goes as far as the cells lie apart, whether or not the
+      // cell it ends on holds a tile (a dragged platform fills a gap).
+      auto locate = [&](double x, double y, TilePart p) {
+        auto point = tiles ? tiles(x, y, p, index) : std::nullopt;
+        if (!point) std::fprintf(log, "script line %d: nothing to touch at the tile %g,%g\n", c.line, x, y);
+        return point;
+      };
+      from = locate(n[0], n[1], part);
+      if (!from) return 1;
+      if (c.name == "drag-tile") {
+        auto a = locate(n[0], n[1], TilePart::Cell), b = locate(n[2], n[3], TilePart::Cell);
+        if (!a || !b) return 1;
+        to = std::make_pair(from->first + b->first - a->first, from->second + b->second - a->second);
+      }
+    }
     if (c.name == "wait" || c.name == "frames") {
       const long count = c.name == "wait" ? framesFor(n[0]) : static_cast<long>(n[0]);
       for (long i = 0; i < count; ++i) frame();
@@ -132,11 +164,32 @@ int HeadlessScript::run(Application& app, const Probes& probes, std::FILE* log) 
     } else if (c.name == "up") {
       touch(TouchPhase::Ended, n[0], n[1]);
     } else if (c.name == "swipe") {
-      const int steps = n.size() > 4 ? std::max(1, static_cast<int>(n[4])) : 8;
-      touch(TouchPhase::Began, n[0], n[1]);
+      swipe(n[0], n[1], n[2], n[3], steps);
+    } else if (c.name == "tap-tile" || c.name == "tap-button" || c.name == "tap-object") {
+      std::fprintf(log, "script line %d: %s %g,%g at %.0f,%.0f\n", c.line, c.name.c_str(), n[0], n[1], from->first,
+                   from->second);
+      touch(TouchPhase::Began, from->first, from->second);
+      touch(TouchPhase::Ended, from->first, from->second);
+    } else if (c.name == "drag-tile") {
+      // Pressed and held first, as a player takes hold of a platform.
+      touch(TouchPhase::Began, from->first, from->second);
+      for (long i = 1; i < DRAG_HOLD_FRAMES; ++i) frame();
       for (int i = 1; i <= steps; ++i)
-        touch(TouchPhase::Moved, n[0] + (n[2] - n[0]) * i / steps, n[1] + (n[3] - n[1]) * i / steps);
-      touch(TouchPhase::Ended, n[2], n[3]);
+        touch(TouchPhase::Moved, from->first + (to->first - from->first) * i / steps,
+              from->second + (to->second - from->second) * i / steps);
+      touch(TouchPhase::Ended, to->first, to->second);
+    } else if (c.name == "swipe-object") {
+      swipe(from->first, from->second, from->first + n[3], from->second, steps);
+    } else if (c.name == "tap-if") {
+      auto value = read(c.words[0]);
+      if (!value) {
+        std::fprintf(log, "script line %d: no probe \"%s\"\n", c.line, c.words[0].c_str());
+        return 1;
+      }
+      if (*value == c.words[1]) {
+        touch(TouchPhase::Began, n[0], n[1]);
+        touch(TouchPhase::Ended, n[0], n[1]);
+      }
     } else if (c.name == "back") {
       app.injectBackKey();
       frame();

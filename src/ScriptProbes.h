@@ -16,4 +16,9 @@ namespace orv {
 //   focus      the menu's centred card position, 0 to 18 (or "-")
 HeadlessScript::Probes scriptProbes();
 
+// The middle of the top face of the tile (x, y) on the walkable layer of the scene shown, in
+// stage pixels: where a player's tap selects that tile. Nothing outside a chapter's play or
+// where the cell holds no tile that takes taps yet.
+HeadlessScript::TileLocator scriptTileLocator();
+
 }  // namespace orv

@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
       logInfo("Orrinvale : setup - done %.0f ms after launch (frame %d)", ms, frame);
     };
     if (script) {
-      rc = script->run(app, scriptProbes());
+      rc = script->run(app, scriptProbes(), stderr, scriptTileLocator());
       if (!cfg.screenshot.empty() && !app.saveScreenshot(cfg.screenshot)) rc = 1;
     } else if (cfg.headless && cfg.frames > 0) {
       // The headless driver, frame by frame, so that a frame in the middle can be written too.

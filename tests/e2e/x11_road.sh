@@ -54,7 +54,7 @@ sleep 1.5
 click 480 320                                 # closes the loading popup
 sleep 1
 shot before-walk
-click 491 400                                 # a tile
+click 387 373                                 # a tile
 sleep 0.3
 shot walking
 sleep 2

@@ -70,10 +70,10 @@ struct Board {
   int cols, rows;
 
   Board(int cols_, int rows_, const std::vector<Point>& blockedCells = {}, const std::string& sceneId = "scene1",
-        const std::string& layerId = "bkgn")
+        const std::string& layerId = "bkgn", double tileWidth = 32, double tileHeight = 32)
       : cols(cols_), rows(rows_) {
     scene = orv::platform::make<IsoScene>(sceneId, 0, orv::platform::Rectangle(), 1);
-    layer = IsoLayer::create(layerId, rows, cols, 32, 32, scene);
+    layer = IsoLayer::create(layerId, rows, cols, tileWidth, tileHeight, scene);
     scene->addLayer(layer);
     CollisionGrid::Rows g(static_cast<std::size_t>(2 * rows - 1), std::vector<double>(static_cast<std::size_t>(2 * cols - 1), 0));
     for (auto c : blockedCells) g[static_cast<std::size_t>(c.y)][static_cast<std::size_t>(c.x)] = 1;

@@ -77,6 +77,34 @@ TEST_F(Walk, TileIndicesTurnAtTheReferencePoint) {
   }
 }
 
+TEST_F(Walk, StepReachesTheNextTileOnAnyCellSize) {
+  // The floor's cartesian tile is square whatever the layer's cell height: a step must cover
+  // one whole tile on both axes or the walker is snapped back to where it set off.
+  struct Size {
+    double w, h;
+  } sizes[] = {{32, 32}, {32, 16}, {64, 32}, {40, 24}};
+  Point dirs[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+  for (auto& s : sizes)
+    for (auto& d : dirs) {
+      resetClocks();
+      Board b(3, 3, {}, "scene1", "bkgn", s.w, s.h);
+      auto hero = b.addHero({1, 1}, 10);
+      hero->move(d);
+      ASSERT_EQ(hero->state(), WalkableObject::WALKING) << s.w << "x" << s.h;
+      frames(b.layer, 10, 0.02);
+      // A few frames standing must not move him either.
+      frames(b.layer, 3, 0.02);
+      Point to(1 + d.x, 1 + d.y);
+      std::string where = std::to_string(int(s.w)) + "x" + std::to_string(int(s.h)) + " dir " +
+                          std::to_string(int(d.x)) + "," + std::to_string(int(d.y));
+      EXPECT_EQ(hero->state(), WalkableObject::STANDING) << where;
+      EXPECT_EQ(hero->tileIndices(), to) << where;
+      EXPECT_EQ(hero->lastTileIndices(), to) << where;
+      EXPECT_EQ(hero->cartPt(), Point(to.x * s.w, to.y * s.w)) << where;
+      EXPECT_EQ(hero->isoPt(), b.layer->convertCartToIso(Point(to.x * s.w + 16, to.y * s.w + 14), 0)) << where;
+    }
+}
+
 TEST_F(Walk, LongFrameEndsTheStepOnTheNextTile) {
   // One frame of a whole second would be 50 sub-steps: five tiles at 10 a tile.
   Board b(8, 1);

@@ -132,7 +132,10 @@ void WalkableObject::nextStep() {
   // An edge outside the grid (or between no two tiles) reads as blocked.
   if (!cellOf(2 * tileIndices_.x + direction_.x, cx) || !cellOf(2 * tileIndices_.y + direction_.y, cy)) return;
   if (!sc->collisionArr().isOpen(cx, cy)) return;
-  step_ = Point(direction_.x * l->tileWidth() / stepsMoving_, direction_.y * l->tileHeight() / stepsMoving_);
+  // The cartesian tile is a square of side tileWidth on both axes (the layer's projection and
+  // the snap at the step's end use it), so a y step must cover tileWidth too: with a shorter
+  // one the feet never cross into the next tile and the end of the step snaps the walker back.
+  step_ = Point(direction_.x * l->tileWidth() / stepsMoving_, direction_.y * l->tileWidth() / stepsMoving_);
   lastTileIndices_ = tileIndices_;
   nextTileIndices_ = Point(tileIndices_.x + direction_.x, tileIndices_.y + direction_.y);
   startWalking();

@@ -1,0 +1,47 @@
+#include "input/Input.h"
+
+#include <algorithm>
+
+#include "events/InputEvent.h"
+
+namespace orv {
+
+Input& Input::instance() {
+  static const std::shared_ptr<Input> input = std::make_shared<Input>();
+  return *input;
+}
+
+bool Input::hasController(const std::shared_ptr<InputController>& controller) const {
+  return std::any_of(controllers_.begin(), controllers_.end(),
+                     [&](const std::weak_ptr<InputController>& w) { return w.lock() == controller; });
+}
+
+void Input::addController(const std::shared_ptr<InputController>& controller, InputController::Callback funcCallBack) {
+  std::erase_if(controllers_, [](const std::weak_ptr<InputController>& w) { return w.expired(); });
+  if (!controller || hasController(controller)) return;
+  controllers_.push_back(controller);
+  if (funcCallBack) {
+    controller->setFuncCallBack(std::move(funcCallBack));
+  } else {
+    std::weak_ptr<EventDispatcher> weak = weak_from_this();
+    controller->setFuncCallBack([weak, this](const std::string& word) {
+      if (auto keep = weak.lock()) inputHandler(word);
+    });
+  }
+}
+
+void Input::removeController(const std::shared_ptr<InputController>& controller) {
+  std::erase_if(controllers_, [&](const std::weak_ptr<InputController>& w) {
+    auto c = w.lock();
+    return !c || c == controller;
+  });
+}
+
+void Input::inputHandler(const std::string& direction, bool raise) {
+  directionState = direction;
+  if (!raise) return;
+  InputEvent e(InputEvent::CHANGE, direction);
+  dispatchEvent(e);
+}
+
+}  // namespace orv
