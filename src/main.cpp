@@ -16,6 +16,8 @@
 #include "platform/app/Application.h"
 #include "platform/app/ProcessState.h"
 #include "platform/core/Log.h"
+#include "platform/render/GLBackend.h"
+#include "platform/render/Painter.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/store/LocalStore.h"
 
@@ -78,6 +80,8 @@ int main(int argc, char** argv) {
     Application::destroy();
     return 1;
   }
+  // The program's one backend outlives every picture: their CPU copies go once uploaded.
+  if (auto* gl = dynamic_cast<GLBackend*>(app.painter().backend())) gl->releaseUploadedPictures = true;
   int rc = 0;
   {
     Orrinvale game(app);

@@ -13,6 +13,9 @@
 #include <string>
 #include <thread>
 #include <utility>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/app/Screenshot.h"
 #include "platform/assets/AssetManager.h"
@@ -206,6 +209,11 @@ Application::~Application() {
 bool Application::init() {
   if (gfx_->backend) return true;
   limitSoftwareRasterThreads();
+#if defined(__GLIBC__)
+  // A fixed threshold: large blocks (decoded pictures, the splash) then always go back to the
+  // system when freed, instead of the threshold growing past them and the heap keeping them.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   keepGlModulesLoaded();
   if (config_.headless) {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);

@@ -90,6 +90,7 @@ std::shared_ptr<TextureData> decode(const std::uint8_t* bytes, std::size_t size,
   if (!data) return fail(std::string("does not decode: ") + SDL_GetError());
   // A decoder that disagrees with its header must not slip past the limits.
   if (data->widthPx() > side || data->heightPx() > side) return fail("decoded larger than its header says");
+  data->releaseAfterUpload = true;
   return data;
 }
 

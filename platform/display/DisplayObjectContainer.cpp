@@ -1,9 +1,13 @@
 #include "platform/display/DisplayObjectContainer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
 
 #include "platform/core/Log.h"
+#include "platform/core/Numbers.h"
 #include "platform/render/Painter.h"
 
 namespace orv::platform {
@@ -186,37 +190,165 @@ void DisplayObjectContainer::sortChildren(
   children_ = std::move(sorted);
 }
 
+namespace {
+
+// A child's two keys (finite or infinite, never NaN) and its index.
+struct DepthKey {
+  double k1, k2;
+  std::uint32_t index;
+};
+
+bool keyLess(const DepthKey& a, const DepthKey& b) { return a.k1 < b.k1 || (a.k1 == b.k1 && a.k2 < b.k2); }
+
+// The keys as one 128-bit integer (hi, lo) that orders as the pair does, for the radix sort.
+struct RadixKey {
+  std::uint64_t hi, lo;
+  std::uint32_t index;
+};
+
+std::uint64_t orderedBits(double v) {
+  v += 0.0;  // -0 and +0 compare equal, so they must share one key
+  std::uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  // Negative numbers: all bits flipped; positive: the sign bit set.
+  return (b & 0x8000000000000000ull) ? ~b : (b | 0x8000000000000000ull);
+}
+
+// Scratch kept between calls: the sort runs every frame on every sorted layer.
+thread_local std::vector<DepthKey> scratchKeys;
+thread_local std::vector<RadixKey> scratchRadix, scratchOut;
+thread_local std::vector<DisplayObjectPtr> scratchChildren;  // empty between calls
+
+// Positions are mostly whole numbers or simple fractions in a small range: as sixteenths above
+// the smallest, both keys then fit one 64-bit integer, with few bytes that differ.
+constexpr double kSteps = 16;
+
+bool fitsSteps(const std::vector<DepthKey>& keys, std::int64_t& min1, std::int64_t& min2) {
+  constexpr double kLimit = 1099511627776.0;  // 2^40 steps: exact in a double and an int64
+  std::int64_t max1 = INT64_MIN, max2 = INT64_MIN;
+  min1 = min2 = INT64_MAX;
+  for (const DepthKey& k : keys) {
+    const double a = k.k1 * kSteps, b = k.k2 * kSteps;
+    if (!(std::fabs(a) < kLimit && std::fabs(b) < kLimit) || a != std::floor(a) || b != std::floor(b)) return false;
+    const auto ia = static_cast<std::int64_t>(a), ib = static_cast<std::int64_t>(b);
+    min1 = std::min(min1, ia), max1 = std::max(max1, ia);
+    min2 = std::min(min2, ib), max2 = std::max(max2, ib);
+  }
+  return max1 - min1 <= 0xffffffffll && max2 - min2 <= 0xffffffffll;
+}
+
+// Stable sort of the keys (ties keep index order). Few keys out of place: an insertion pass,
+// while its moves stay within a few per key. Otherwise a byte-wise radix sort, least
+// significant byte first, over only the bytes on which the keys differ. Both keep equal keys in
+// their order, so the radix sort may finish what the insertion pass began.
+void sortKeys(std::vector<DepthKey>& keys, std::size_t descents) {
+  const std::size_t n = keys.size();
+  if (descents <= n / 16 + 8) {
+    std::size_t budget = 2 * n + 64, i = 1;
+    for (; i < n && budget > 0; ++i) {
+      if (!keyLess(keys[i], keys[i - 1])) continue;
+      DepthKey k = keys[i];
+      std::size_t j = i;
+      for (; j > 0 && keyLess(k, keys[j - 1]); --j) keys[j] = keys[j - 1];
+      keys[j] = k;
+      budget -= std::min(budget, i - j);
+    }
+    if (i == n) return;
+  }
+  auto& in = scratchRadix;
+  in.resize(n);
+  std::int64_t min1 = 0, min2 = 0;
+  if (fitsSteps(keys, min1, min2)) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto a = static_cast<std::uint64_t>(static_cast<std::int64_t>(keys[i].k1 * kSteps) - min1);
+      const auto b = static_cast<std::uint64_t>(static_cast<std::int64_t>(keys[i].k2 * kSteps) - min2);
+      in[i] = {0, (a << 32) | b, keys[i].index};
+    }
+  } else {
+    for (std::size_t i = 0; i < n; ++i) in[i] = {orderedBits(keys[i].k1), orderedBits(keys[i].k2), keys[i].index};
+  }
+  // The bytes on which some keys differ, then one counting pass for those.
+  std::uint64_t diffLo = 0, diffHi = 0;
+  for (const RadixKey& k : in) diffLo |= k.lo ^ in[0].lo, diffHi |= k.hi ^ in[0].hi;
+  int passes[16], count = 0;
+  for (int b = 0; b < 8; ++b)
+    if ((diffLo >> (8 * b)) & 0xff) passes[count++] = b;
+  for (int b = 0; b < 8; ++b)
+    if ((diffHi >> (8 * b)) & 0xff) passes[count++] = 8 + b;
+  std::uint32_t counts[16][256] = {};
+  for (const RadixKey& k : in)
+    for (int p = 0; p < count; ++p) {
+      const int b = passes[p];
+      ++counts[p][((b < 8 ? k.lo : k.hi) >> (8 * (b & 7))) & 0xff];
+    }
+  auto& out = scratchOut;
+  out.resize(n);
+  RadixKey* src = in.data();
+  RadixKey* dst = out.data();
+  for (int p = 0; p < count; ++p) {
+    std::uint32_t* c = counts[p];
+    const int pass = passes[p], shift = 8 * (pass & 7);
+    std::uint32_t sum = 0;
+    for (int v = 0; v < 256; ++v) {
+      const std::uint32_t cv = c[v];
+      c[v] = sum;
+      sum += cv;
+    }
+    if (pass < 8)
+      for (std::size_t i = 0; i < n; ++i) dst[c[(src[i].lo >> shift) & 0xff]++] = src[i];
+    else
+      for (std::size_t i = 0; i < n; ++i) dst[c[(src[i].hi >> shift) & 0xff]++] = src[i];
+    std::swap(src, dst);
+  }
+  // Only the order is needed from here.
+  for (std::size_t i = 0; i < n; ++i) keys[i].index = src[i].index;
+}
+
+void applyKeyOrder(std::vector<DisplayObjectPtr>& children, std::vector<DepthKey>& keys, std::size_t descents) {
+  // Most frames find the children already in depth order.
+  if (descents == 0) return;
+  sortKeys(keys, descents);
+  auto& sorted = scratchChildren;
+  sorted.reserve(children.size());
+  for (const DepthKey& k : keys) sorted.push_back(std::move(children[k.index]));
+  children.swap(sorted);
+  sorted.clear();
+}
+
+}  // namespace
+
 void DisplayObjectContainer::sortChildrenByKeys(
     const std::function<void(const DisplayObject&, double& k1, double& k2)>& keyOf) {
   if (!keyOf || children_.size() < 2) return;
-  struct Item {
-    double k1, k2;
-    std::uint32_t index;
-  };
-  std::vector<Item> items;
-  items.reserve(children_.size());
-  bool inOrder = true;
+  // Not the shared scratch: the callback may sort another container.
+  std::vector<DepthKey> keys(children_.size());
+  std::size_t descents = 0;
   for (std::size_t i = 0; i < children_.size(); ++i) {
-    Item it{0, 0, static_cast<std::uint32_t>(i)};
-    keyOf(*children_[i], it.k1, it.k2);
-    if (!items.empty()) {
-      const Item& prev = items.back();
-      if (it.k1 < prev.k1 || (it.k1 == prev.k1 && it.k2 < prev.k2)) inOrder = false;
-    }
-    items.push_back(it);
+    double k1 = 0, k2 = 0;
+    keyOf(*children_[i], k1, k2);
+    // A NaN key has no place in an order; it sorts as 0.
+    keys[i] = {std::isnan(k1) ? 0 : k1, std::isnan(k2) ? 0 : k2, static_cast<std::uint32_t>(i)};
+    if (i > 0 && keyLess(keys[i], keys[i - 1])) ++descents;
   }
-  // Most frames find the children already in depth order.
-  if (inOrder) return;
-  // The original index breaks ties, which makes the sort stable.
-  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-    if (a.k1 != b.k1) return a.k1 < b.k1;
-    if (a.k2 != b.k2) return a.k2 < b.k2;
-    return a.index < b.index;
-  });
-  std::vector<DisplayObjectPtr> sorted;
-  sorted.reserve(children_.size());
-  for (const Item& it : items) sorted.push_back(std::move(children_[it.index]));
-  children_ = std::move(sorted);
+  applyKeyOrder(children_, keys, descents);
+}
+
+void DisplayObjectContainer::sortChildrenByPosition() {
+  const std::size_t n = children_.size();
+  if (n < 2) return;
+  auto& keys = scratchKeys;
+  keys.resize(n);
+  std::size_t descents = 0;
+  const DisplayObjectPtr* c = children_.data();
+  for (std::size_t i = 0; i < n; ++i) {
+    // Children shuffled in memory: ask for a later child's position while reading this one.
+    if (i + 8 < n) __builtin_prefetch(&c[i + 8]->y_);
+    const DisplayObject& o = *c[i];
+    // A NaN or infinite position would break the ordering; it sorts as 0.
+    keys[i] = {num::finiteOr(o.y_, 0), num::finiteOr(o.x_, 0), static_cast<std::uint32_t>(i)};
+    if (i > 0 && keyLess(keys[i], keys[i - 1])) ++descents;
+  }
+  applyKeyOrder(children_, keys, descents);
 }
 
 Rectangle DisplayObjectContainer::getBounds(const DisplayObject* target) const {

@@ -33,6 +33,9 @@ class DisplayObjectContainer : public DisplayObject {
   // Stable sort by two keys read once per child (smaller first key first, then smaller second
   // key); cheaper than sortChildren for large containers sorted every frame.
   void sortChildrenByKeys(const std::function<void(const DisplayObject&, double& k1, double& k2)>& keyOf);
+  // The same with the child's own y as first key and x as second (a NaN or infinite one as 0):
+  // the depth order of an isometric layer, without a call per child.
+  void sortChildrenByPosition();
   const std::vector<DisplayObjectPtr>& children() const { return children_; }
 
   Rectangle getBounds(const DisplayObject* target) const override;

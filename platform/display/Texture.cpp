@@ -33,6 +33,8 @@ void TextureData::update(int widthPx, int heightPx, std::vector<std::uint8_t> rg
   ++version_;
 }
 
+void TextureData::releasePixels() { std::vector<std::uint8_t>().swap(pixels_); }
+
 std::shared_ptr<Texture> Texture::fromData(std::shared_ptr<TextureData> data) {
   if (!data) return empty();
   auto t = std::make_shared<Texture>();

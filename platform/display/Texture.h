@@ -29,6 +29,10 @@ class TextureData {
   // Drawn through mipmaps where the device allows them, so that it stays crisp when shrunk far
   // (font pages); read at upload.
   bool mipmaps = false;
+  // Pictures read from files never change: once the GPU holds them the renderer drops the CPU
+  // copy (pixels() is then empty; the sizes stay).
+  bool releaseAfterUpload = false;
+  void releasePixels();
 
  private:
   int widthPx_, heightPx_;

@@ -226,6 +226,7 @@ unsigned GLBackend::textureFor(const std::shared_ptr<TextureData>& data) {
   e.mipmapped = data->mipmaps && (pot || npotMipmaps_);
   if (e.mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
   e.version = data->version();
+  if (releaseUploadedPictures && data->releaseAfterUpload) data->releasePixels();
   return e.name;
 }
 

@@ -29,6 +29,10 @@ class GLBackend : public RenderBackend {
   void endFrame() override;
   std::vector<std::uint8_t> readPixels(int& w, int& h) override;
 
+  // Drops the CPU copy of a picture read from a file once uploaded: only for a backend that
+  // lives as long as the pictures (another backend could not upload them again).
+  bool releaseUploadedPictures = false;
+
   // GL textures alive (tests of the cache).
   std::size_t textureCount() const { return textures_.size(); }
   // Deletes the GL textures whose pixel store has gone.

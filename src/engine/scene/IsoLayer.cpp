@@ -182,11 +182,7 @@ Point IsoLayer::getTileFromScreen(Point i) const { return getTileIndices(getCart
 
 void IsoLayer::sort() {
   // Smaller drawn y first, then smaller x; equal keys keep their order.
-  container_->sortChildrenByKeys([](const DisplayObject& o, double& k1, double& k2) {
-    // A NaN position would break the ordering the sort relies on.
-    k1 = num::finiteOr(o.y(), 0);
-    k2 = num::finiteOr(o.x(), 0);
-  });
+  container_->sortChildrenByPosition();
 }
 
 void IsoLayer::freeze() { container_->flatten(); }

@@ -195,6 +195,34 @@ TEST_F(RenderFixture, TextureUpdatesReuploadAndDeadTexturesAreDeleted) {
   EXPECT_EQ(gl()->textureCount(), before - 1);
 }
 
+TEST_F(RenderFixture, PicturesFromFilesLetGoOfTheirPixelsOnceUploaded) {
+  // A picture read from a file drops its CPU copy after upload and keeps drawing; one made in
+  // code (video frames, colours) keeps its pixels for later updates.
+  auto fromFile = std::make_shared<TextureData>(1, 1, std::vector<std::uint8_t>{255, 0, 0, 255});
+  fromFile->releaseAfterUpload = true;
+  auto* backend = gl();
+  ASSERT_NE(backend, nullptr);
+  backend->releaseUploadedPictures = true;
+  auto made = std::make_shared<TextureData>(1, 1, std::vector<std::uint8_t>{0, 255, 0, 255});
+  auto a = make<Image>(Texture::fromData(fromFile));
+  auto b = make<Image>(Texture::fromData(made));
+  a->setScale(10);
+  b->setScale(10);
+  b->setX(20);
+  stage().addChild(a);
+  stage().addChild(b);
+  draw();
+  EXPECT_TRUE(fromFile->pixels().empty());
+  EXPECT_EQ(fromFile->widthPx(), 1);
+  EXPECT_EQ(made->pixels().size(), 4u);
+  for (int frame = 0; frame < 2; ++frame) {
+    EXPECT_RGB_NEAR(rgb(5, 5), 255, 0, 0);
+    EXPECT_RGB_NEAR(rgb(25, 5), 0, 255, 0);
+    draw();
+  }
+  backend->releaseUploadedPictures = false;
+}
+
 TEST_F(RenderFixture, FlattenedSpriteDrawsTheSameAndFollowsItsTransform) {
   auto s = make<Sprite>();
   auto a = make<Quad>(10, 10, 0xFF0000);

@@ -1,0 +1,96 @@
+// The depth sort of a container's children (y first, then x) must give exactly the order of a
+// stable sort on the same keys, whichever path it takes (in order, few moved, many moved).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "platform/core/Numbers.h"
+#include "platform/display/Quad.h"
+#include "platform/display/Sprite.h"
+
+namespace orv::platform {
+namespace {
+
+struct Case {
+  const char* name;
+  int count;
+  int moved;     // -1: fully shuffled; otherwise this many children swapped with a random one
+  int distinct;  // positions drawn from this many values per axis (ties when small); 0: any
+};
+
+std::vector<DisplayObject*> expectedOrder(const DisplayObjectContainer& c) {
+  std::vector<DisplayObject*> v;
+  for (const auto& ch : c.children()) v.push_back(ch.get());
+  std::stable_sort(v.begin(), v.end(), [](const DisplayObject* a, const DisplayObject* b) {
+    const double ay = num::finiteOr(a->y(), 0), by = num::finiteOr(b->y(), 0);
+    if (ay != by) return ay < by;
+    return num::finiteOr(a->x(), 0) < num::finiteOr(b->x(), 0);
+  });
+  return v;
+}
+
+TEST(DepthSort, SameOrderAsAStableSortOnTheKeys) {
+  const Case cases[] = {
+      {"two", 2, -1, 0},
+      {"small shuffled", 20, -1, 4},
+      {"shuffled, any positions", 2000, -1, 0},
+      {"shuffled, many ties", 2000, -1, 7},
+      {"shuffled, large", 32000, -1, 300},
+      {"in order", 2000, 0, 50},
+      {"one moved", 2000, 1, 50},
+      {"five moved", 2000, 5, 50},
+      {"forty moved", 2000, 40, 0},
+      {"sixty moved, ties", 2000, 60, 50},
+      {"three hundred moved", 4000, 300, 0},
+  };
+  std::mt19937 rng(19);
+  const double odd[] = {-0.0,
+                        0.0,
+                        -1e300,
+                        1e300,
+                        std::numeric_limits<double>::quiet_NaN(),
+                        std::numeric_limits<double>::infinity(),
+                        -std::numeric_limits<double>::infinity(),
+                        std::numeric_limits<double>::denorm_min(),
+                        -3.5};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto s = make<Sprite>();
+    std::uniform_real_distribution<double> any(-5000, 5000);
+    std::uniform_int_distribution<int> pick(0, std::max(0, c.distinct - 1));
+    auto value = [&](int axis) { return c.distinct ? pick(rng) * 16.5 - axis * 40 : any(rng); };
+    for (int i = 0; i < c.count; ++i) {
+      auto q = make<Quad>(1, 1);
+      q->setPosition(value(0), value(1));
+      // A few odd numbers: signed zeros, huge, not a number, infinite, tiny.
+      if (c.distinct == 0 && i % 97 == 0) q->setY(odd[(i / 97) % std::size(odd)]);
+      s->addChild(q);
+    }
+    if (c.moved >= 0) {
+      s->sortChildrenByPosition();
+      std::uniform_int_distribution<int> at(0, c.count - 1);
+      for (int m = 0; m < c.moved; ++m) s->swapChildren(s->getChildAt(at(rng)), s->getChildAt(at(rng)));
+    }
+    const auto want = expectedOrder(*s);
+    s->sortChildrenByPosition();
+    ASSERT_EQ(s->numChildren(), c.count);
+    for (int i = 0; i < c.count; ++i) ASSERT_EQ(s->getChildAt(i).get(), want[static_cast<std::size_t>(i)]) << i;
+    // The general form with a key callback gives the same order.
+    std::vector<DisplayObjectPtr> order = s->children();
+    std::shuffle(order.begin(), order.end(), rng);
+    for (std::size_t i = 0; i < order.size(); ++i) s->setChildIndex(order[i], static_cast<int>(i));
+    const auto want2 = expectedOrder(*s);
+    s->sortChildrenByKeys([](const DisplayObject& o, double& k1, double& k2) {
+      k1 = num::finiteOr(o.y(), 0);
+      k2 = num::finiteOr(o.x(), 0);
+    });
+    for (int i = 0; i < c.count; ++i) ASSERT_EQ(s->getChildAt(i).get(), want2[static_cast<std::size_t>(i)]) << i;
+  }
+}
+
+}  // namespace
+}  // namespace orv::platform
