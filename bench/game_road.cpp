@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -247,18 +248,29 @@ BENCHMARK(BM_LargestChapterFrameUpdateOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LargestChapterFrameDrawn)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LargestChapterFrameDrawn)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 
-// Each chapter from its pick to its first frame, in a program just launched to the menu (a new
-// one for each of the 5 repetitions, so each is the pick a player makes first).
+// Each chapter from its pick to its first frame of play, in a program just launched to the menu
+// (a new one for each of the 5 repetitions, so each is the pick a player makes first): the build
+// and its first frame, then, after the chapter's fixed pause before the world shows (not timed),
+// the first frame that draws the world.
 void BM_PickToFirstFrameOfEachChapter(benchmark::State& state) {
   const auto chapter = static_cast<std::uint32_t>(state.range(0));
   Program p;
   p.launchToMenu();
+  double revealMs = 0;
   for (auto _ : state) {
     if (!p.pickChapter(chapter)) {
       state.SkipWithError("the chapter did not build");
       return;
     }
+    state.PauseTiming();
+    // Not drawn, so the timed frame below is the first to draw the world.
+    for (int i = 0; i < 500 && p.gameScene()->state() != GameScene::State::Started; ++i) p.frame(false);
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    p.frame();
+    revealMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   }
+  state.counters["reveal_frame_ms"] = revealMs;
   state.counters["objects"] = static_cast<double>(objectCount());
 }
 BENCHMARK(BM_PickToFirstFrameOfEachChapter)
