@@ -67,7 +67,7 @@ struct Program {
     for (int i = 0; i < 500 && !std::dynamic_pointer_cast<MenuScene>(Root::activeScene()); ++i) frame();
     frame();
   }
-  std::shared_ptr<GameScene> gameScene() const { return std::dynamic_pointer_cast<GameScene>(Root::activeScene()); }
+  GameScenePtr gameScene() const { return std::dynamic_pointer_cast<GameScene>(Root::activeScene()); }
   // What Root does on a pick: the chapter screen for the chapter's card (no movie), then frames
   // until the level is built and drawn once. False when the chapter did not build.
   bool pickChapter(std::uint32_t chapter) {
@@ -158,9 +158,9 @@ bool reachable(Program& p, Hero& hero, const Tile& to) {
 
 // The two ends of the walk: the plain floor tile the hero starts on and the farthest plain one
 // he reaches. Plain: a floor tile and nothing else there, so walking sets off no puzzle.
-std::pair<std::shared_ptr<Tile>, std::shared_ptr<Tile>> walkEnds(Program& p, Hero& hero) {
+std::pair<TilePtr, TilePtr> walkEnds(Program& p, Hero& hero) {
   auto layer = IsoEngine::instance()->activeScene()->getLayerById("bkgn");
-  std::vector<std::shared_ptr<Tile>> plain;
+  std::vector<TilePtr> plain;
   std::vector<Point> taken;
   for (auto& o : layer->objects()) {
     if (o.get() == &hero) continue;
@@ -177,7 +177,7 @@ std::pair<std::shared_ptr<Tile>, std::shared_ptr<Tile>> walkEnds(Program& p, Her
     const Point start = hero.tileIndices();
     auto home = std::find_if(plain.begin(), plain.end(), [&](auto& t) { return t->tileIndices() == start; });
     if (home == plain.end()) return {};
-    const std::shared_ptr<Tile> a = *home;
+    const TilePtr a = *home;
     auto distance = [&](const Tile& t) {
       return std::abs(t.tileIndices().x - start.x) + std::abs(t.tileIndices().y - start.y);
     };
@@ -209,7 +209,7 @@ void playFrames(benchmark::State& state, std::uint32_t chapter, bool draw) {
   p.gameScene()->closePopupPause();
   p.frame();
   auto hero = std::dynamic_pointer_cast<Hero>(IsoEngine::instance()->getObject("hero"));
-  auto [a, b] = hero ? walkEnds(p, *hero) : std::pair<std::shared_ptr<Tile>, std::shared_ptr<Tile>>{};
+  auto [a, b] = hero ? walkEnds(p, *hero) : std::pair<TilePtr, TilePtr>{};
   if (!a || !b) {
     state.SkipWithError("no two plain floor tiles the hero walks between");
     return;
@@ -217,7 +217,7 @@ void playFrames(benchmark::State& state, std::uint32_t chapter, bool draw) {
   state.counters["walk_tiles"] =
       std::abs(a->tileIndices().x - b->tileIndices().x) + std::abs(a->tileIndices().y - b->tileIndices().y);
   // A new walk once he is there; a walk cut short (he never arrives) is set off again.
-  std::shared_ptr<Tile> to = b;
+  TilePtr to = b;
   int framesOfWalk = 0;
   tapTile(p, *to, draw);
   std::int64_t walks = 1;
