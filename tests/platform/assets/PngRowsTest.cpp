@@ -128,6 +128,21 @@ TEST(PngRows, EveryKindReadsAsTheWholePictureDecoderReadsIt) {
     EXPECT_TRUE(fromFile->releaseAfterUpload) << k.what;
     // Interlaced rows are whole only after the last pass: that kind is decoded at once.
     EXPECT_EQ(fromFile->pixelSource() != nullptr, !k.interlaced) << k.what;
+    if (k.color == PNG_COLOR_TYPE_GRAY && k.transparentEntry) {
+      // The whole-picture decoder gives this kind colours it does not hold: grey it must be, and
+      // clear where the value is the transparent one.
+      const auto& px = fromFile->pixels();
+      ASSERT_EQ(px.size(), static_cast<std::size_t>(w) * h * 4) << k.what;
+      for (int i = 0; i < w * h; ++i) {
+        const int v = (i % w * 37 + i / w * 11) & 0xFF;
+        const int want = v == 3 ? 0 : v;
+        ASSERT_EQ(px[i * 4 + 0], want) << k.what << " at " << i;
+        ASSERT_EQ(px[i * 4 + 1], want) << k.what << " at " << i;
+        ASSERT_EQ(px[i * 4 + 2], want) << k.what << " at " << i;
+        ASSERT_EQ(px[i * 4 + 3], v == 3 ? 0 : 255) << k.what << " at " << i;
+      }
+      continue;
+    }
     EXPECT_EQ(fromFile->pixels(), whole->pixels()) << k.what;
     EXPECT_EQ(fromFile->pixelSource(), nullptr) << k.what;
   }

@@ -7,8 +7,7 @@
 #include "platform/display/Quad.h"
 #include "platform/display/Stage.h"
 
-using namespace orv::platform;
-
+namespace orv::platform::testing {
 namespace {
 
 // 1024 × 600 rows: red above row 300, green from it on (several bands of about 1 MiB).
@@ -82,3 +81,5 @@ TEST_F(RenderFixture, EncodedPictureThatFailsDrawsNothingAndIsNotTriedAgain) {
   EXPECT_RGB_NEAR(rgb(50, 5), 0, 0, 0);
   EXPECT_EQ(*reads, tried);
 }
+
+}  // namespace orv::platform::testing
