@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <string>
@@ -28,6 +29,14 @@ using orv::platform::Point;
 using orv::platform::Rectangle;
 
 constexpr int kCols = 50, kRows = 40;  // 2,000 objects
+
+// The layer's sort alone, timed by hand: the set-up before it (a shuffle) costs more than the
+// sort, and pausing the timers around it would weigh in the figure.
+void timedSort(benchmark::State& state, IsoLayer& layer) {
+  const auto start = std::chrono::steady_clock::now();
+  layer.sort();
+  state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+}
 
 std::shared_ptr<IsoLayer> fillLayer(const std::shared_ptr<IsoScene>& scene, int autoUpdated, int cols = kCols,
                                     int rows = kRows) {
@@ -56,16 +65,18 @@ void BM_DepthSort2000Shuffled(benchmark::State& state) {
   auto scene = make<IsoScene>("scene1", 0, Rectangle(), 0.4);
   auto layer = fillLayer(scene, 0);
   std::mt19937 rng(7);
-  std::vector<orv::platform::DisplayObjectPtr> order(layer->container()->children());
+  std::uniform_real_distribution<double> any(0, 1);
   for (auto _ : state) {
-    state.PauseTiming();
-    std::shuffle(order.begin(), order.end(), rng);
-    for (std::size_t i = 0; i < order.size(); ++i) layer->container()->setChildIndex(order[i], static_cast<int>(i));
-    state.ResumeTiming();
-    layer->sort();
+    // A stable sort on random keys: a shuffle in n log n, where moving children one by one
+    // would be quadratic.
+    layer->container()->sortChildrenByKeys([&](const orv::platform::DisplayObject&, double& k1, double& k2) {
+      k1 = any(rng);
+      k2 = 0;
+    });
+    timedSort(state, *layer);
   }
 }
-BENCHMARK(BM_DepthSort2000Shuffled)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DepthSort2000Shuffled)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Five objects swapped with others since the last frame: a hero and a few movers changing rows.
 void BM_DepthSort2000FewMoved(benchmark::State& state) {
@@ -76,13 +87,11 @@ void BM_DepthSort2000FewMoved(benchmark::State& state) {
   std::uniform_int_distribution<int> at(0, kCols * kRows - 1);
   auto& c = *layer->container();
   for (auto _ : state) {
-    state.PauseTiming();
     for (int m = 0; m < 5; ++m) c.swapChildren(c.getChildAt(at(rng)), c.getChildAt(at(rng)));
-    state.ResumeTiming();
-    layer->sort();
+    timedSort(state, *layer);
   }
 }
-BENCHMARK(BM_DepthSort2000FewMoved)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DepthSort2000FewMoved)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // N objects on a square-ish layer, shuffled (arg 1) or in order (arg 0).
 void BM_DepthSortScale(benchmark::State& state) {
@@ -95,23 +104,19 @@ void BM_DepthSortScale(benchmark::State& state) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<double> any(0, 1);
   for (auto _ : state) {
-    if (shuffled) {
-      state.PauseTiming();
-      // A stable sort on random keys: a shuffle in n log n, where moving children one by one
-      // would be quadratic.
+    if (shuffled)
       layer->container()->sortChildrenByKeys([&](const orv::platform::DisplayObject&, double& k1, double& k2) {
         k1 = any(rng);
         k2 = 0;
       });
-      state.ResumeTiming();
-    }
-    layer->sort();
+    timedSort(state, *layer);
   }
   state.counters["objects"] = rows * cols;
 }
 BENCHMARK(BM_DepthSortScale)
     ->ArgsProduct({{500, 1000, 2000, 4000, 8000, 16000, 32000}, {0, 1}})
     ->ArgNames({"n", "shuffled"})
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
 void BM_EngineFrame2000(benchmark::State& state) {
