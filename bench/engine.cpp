@@ -2,7 +2,8 @@
 // most frames, a few moved, and fully shuffled), the depth sort from 500 to 32,000 objects (the
 // exponent is the slope of log(time) over log(N)), and one engine frame of a scene with 2,000 objects (the
 // active scene's layers, a depth-sorted layer with 200 auto-updated objects, and the camera
-// following its target, with the tweening library's tick).
+// following its target, with the tweening library's tick), and the same frame from 500 to
+// 32,000 objects.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -119,23 +120,38 @@ BENCHMARK(BM_DepthSortScale)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
-void BM_EngineFrame2000(benchmark::State& state) {
+// One engine frame of a scene with `cols` × `rows` objects, a tenth of them auto-updated (at most
+// 200 below 2,000 objects, as in a chapter), the layer depth-sorted and the camera following.
+void engineFrames(benchmark::State& state, int cols, int rows) {
   auto engine = orv::IsoEngine::instance();
   engine->dispose();
   engine->init();
   auto scene = make<IsoScene>("scene1", 0, Rectangle(1e6, 1e6, -1e6, -1e6), 0.4);
-  auto layer = fillLayer(scene, 200);
+  auto layer = fillLayer(scene, cols * rows / 10, cols, rows);
   layer->setIsSorted(true);
   engine->addScene(scene);
   engine->setActiveScene("scene1");
-  engine->camera->setLookAt(layer->getTile(25, 20));
+  engine->camera->setLookAt(layer->getTile(cols / 2, rows / 2));
   for (auto _ : state) {
     engine->advanceTime(0.02);
     orv::platform::tween::advanceAll(0.02);
   }
   engine->dispose();
   orv::platform::tween::killAll();
+  state.counters["objects"] = cols * rows;
 }
+
+void BM_EngineFrame2000(benchmark::State& state) { engineFrames(state, kCols, kRows); }
 BENCHMARK(BM_EngineFrame2000)->Unit(benchmark::kMicrosecond);
+
+void BM_EngineFrameScale(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const int cols = static_cast<int>(std::ceil(std::sqrt(n * 1.25))), rows = (n + cols - 1) / cols;
+  engineFrames(state, cols, rows);
+}
+BENCHMARK(BM_EngineFrameScale)
+    ->ArgsProduct({{500, 1000, 2000, 4000, 8000, 16000, 32000}})
+    ->ArgName("n")
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
