@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <random>
 #include <string>
@@ -33,12 +33,19 @@ using orv::platform::Rectangle;
 
 constexpr int kCols = 50, kRows = 40;  // 2,000 objects
 
+// The CPU time of this thread: on a shared machine, wall time counts the time others ran.
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // The layer's sort alone, timed by hand: the set-up before it (a shuffle) costs more than the
 // sort, and pausing the timers around it would weigh in the figure.
 void timedSort(benchmark::State& state, IsoLayer& layer) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = threadSeconds();
   layer.sort();
-  state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  state.SetIterationTime(threadSeconds() - start);
 }
 
 IsoLayerPtr fillLayer(const IsoScenePtr& scene, int autoUpdated, int cols = kCols, int rows = kRows) {
@@ -63,9 +70,11 @@ void BM_DepthSort2000InOrder(benchmark::State& state) {
 }
 BENCHMARK(BM_DepthSort2000InOrder)->Unit(benchmark::kMicrosecond);
 
-void BM_DepthSort2000Shuffled(benchmark::State& state) {
+void shuffledSorts(benchmark::State& state, bool offGrid) {
   auto scene = make<IsoScene>("scene1", 0, Rectangle(), 0.4);
   auto layer = fillLayer(scene, 0);
+  // A mover between two tiles: positions no longer all on a grid of small steps.
+  if (offGrid) layer->container()->getChildAt(kCols + 1)->setX(layer->container()->getChildAt(kCols + 1)->x() + 0.3);
   std::mt19937 rng(7);
   std::uniform_real_distribution<double> any(0, 1);
   for (auto _ : state) {
@@ -78,7 +87,12 @@ void BM_DepthSort2000Shuffled(benchmark::State& state) {
     timedSort(state, *layer);
   }
 }
+
+void BM_DepthSort2000Shuffled(benchmark::State& state) { shuffledSorts(state, false); }
 BENCHMARK(BM_DepthSort2000Shuffled)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_DepthSort2000ShuffledOffGrid(benchmark::State& state) { shuffledSorts(state, true); }
+BENCHMARK(BM_DepthSort2000ShuffledOffGrid)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Five objects swapped with others since the last frame: a hero and a few movers changing rows.
 void BM_DepthSort2000FewMoved(benchmark::State& state) {

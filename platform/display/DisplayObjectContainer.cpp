@@ -271,19 +271,6 @@ bool toSteps(double v, std::int64_t& out) {
   return static_cast<double>(out) == a;
 }
 
-bool fitsSteps(const std::vector<DepthKey>& keys, StepRange& r1, StepRange& r2) {
-  std::int64_t a = 0, b = 0;
-  if (keys.empty() || !toSteps(keys[0].k1, r1.first) || !toSteps(keys[0].k2, r2.first)) return false;
-  for (const DepthKey& k : keys) {
-    if (!toSteps(k.k1, a) || !toSteps(k.k2, b)) return false;
-    r1.min = std::min(r1.min, a), r1.max = std::max(r1.max, a);
-    r2.min = std::min(r2.min, b), r2.max = std::max(r2.max, b);
-    r1.diffs |= static_cast<std::uint64_t>(a - r1.first);
-    r2.diffs |= static_cast<std::uint64_t>(b - r2.first);
-  }
-  return true;
-}
-
 bool keyIndexLess(const DepthKey& a, const DepthKey& b) {
   return keyLess(a, b) || (!keyLess(b, a) && a.index < b.index);
 }
@@ -349,27 +336,50 @@ void radixSort64(std::vector<std::uint64_t>& keys, int from, int to) {
 
 // Both keys and the index packed into one 64-bit integer (first key, second key, index, from
 // the top) that orders as the pair does with ties in index order, when the keys are sixteenths
-// within a range that leaves room. False otherwise.
+// within a range that leaves room. A few keys off that grid (objects on their way between tiles)
+// are sorted apart and merged in. False when the keys do not pack. Expects keys[i].index == i.
 bool sortPacked(std::vector<DepthKey>& keys) {
-  StepRange r1, r2;
-  if (!fitsSteps(keys, r1, r2)) return false;
   const std::size_t n = keys.size();
+  auto& odd = scratchMovedKeys;
+  odd.clear();
+  StepRange r1, r2;
+  bool first = true;
+  std::int64_t a = 0, b = 0;
+  for (const DepthKey& k : keys) {
+    if (!toSteps(k.k1, a) || !toSteps(k.k2, b)) {
+      odd.push_back(k);
+      if (odd.size() > n / 8 + 16) return false;
+      continue;
+    }
+    if (first) r1.first = a, r2.first = b, first = false;
+    r1.min = std::min(r1.min, a), r1.max = std::max(r1.max, a);
+    r2.min = std::min(r2.min, b), r2.max = std::max(r2.max, b);
+    r1.diffs |= static_cast<std::uint64_t>(a - r1.first);
+    r2.diffs |= static_cast<std::uint64_t>(b - r2.first);
+  }
+  if (first) return false;
   const int indexBits = bitWidth(n - 1), bits2 = bitWidth(r2.steps(r2.max)), bits1 = bitWidth(r1.steps(r1.max));
   if (indexBits + bits2 + bits1 > 64) return false;
   auto& packed = scratchPacked;
-  packed.resize(n);
+  packed.clear();
   const int shift2 = indexBits, shift1 = indexBits + bits2;
-  std::int64_t a = 0, b = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    toSteps(keys[i].k1, a);
-    toSteps(keys[i].k2, b);
+    if (!toSteps(keys[i].k1, a) || !toSteps(keys[i].k2, b)) continue;
     // Shifts of 64 are undefined: a key with no range adds nothing.
-    packed[i] = (bits1 ? r1.steps(a) << shift1 : 0) | (bits2 ? r2.steps(b) << shift2 : 0) | i;
+    packed.push_back((bits1 ? r1.steps(a) << shift1 : 0) | (bits2 ? r2.steps(b) << shift2 : 0) | i);
   }
   // The index bits come in ascending order already and need no pass.
   radixSort64(packed, indexBits, indexBits + bits2 + bits1);
   const std::uint64_t indexMask = ~0ull >> (64 - indexBits);
-  for (std::size_t i = 0; i < n; ++i) keys[i].index = static_cast<std::uint32_t>(packed[i] & indexMask);
+  if (odd.empty()) {
+    for (std::size_t i = 0; i < n; ++i) keys[i].index = static_cast<std::uint32_t>(packed[i] & indexMask);
+    return true;
+  }
+  auto& grid = scratchKeptKeys;
+  grid.resize(packed.size());
+  for (std::size_t i = 0; i < packed.size(); ++i) grid[i] = keys[packed[i] & indexMask];
+  std::sort(odd.begin(), odd.end(), keyIndexLess);
+  std::merge(grid.begin(), grid.end(), odd.begin(), odd.end(), keys.begin(), keyIndexLess);
   return true;
 }
 
@@ -424,11 +434,31 @@ void applyKeyOrder(std::vector<DisplayObjectPtr>& children, std::vector<DepthKey
   // Most frames find the children already in depth order.
   if (descents == 0) return;
   sortKeys(keys, descents);
-  auto& sorted = scratchChildren;
-  sorted.reserve(children.size());
-  for (const DepthKey& k : keys) sorted.push_back(std::move(children[k.index]));
-  children.swap(sorted);
-  sorted.clear();
+  std::size_t moved = 0;
+  for (std::uint32_t i = 0; i < keys.size(); ++i) moved += keys[i].index != i;
+  if (moved > keys.size() / 4) {
+    // Most moved: gathered into a new list, which runs faster than following the cycles.
+    auto& sorted = scratchChildren;
+    sorted.reserve(children.size());
+    for (const DepthKey& k : keys) sorted.push_back(std::move(children[k.index]));
+    children.swap(sorted);
+    sorted.clear();
+    return;
+  }
+  // Few moved: in place, one cycle of the permutation at a time, touching only those.
+  for (std::uint32_t i = 0; i < keys.size(); ++i) {
+    if (keys[i].index == i) continue;
+    DisplayObjectPtr first = std::move(children[i]);
+    std::uint32_t j = i;
+    while (keys[j].index != i) {
+      const std::uint32_t from = keys[j].index;
+      children[j] = std::move(children[from]);
+      keys[j].index = j;
+      j = from;
+    }
+    children[j] = std::move(first);
+    keys[j].index = j;
+  }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ struct Case {
   int distinct;  // positions drawn from this many values per axis (ties when small); 0: any
   double step = 16.5;  // the distance between two of those values
   int rotate = 0;      // then this many children taken from the end to the front, in order
+  int offGrid = 0;     // this many children moved a little off those values
 };
 
 std::vector<DisplayObject*> expectedOrder(const DisplayObjectContainer& c) {
@@ -54,6 +55,9 @@ TEST(DepthSort, SameOrderAsAStableSortOnTheKeys) {
       // Whole sixteenths, too far apart to pack both keys and the index into 64 bits.
       {"shuffled, wide range", 2000, -1, 1000, 65536.0625},
       {"five moved, wide range", 2000, 5, 1000, 65536.0625},
+      // A few objects on their way between tiles, the rest on the grid.
+      {"shuffled, a few off the grid", 2000, -1, 50, 16.5, 0, 30},
+      {"shuffled, too many off the grid", 2000, -1, 50, 16.5, 0, 400},
   };
   std::mt19937 rng(19);
   const double odd[] = {-0.0,
@@ -76,6 +80,7 @@ TEST(DepthSort, SameOrderAsAStableSortOnTheKeys) {
       q->setPosition(value(0), value(1));
       // A few odd numbers: signed zeros, huge, not a number, infinite, tiny.
       if (c.distinct == 0 && i % 97 == 0) q->setY(odd[(i / 97) % std::size(odd)]);
+      if (i < c.offGrid) q->setX(q->x() + (i % 2 ? 0.3 : -1e-9));
       s->addChild(q);
     }
     if (c.moved >= 0) {
