@@ -2,11 +2,13 @@
 // most frames, a few moved, and fully shuffled), the depth sort from 500 to 32,000 objects (the
 // exponent is the slope of log(time) over log(N)), and one engine frame of a scene with 2,000 objects (the
 // active scene's layers, a depth-sorted layer with 200 auto-updated objects, and the camera
-// following its target, with the tweening library's tick).
+// following its target, with the tweening library's tick), and the same frame from 500 to
+// 32,000 objects.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,6 +33,21 @@ using orv::platform::Rectangle;
 
 constexpr int kCols = 50, kRows = 40;  // 2,000 objects
 
+// The CPU time of this thread: on a shared machine, wall time counts the time others ran.
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The layer's sort alone, timed by hand: the set-up before it (a shuffle) costs more than the
+// sort, and pausing the timers around it would weigh in the figure.
+void timedSort(benchmark::State& state, IsoLayer& layer) {
+  const double start = threadSeconds();
+  layer.sort();
+  state.SetIterationTime(threadSeconds() - start);
+}
+
 IsoLayerPtr fillLayer(const IsoScenePtr& scene, int autoUpdated, int cols = kCols, int rows = kRows) {
   auto layer = IsoLayer::create("bkgn", rows, cols, 32, 32, scene);
   scene->addLayer(layer);
@@ -53,20 +70,29 @@ void BM_DepthSort2000InOrder(benchmark::State& state) {
 }
 BENCHMARK(BM_DepthSort2000InOrder)->Unit(benchmark::kMicrosecond);
 
-void BM_DepthSort2000Shuffled(benchmark::State& state) {
+void shuffledSorts(benchmark::State& state, bool offGrid) {
   auto scene = make<IsoScene>("scene1", 0, Rectangle(), 0.4);
   auto layer = fillLayer(scene, 0);
+  // A mover between two tiles: positions no longer all on a grid of small steps.
+  if (offGrid) layer->container()->getChildAt(kCols + 1)->setX(layer->container()->getChildAt(kCols + 1)->x() + 0.3);
   std::mt19937 rng(7);
-  std::vector<orv::platform::DisplayObjectPtr> order(layer->container()->children());
+  std::uniform_real_distribution<double> any(0, 1);
   for (auto _ : state) {
-    state.PauseTiming();
-    std::shuffle(order.begin(), order.end(), rng);
-    for (std::size_t i = 0; i < order.size(); ++i) layer->container()->setChildIndex(order[i], static_cast<int>(i));
-    state.ResumeTiming();
-    layer->sort();
+    // A stable sort on random keys: a shuffle in n log n, where moving children one by one
+    // would be quadratic.
+    layer->container()->sortChildrenByKeys([&](const orv::platform::DisplayObject&, double& k1, double& k2) {
+      k1 = any(rng);
+      k2 = 0;
+    });
+    timedSort(state, *layer);
   }
 }
-BENCHMARK(BM_DepthSort2000Shuffled)->Unit(benchmark::kMicrosecond);
+
+void BM_DepthSort2000Shuffled(benchmark::State& state) { shuffledSorts(state, false); }
+BENCHMARK(BM_DepthSort2000Shuffled)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_DepthSort2000ShuffledOffGrid(benchmark::State& state) { shuffledSorts(state, true); }
+BENCHMARK(BM_DepthSort2000ShuffledOffGrid)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Five objects swapped with others since the last frame: a hero and a few movers changing rows.
 void BM_DepthSort2000FewMoved(benchmark::State& state) {
@@ -77,13 +103,11 @@ void BM_DepthSort2000FewMoved(benchmark::State& state) {
   std::uniform_int_distribution<int> at(0, kCols * kRows - 1);
   auto& c = *layer->container();
   for (auto _ : state) {
-    state.PauseTiming();
     for (int m = 0; m < 5; ++m) c.swapChildren(c.getChildAt(at(rng)), c.getChildAt(at(rng)));
-    state.ResumeTiming();
-    layer->sort();
+    timedSort(state, *layer);
   }
 }
-BENCHMARK(BM_DepthSort2000FewMoved)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DepthSort2000FewMoved)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // N objects on a square-ish layer, shuffled (arg 1) or in order (arg 0).
 void BM_DepthSortScale(benchmark::State& state) {
@@ -96,42 +120,53 @@ void BM_DepthSortScale(benchmark::State& state) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<double> any(0, 1);
   for (auto _ : state) {
-    if (shuffled) {
-      state.PauseTiming();
-      // A stable sort on random keys: a shuffle in n log n, where moving children one by one
-      // would be quadratic.
+    if (shuffled)
       layer->container()->sortChildrenByKeys([&](const orv::platform::DisplayObject&, double& k1, double& k2) {
         k1 = any(rng);
         k2 = 0;
       });
-      state.ResumeTiming();
-    }
-    layer->sort();
+    timedSort(state, *layer);
   }
   state.counters["objects"] = rows * cols;
 }
 BENCHMARK(BM_DepthSortScale)
     ->ArgsProduct({{500, 1000, 2000, 4000, 8000, 16000, 32000}, {0, 1}})
     ->ArgNames({"n", "shuffled"})
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
-void BM_EngineFrame2000(benchmark::State& state) {
+// One engine frame of a scene with `cols` × `rows` objects, a tenth of them auto-updated (at most
+// 200 below 2,000 objects, as in a chapter), the layer depth-sorted and the camera following.
+void engineFrames(benchmark::State& state, int cols, int rows) {
   auto engine = orv::IsoEngine::instance();
   engine->dispose();
   engine->init();
   auto scene = make<IsoScene>("scene1", 0, Rectangle(1e6, 1e6, -1e6, -1e6), 0.4);
-  auto layer = fillLayer(scene, 200);
+  auto layer = fillLayer(scene, cols * rows / 10, cols, rows);
   layer->setIsSorted(true);
   engine->addScene(scene);
   engine->setActiveScene("scene1");
-  engine->camera->setLookAt(layer->getTile(25, 20));
+  engine->camera->setLookAt(layer->getTile(cols / 2, rows / 2));
   for (auto _ : state) {
     engine->advanceTime(0.02);
     orv::platform::tween::advanceAll(0.02);
   }
   engine->dispose();
   orv::platform::tween::killAll();
+  state.counters["objects"] = cols * rows;
 }
+
+void BM_EngineFrame2000(benchmark::State& state) { engineFrames(state, kCols, kRows); }
 BENCHMARK(BM_EngineFrame2000)->Unit(benchmark::kMicrosecond);
+
+void BM_EngineFrameScale(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const int cols = static_cast<int>(std::ceil(std::sqrt(n * 1.25))), rows = (n + cols - 1) / cols;
+  engineFrames(state, cols, rows);
+}
+BENCHMARK(BM_EngineFrameScale)
+    ->ArgsProduct({{500, 1000, 2000, 4000, 8000, 16000, 32000}})
+    ->ArgName("n")
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

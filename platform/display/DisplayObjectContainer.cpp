@@ -93,6 +93,7 @@ DisplayObjectPtr DisplayObjectContainer::addChildAt(DisplayObjectPtr child, int 
       if (child->enterFrameBelow_) old->addEnterFrameBelow(-child->enterFrameBelow_);
       child->parentRaw_ = nullptr;
       child->parent_.reset();
+      child->removing_ = false;  // its removal from there is over; one from here must run
     }
   }
   index = std::clamp(index, 0, numChildren());
@@ -138,6 +139,31 @@ DisplayObjectPtr DisplayObjectContainer::removeChildAt(int index, bool dispose) 
   }
   if (dispose) child->dispose();
   return child;
+}
+
+bool DisplayObjectContainer::removeChildDeferred(const DisplayObjectPtr& child) {
+  if (!child || child->parentRaw_ != this || child->removing_) return false;
+  // Marked as leaving until released: a removeChild meanwhile leaves the job to the release.
+  child->removing_ = true;
+  removedLater_.push_back(child);
+  child->dispatchEventWith(Event::REMOVED, true);
+  if (child->parentRaw_ == this && stage()) broadcastStageEvent(child, Event::REMOVED_FROM_STAGE);
+  return true;
+}
+
+void DisplayObjectContainer::releaseRemovedChildren() {
+  std::vector<DisplayObjectPtr> gone;
+  gone.swap(removedLater_);
+  for (auto& c : gone) {
+    if (c->parentRaw_ != this) continue;  // taken elsewhere meanwhile
+    c->removing_ = false;
+    if (c->enterFrameBelow_) addEnterFrameBelow(-c->enterFrameBelow_);
+    c->parentRaw_ = nullptr;
+    c->parent_.reset();
+  }
+  children_.erase(std::remove_if(children_.begin(), children_.end(),
+                                 [this](const DisplayObjectPtr& c) { return c->parentRaw_ != this; }),
+                  children_.end());
 }
 
 void DisplayObjectContainer::removeChildren(int begin, int end, bool dispose) {
@@ -217,56 +243,156 @@ std::uint64_t orderedBits(double v) {
 // Scratch kept between calls: the sort runs every frame on every sorted layer.
 thread_local std::vector<DepthKey> scratchKeys;
 thread_local std::vector<RadixKey> scratchRadix, scratchOut;
+thread_local std::vector<DepthKey> scratchKeptKeys, scratchMovedKeys;
+thread_local std::vector<std::uint64_t> scratchPacked, scratchRadix64;
 thread_local std::vector<DisplayObjectPtr> scratchChildren;  // empty between calls
 
 // Positions are mostly whole numbers or simple fractions in a small range: as sixteenths above
-// the smallest, both keys then fit one 64-bit integer, with few bytes that differ.
+// the smallest, both keys and the index then fit one 64-bit integer.
 constexpr double kSteps = 16;
 
-bool fitsSteps(const std::vector<DepthKey>& keys, std::int64_t& min1, std::int64_t& min2) {
-  constexpr double kLimit = 1099511627776.0;  // 2^40 steps: exact in a double and an int64
-  std::int64_t max1 = INT64_MIN, max2 = INT64_MIN;
-  min1 = min2 = INT64_MAX;
-  for (const DepthKey& k : keys) {
-    const double a = k.k1 * kSteps, b = k.k2 * kSteps;
-    if (!(std::fabs(a) < kLimit && std::fabs(b) < kLimit) || a != std::floor(a) || b != std::floor(b)) return false;
-    const auto ia = static_cast<std::int64_t>(a), ib = static_cast<std::int64_t>(b);
-    min1 = std::min(min1, ia), max1 = std::max(max1, ia);
-    min2 = std::min(min2, ib), max2 = std::max(max2, ib);
-  }
-  return max1 - min1 <= 0xffffffffll && max2 - min2 <= 0xffffffffll;
+// One key's values as whole steps: the smallest, the largest, and the power of two that divides
+// every difference between them (positions on a grid of tiles share many low zero bits).
+struct StepRange {
+  std::int64_t min = INT64_MAX, max = INT64_MIN;
+  std::uint64_t diffs = 0;
+  std::int64_t first = 0;
+  int shift() const { return diffs ? __builtin_ctzll(diffs) : 0; }
+  std::uint64_t steps(std::int64_t v) const { return static_cast<std::uint64_t>(v - min) >> shift(); }
+};
+
+// The step of the value (exact when it fits), or false when the value is not a whole number of
+// steps within a range that an int64 and a double both hold exactly.
+bool toSteps(double v, std::int64_t& out) {
+  constexpr double kLimit = 1099511627776.0;  // 2^40 steps
+  const double a = v * kSteps;
+  if (!(std::fabs(a) < kLimit)) return false;
+  out = static_cast<std::int64_t>(a);
+  return static_cast<double>(out) == a;
 }
 
-// Stable sort of the keys (ties keep index order). Few keys out of place: an insertion pass,
-// while its moves stay within a few per key. Otherwise a byte-wise radix sort, least
-// significant byte first, over only the bytes on which the keys differ. Both keep equal keys in
-// their order, so the radix sort may finish what the insertion pass began.
+bool keyIndexLess(const DepthKey& a, const DepthKey& b) {
+  return keyLess(a, b) || (!keyLess(b, a) && a.index < b.index);
+}
+
+// Few keys out of place: the keys that break the order are taken out (each with the kept key
+// before it, so that the kept ones stay in order however far a key moved), sorted, and merged
+// back. Linear in the keys plus a sort of the few taken out. False, with the keys untouched, when
+// more than `limit` would be taken out.
+bool sortFewMoved(std::vector<DepthKey>& keys, std::size_t limit) {
+  auto& kept = scratchKeptKeys;
+  auto& out = scratchMovedKeys;
+  kept.clear();
+  out.clear();
+  for (const DepthKey& k : keys) {
+    if (kept.empty() || !keyLess(k, kept.back())) {
+      kept.push_back(k);
+      continue;
+    }
+    out.push_back(kept.back());
+    kept.pop_back();
+    out.push_back(k);
+    if (out.size() > limit) return false;
+  }
+  // Keys and indices together are a total order: the merge keeps equal keys in index order.
+  std::sort(out.begin(), out.end(), keyIndexLess);
+  std::merge(kept.begin(), kept.end(), out.begin(), out.end(), keys.begin(), keyIndexLess);
+  return true;
+}
+
+int bitWidth(std::uint64_t v) { return v ? 64 - __builtin_clzll(v) : 0; }
+
+// Least significant digit first, over the 8-bit digits of bits [from, to) on which some keys
+// differ. Each pass is stable, so bits below `from` keep the order they came in.
+void radixSort64(std::vector<std::uint64_t>& keys, int from, int to) {
+  const std::size_t n = keys.size();
+  std::uint64_t diff = 0;
+  for (const std::uint64_t k : keys) diff |= k ^ keys[0];
+  int shifts[8], count = 0;
+  for (int s = from; s < to && count < 8; s += 8)
+    if ((diff >> s) & 0xff) shifts[count++] = s;
+  if (count == 0) return;
+  std::uint32_t counts[8][256] = {};
+  for (const std::uint64_t k : keys)
+    for (int p = 0; p < count; ++p) ++counts[p][(k >> shifts[p]) & 0xff];
+  auto& other = scratchRadix64;
+  other.resize(n);
+  std::uint64_t* src = keys.data();
+  std::uint64_t* dst = other.data();
+  for (int p = 0; p < count; ++p) {
+    std::uint32_t* c = counts[p];
+    std::uint32_t sum = 0;
+    for (int v = 0; v < 256; ++v) {
+      const std::uint32_t cv = c[v];
+      c[v] = sum;
+      sum += cv;
+    }
+    const int shift = shifts[p];
+    for (std::size_t i = 0; i < n; ++i) dst[c[(src[i] >> shift) & 0xff]++] = src[i];
+    std::swap(src, dst);
+  }
+  if (src != keys.data()) keys.swap(other);
+}
+
+// Both keys and the index packed into one 64-bit integer (first key, second key, index, from
+// the top) that orders as the pair does with ties in index order, when the keys are sixteenths
+// within a range that leaves room. A few keys off that grid (objects on their way between tiles)
+// are sorted apart and merged in. False when the keys do not pack. Expects keys[i].index == i.
+bool sortPacked(std::vector<DepthKey>& keys) {
+  const std::size_t n = keys.size();
+  auto& odd = scratchMovedKeys;
+  odd.clear();
+  StepRange r1, r2;
+  bool first = true;
+  std::int64_t a = 0, b = 0;
+  for (const DepthKey& k : keys) {
+    if (!toSteps(k.k1, a) || !toSteps(k.k2, b)) {
+      odd.push_back(k);
+      if (odd.size() > n / 8 + 16) return false;
+      continue;
+    }
+    if (first) r1.first = a, r2.first = b, first = false;
+    r1.min = std::min(r1.min, a), r1.max = std::max(r1.max, a);
+    r2.min = std::min(r2.min, b), r2.max = std::max(r2.max, b);
+    r1.diffs |= static_cast<std::uint64_t>(a - r1.first);
+    r2.diffs |= static_cast<std::uint64_t>(b - r2.first);
+  }
+  if (first) return false;
+  const int indexBits = bitWidth(n - 1), bits2 = bitWidth(r2.steps(r2.max)), bits1 = bitWidth(r1.steps(r1.max));
+  if (indexBits + bits2 + bits1 > 64) return false;
+  auto& packed = scratchPacked;
+  packed.clear();
+  const int shift2 = indexBits, shift1 = indexBits + bits2;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!toSteps(keys[i].k1, a) || !toSteps(keys[i].k2, b)) continue;
+    // Shifts of 64 are undefined: a key with no range adds nothing.
+    packed.push_back((bits1 ? r1.steps(a) << shift1 : 0) | (bits2 ? r2.steps(b) << shift2 : 0) | i);
+  }
+  // The index bits come in ascending order already and need no pass.
+  radixSort64(packed, indexBits, indexBits + bits2 + bits1);
+  const std::uint64_t indexMask = ~0ull >> (64 - indexBits);
+  if (odd.empty()) {
+    for (std::size_t i = 0; i < n; ++i) keys[i].index = static_cast<std::uint32_t>(packed[i] & indexMask);
+    return true;
+  }
+  auto& grid = scratchKeptKeys;
+  grid.resize(packed.size());
+  for (std::size_t i = 0; i < packed.size(); ++i) grid[i] = keys[packed[i] & indexMask];
+  std::sort(odd.begin(), odd.end(), keyIndexLess);
+  std::merge(grid.begin(), grid.end(), odd.begin(), odd.end(), keys.begin(), keyIndexLess);
+  return true;
+}
+
+// Stable sort of the keys (ties keep index order), chosen by the number of neighbours out of
+// order: few, and the ones out of place are merged back into the rest; many, and a radix sort
+// of packed keys, or of 128-bit keys when the positions do not pack.
 void sortKeys(std::vector<DepthKey>& keys, std::size_t descents) {
   const std::size_t n = keys.size();
-  if (descents <= n / 16 + 8) {
-    std::size_t budget = 2 * n + 64, i = 1;
-    for (; i < n && budget > 0; ++i) {
-      if (!keyLess(keys[i], keys[i - 1])) continue;
-      DepthKey k = keys[i];
-      std::size_t j = i;
-      for (; j > 0 && keyLess(k, keys[j - 1]); --j) keys[j] = keys[j - 1];
-      keys[j] = k;
-      budget -= std::min(budget, i - j);
-    }
-    if (i == n) return;
-  }
+  if (descents <= n / 32 + 4 && sortFewMoved(keys, n / 8 + 16)) return;
+  if (sortPacked(keys)) return;
   auto& in = scratchRadix;
   in.resize(n);
-  std::int64_t min1 = 0, min2 = 0;
-  if (fitsSteps(keys, min1, min2)) {
-    for (std::size_t i = 0; i < n; ++i) {
-      const auto a = static_cast<std::uint64_t>(static_cast<std::int64_t>(keys[i].k1 * kSteps) - min1);
-      const auto b = static_cast<std::uint64_t>(static_cast<std::int64_t>(keys[i].k2 * kSteps) - min2);
-      in[i] = {0, (a << 32) | b, keys[i].index};
-    }
-  } else {
-    for (std::size_t i = 0; i < n; ++i) in[i] = {orderedBits(keys[i].k1), orderedBits(keys[i].k2), keys[i].index};
-  }
+  for (std::size_t i = 0; i < n; ++i) in[i] = {orderedBits(keys[i].k1), orderedBits(keys[i].k2), keys[i].index};
   // The bytes on which some keys differ, then one counting pass for those.
   std::uint64_t diffLo = 0, diffHi = 0;
   for (const RadixKey& k : in) diffLo |= k.lo ^ in[0].lo, diffHi |= k.hi ^ in[0].hi;
@@ -308,11 +434,31 @@ void applyKeyOrder(std::vector<DisplayObjectPtr>& children, std::vector<DepthKey
   // Most frames find the children already in depth order.
   if (descents == 0) return;
   sortKeys(keys, descents);
-  auto& sorted = scratchChildren;
-  sorted.reserve(children.size());
-  for (const DepthKey& k : keys) sorted.push_back(std::move(children[k.index]));
-  children.swap(sorted);
-  sorted.clear();
+  std::size_t moved = 0;
+  for (std::uint32_t i = 0; i < keys.size(); ++i) moved += keys[i].index != i;
+  if (moved > keys.size() / 4) {
+    // Most moved: gathered into a new list, which runs faster than following the cycles.
+    auto& sorted = scratchChildren;
+    sorted.reserve(children.size());
+    for (const DepthKey& k : keys) sorted.push_back(std::move(children[k.index]));
+    children.swap(sorted);
+    sorted.clear();
+    return;
+  }
+  // Few moved: in place, one cycle of the permutation at a time, touching only those.
+  for (std::uint32_t i = 0; i < keys.size(); ++i) {
+    if (keys[i].index == i) continue;
+    DisplayObjectPtr first = std::move(children[i]);
+    std::uint32_t j = i;
+    while (keys[j].index != i) {
+      const std::uint32_t from = keys[j].index;
+      children[j] = std::move(children[from]);
+      keys[j].index = j;
+      j = from;
+    }
+    children[j] = std::move(first);
+    keys[j].index = j;
+  }
 }
 
 }  // namespace

@@ -21,6 +21,12 @@ class DisplayObjectContainer : public DisplayObject {
   DisplayObjectPtr removeChildAt(int index, bool dispose = false);
   // Removes the children in [begin, end] (end -1: to the last).
   void removeChildren(int begin = 0, int end = -1, bool dispose = false);
+  // For removing many children at once: each removeChildDeferred() sends the child the events of
+  // removeChild while it stays in place (false, and nothing, when it is not a child or already
+  // leaving), and releaseRemovedChildren() lets go of all of them in one pass, where a
+  // removeChild each would search and shift the list every time.
+  bool removeChildDeferred(const DisplayObjectPtr& child);
+  void releaseRemovedChildren();
   DisplayObjectPtr getChildAt(int index) const;
   DisplayObjectPtr getChildByName(const std::string& name) const;
   int getChildIndex(const DisplayObject* child) const;
@@ -51,6 +57,7 @@ class DisplayObjectContainer : public DisplayObject {
 
  private:
   std::vector<DisplayObjectPtr> children_;
+  std::vector<DisplayObjectPtr> removedLater_;
 };
 
 }  // namespace orv::platform

@@ -74,15 +74,29 @@ void IsoEngine::removeScene(const std::string& id) {
   auto scene = it->second;
   scene->dispose();
   removeChild(scene);
-  scenesHash_dic_.erase(it);
+  // The disposal or a listener of the removal may have changed the registry meanwhile.
+  it = scenesHash_dic_.find(id);
+  if (it != scenesHash_dic_.end() && it->second == scene) scenesHash_dic_.erase(it);
   scenes_arr_.erase(std::remove(scenes_arr_.begin(), scenes_arr_.end(), scene), scenes_arr_.end());
   // A disposed scene must not be advanced any more.
   if (activeScene_ == scene) activeScene_.reset();
 }
 
 void IsoEngine::removeAllScenes() {
-  auto scenes = scenes_arr_;
-  for (auto& s : scenes) removeScene(s->id());
+  // One pass: the scenes go in order of addition, each disposed and then sent its removal events
+  // as removeScene does, and the engine lets go of them all at the end, rather than searching and
+  // shifting its lists once per scene.
+  const auto scenes = scenes_arr_;
+  for (const auto& s : scenes) {
+    auto it = scenesHash_dic_.find(s->id());
+    if (it == scenesHash_dic_.end() || it->second != s) continue;  // removed meanwhile
+    s->dispose();
+    removeChildDeferred(s);
+    it = scenesHash_dic_.find(s->id());  // the disposal may have changed the registry
+    if (it != scenesHash_dic_.end() && it->second == s) scenesHash_dic_.erase(it);
+    if (activeScene_ == s) activeScene_.reset();
+  }
+  releaseRemovedChildren();
   scenes_arr_.clear();
   scenesHash_dic_.clear();
 }

@@ -20,6 +20,9 @@ struct Case {
   int count;
   int moved;     // -1: fully shuffled; otherwise this many children swapped with a random one
   int distinct;  // positions drawn from this many values per axis (ties when small); 0: any
+  double step = 16.5;  // the distance between two of those values
+  int rotate = 0;      // then this many children taken from the end to the front, in order
+  int offGrid = 0;     // this many children moved a little off those values
 };
 
 std::vector<DisplayObject*> expectedOrder(const DisplayObjectContainer& c) {
@@ -46,6 +49,15 @@ TEST(DepthSort, SameOrderAsAStableSortOnTheKeys) {
       {"forty moved", 2000, 40, 0},
       {"sixty moved, ties", 2000, 60, 50},
       {"three hundred moved", 4000, 300, 0},
+      // One neighbour out of order, yet a whole block out of place.
+      {"block moved to the front", 2000, 0, 50, 16.5, 900},
+      {"last moved to the front", 2000, 0, 50, 16.5, 1},
+      // Whole sixteenths, too far apart to pack both keys and the index into 64 bits.
+      {"shuffled, wide range", 2000, -1, 1000, 65536.0625},
+      {"five moved, wide range", 2000, 5, 1000, 65536.0625},
+      // A few objects on their way between tiles, the rest on the grid.
+      {"shuffled, a few off the grid", 2000, -1, 50, 16.5, 0, 30},
+      {"shuffled, too many off the grid", 2000, -1, 50, 16.5, 0, 400},
   };
   std::mt19937 rng(19);
   const double odd[] = {-0.0,
@@ -62,18 +74,20 @@ TEST(DepthSort, SameOrderAsAStableSortOnTheKeys) {
     auto s = make<Sprite>();
     std::uniform_real_distribution<double> any(-5000, 5000);
     std::uniform_int_distribution<int> pick(0, std::max(0, c.distinct - 1));
-    auto value = [&](int axis) { return c.distinct ? pick(rng) * 16.5 - axis * 40 : any(rng); };
+    auto value = [&](int axis) { return c.distinct ? pick(rng) * c.step - axis * 40 : any(rng); };
     for (int i = 0; i < c.count; ++i) {
       auto q = make<Quad>(1, 1);
       q->setPosition(value(0), value(1));
       // A few odd numbers: signed zeros, huge, not a number, infinite, tiny.
       if (c.distinct == 0 && i % 97 == 0) q->setY(odd[(i / 97) % std::size(odd)]);
+      if (i < c.offGrid) q->setX(q->x() + (i % 2 ? 0.3 : -1e-9));
       s->addChild(q);
     }
     if (c.moved >= 0) {
       s->sortChildrenByPosition();
       std::uniform_int_distribution<int> at(0, c.count - 1);
       for (int m = 0; m < c.moved; ++m) s->swapChildren(s->getChildAt(at(rng)), s->getChildAt(at(rng)));
+      for (int r = 0; r < c.rotate; ++r) s->setChildIndex(s->getChildAt(c.count - 1), 0);
     }
     const auto want = expectedOrder(*s);
     s->sortChildrenByPosition();

@@ -18,6 +18,7 @@
 #include "engine/scene/IsoScene.h"
 #include "platform/clock/Timers.h"
 #include "platform/clock/FrameClock.h"
+#include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "platform/tween/Tweens.h"
 
@@ -127,6 +128,65 @@ TEST_F(EngineTest, SceneRegistryRaisesTheLayerRegistrysErrors) {
   EXPECT_EQ(engine->getSceneById("scene1"), nullptr);
   EXPECT_EQ(engine->scenes().size(), 1u);
   engine->addScene(makeScene("scene1"));  // the id is free again
+}
+
+// A scene that takes another one with it when it goes.
+class TakingScene : public IsoScene {
+ public:
+  using IsoScene::IsoScene;
+  std::string takes;
+  void dispose() override {
+    if (!isDisposed() && !takes.empty()) IsoEngine::instance()->removeScene(takes);
+    IsoScene::dispose();
+  }
+};
+
+TEST_F(EngineTest, RemovingScenesDisposesThenNotifiesEachOnceInOrder) {
+  for (const bool all : {true, false}) {
+    SCOPED_TRACE(all ? "all scenes" : "one scene");
+    engine->init();
+    std::vector<std::shared_ptr<TakingScene>> scenes;
+    for (const char* id : {"scene1", "scene2", "scene3", "scene4"}) {
+      scenes.push_back(platform::make<TakingScene>(id, 0, Rectangle(), 0.4));
+      engine->addScene(scenes.back());
+    }
+    scenes[1]->takes = "scene4";  // the second takes the last with it
+    auto other = platform::make<platform::Sprite>();
+    engine->addChild(other);
+    engine->setActiveScene("scene2");
+    std::vector<std::string> removed;
+    auto onRemoved = [&](platform::Event& e) {
+      auto* s = dynamic_cast<IsoScene*>(e.target());
+      if (!s) return;
+      // Disposed first, still registered and in place while it is told.
+      EXPECT_TRUE(s->isDisposed()) << s->id();
+      EXPECT_EQ(engine->getSceneById(s->id()).get(), s) << s->id();
+      removed.push_back(s->id());
+      // Asking again from a listener changes nothing.
+      engine->removeScene(s->id());
+      engine->removeChild(s);
+    };
+    const auto listener = engine->addEventListener(platform::Event::REMOVED, onRemoved);
+    if (all)
+      engine->removeAllScenes();
+    else
+      for (const char* id : {"scene1", "scene2", "scene3", "scene4"}) engine->removeScene(id);
+    engine->removeEventListener(platform::Event::REMOVED, listener);
+    EXPECT_EQ(removed, (std::vector<std::string>{"scene1", "scene4", "scene2", "scene3"}));
+    for (auto& s : scenes) {
+      EXPECT_TRUE(s->isDisposed());
+      EXPECT_EQ(s->parent(), nullptr);
+      EXPECT_EQ(engine->getSceneById(s->id()), nullptr);
+    }
+    EXPECT_TRUE(engine->scenes().empty());
+    EXPECT_EQ(engine->activeScene(), nullptr);
+    ASSERT_EQ(engine->numChildren(), 1);
+    EXPECT_EQ(engine->getChildAt(0), other);
+    engine->removeChild(other);
+    // The id is free again.
+    engine->addScene(makeScene("scene1"));
+    EXPECT_EQ(engine->numChildren(), 1);
+  }
 }
 
 TEST_F(EngineTest, ActivationShowsOneSceneAndSetsColourRangeAndZoomLimit) {
