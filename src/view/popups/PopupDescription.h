@@ -35,7 +35,6 @@ class PopupDescription : public PopupAbstract {
   platform::TextFieldPtr copy_tfd_;
   std::shared_ptr<AbstractSprite> strip_;
   std::vector<std::shared_ptr<platform::DelayedCall>> delayCalls_arr_;
-  bool closing_ = false;
 };
 
 }  // namespace orv

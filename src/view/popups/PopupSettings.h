@@ -51,9 +51,13 @@ class PopupSettings : public PopupAbstract {
   }
   static void releaseButton(const std::shared_ptr<controls::AbstractButton>& btn, platform::ListenerId& id);
 
+  // The voice, sound, music and free camera rows, which the pause popup shows too.
+  void addSoundAndCameraSwitches();
   // BACK (and the pause popup's CONTINUE): click sound, listeners released, "popup back click",
   // close.
   void backClick(Event& e);
+  // A button's tap that leaves the popup: click sound, listeners released, `type` raised, close.
+  void clickAndClose(Event& e, const char* type, bool bubbles);
 
   std::shared_ptr<controls::AbstractButton> back_btn_;
   std::shared_ptr<AbstractSprite> rightSide_spr_, leftSide_spr_;

@@ -163,6 +163,17 @@ void Tile::hideMarker() {
              }});
 }
 
+void Tile::sendCollisionCells(Message::Value state, const Point& position, const MaskDirection& mask) {
+  Message m = fromMe();
+  m.set(msgkey::state, std::move(state));
+  m.set(msgkey::order, CHANGE_ARRAY_COLLISION);
+  m.set(msgkey::position, position);
+  m.set(msgkey::mask, mask);
+  send(m);
+}
+
+void Tile::sendMask(const MaskDirection& mask) { sendCollisionCells(isVisible_, tileIndices_, mask); }
+
 void Tile::recive(Message& msg) {
   auto keep = selfIso();
   IsoDisplayObject::recive(msg);

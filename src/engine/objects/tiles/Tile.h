@@ -58,6 +58,11 @@ class Tile : public IsoDisplayObject {
   virtual void addTouchArea();
   virtual void touchHandler(platform::TouchEvent& e);
   void stage_removedFromStageHandler(platform::Event* e) override;
+  // Tells the rules which cells of the square at `position` the tile now blocks; `state` goes
+  // with it (the tile's visibility, a reason, or nothing).
+  void sendCollisionCells(Message::Value state, const platform::Point& position, const MaskDirection& mask);
+  // The cell rewrite at the tile's own square, with its visibility as the state.
+  void sendMask(const MaskDirection& mask);
 
   // The two cell masks a derived tile writes; empty for a plain tile.
   std::optional<MaskDirection> maskBitsUnblocked_, maskBitsBlocked_;

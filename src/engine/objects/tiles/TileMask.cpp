@@ -87,13 +87,7 @@ void TileMask::applyChange() {
     SoundController::soundsFX().play("sShowTileGarden");
   else if (hasCustomSound_)
     SoundController::soundsFX().play(soundCustom_);
-  Message m;
-  m.setObject(msgkey::sender, keep);
-  m.set(msgkey::state, isVisible_);
-  m.set(msgkey::order, CHANGE_ARRAY_COLLISION);
-  m.set(msgkey::position, tileIndices_);
-  m.set(msgkey::mask, isVisible_ ? *maskBitsUnblocked_ : *maskBitsBlocked_);
-  send(m);
+  sendMask(isVisible_ ? *maskBitsUnblocked_ : *maskBitsBlocked_);
 }
 
 void TileMask::stage_removedFromStageHandler(Event* e) {

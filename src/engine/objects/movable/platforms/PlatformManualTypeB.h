@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/objects/movable/DragRange.h"
 #include "engine/objects/movable/platforms/PlatformManual.h"
 
 namespace orv {
@@ -28,10 +29,10 @@ class PlatformManualTypeB : public PlatformManual {
 
   const std::string& axis() const { return axis_; }
   // Read-outs.
-  const Point3& beginPos() const { return beginPos_; }
-  const Point3& endPos() const { return endPos_; }
-  const platform::Point& beginCartPos() const { return beginCartPos_; }
-  const platform::Point& endCartPos() const { return endCartPos_; }
+  const Point3& beginPos() const { return range_.beginPos; }
+  const Point3& endPos() const { return range_.endPos; }
+  const platform::Point& beginCartPos() const { return range_.beginCartPos; }
+  const platform::Point& endCartPos() const { return range_.endCartPos; }
   const std::shared_ptr<platform::Sprite>& tooltipContainer() const { return tooltipContainer_; }
   const std::shared_ptr<platform::Sprite>& arrowsContainer() const { return arrowsContainer_; }
   // The arrows at the begin side and at the end side of the axis (empty until the tooltip is made).
@@ -61,8 +62,7 @@ class PlatformManualTypeB : public PlatformManual {
   void sendHeroState(const char* state);
 
   std::string axis_ = "Y";
-  Point3 beginPos_, endPos_;
-  platform::Point beginCartPos_, endCartPos_;
+  DragRange range_;
   platform::TimerId dragTimeout_ = 0;
   bool isStarted_ = false;
   bool holding_ = false;
