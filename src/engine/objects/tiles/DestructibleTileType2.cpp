@@ -51,17 +51,7 @@ void DestructibleTileType2::init(Event* e) {
 
 void DestructibleTileType2::swapAnim(const std::string& id) {
   if (isDisposed()) return;
-  if (currentAnim_) {
-    currentAnim_->stop();
-    // Hidden rather than taken off the stage, where it would dispose itself for good.
-    currentAnim_->setVisible(false);
-  }
-  currentAnim_ = anim(id);
-  if (!currentAnim_) return;
-  if (currentAnim_->parentRaw() != containerAnim_.get()) containerAnim_->addChild(currentAnim_);
-  currentAnim_->setVisible(true);
-  currentAnim_->play();
-  FrameClock::main().add(currentAnim_);
+  showStateAnim(*containerAnim_, currentAnim_, anim(id));
 }
 
 void DestructibleTileType2::recive(Message& msg) {

@@ -174,6 +174,20 @@ void Tile::sendCollisionCells(Message::Value state, const Point& position, const
 
 void Tile::sendMask(const MaskDirection& mask) { sendCollisionCells(isVisible_, tileIndices_, mask); }
 
+void Tile::showStateAnim(Sprite& container, std::shared_ptr<MovieClipExtended>& current,
+                         std::shared_ptr<MovieClipExtended> next) {
+  if (current) {
+    current->stop();
+    current->setVisible(false);
+  }
+  current = std::move(next);
+  if (!current) return;
+  if (current->parentRaw() != &container) container.addChild(current);
+  current->setVisible(true);
+  current->play();
+  FrameClock::main().add(current);
+}
+
 void Tile::recive(Message& msg) {
   auto keep = selfIso();
   IsoDisplayObject::recive(msg);

@@ -44,19 +44,8 @@ void TileMask::init(Event* e) {
 
 void TileMask::swapAnim(const std::string& state) {
   if (isDisposed()) return;
-  if (currentAnim_) {
-    currentAnim_->stop();
-    // Kept in the container, only hidden: a state animation taken off the stage would dispose
-    // itself and could never be shown again.
-    currentAnim_->setVisible(false);
-  }
-  currentAnim_ = stateAnim(state);
+  showStateAnim(*containerAnim_, currentAnim_, stateAnim(state));
   currentState_ = currentAnim_ ? state : std::string();
-  if (!currentAnim_) return;
-  if (currentAnim_->parentRaw() != containerAnim_.get()) containerAnim_->addChild(currentAnim_);
-  currentAnim_->setVisible(true);
-  currentAnim_->play();
-  FrameClock::main().add(currentAnim_);
 }
 
 void TileMask::recive(Message& msg) {
