@@ -150,7 +150,7 @@ class ChapterEndToEndTest : public ::testing::Test {
     step(50);  // set-ups, the character, the camera settled
   }
 
-  std::shared_ptr<Tile> tile(const std::string& id) {
+  TilePtr tile(const std::string& id) {
     return std::dynamic_pointer_cast<Tile>(IsoEngine::instance()->activeScene()->getLayerById("bkgn")->getObject(id));
   }
 
@@ -167,10 +167,10 @@ class ChapterEndToEndTest : public ::testing::Test {
   std::string oldAppDir_;
   platform::Application* app_ = nullptr;
   std::unique_ptr<platform::AssetManager> assets_;
-  std::shared_ptr<GameMediator> mediator_;
-  std::shared_ptr<IsoMap> map_;
-  std::shared_ptr<platform::Sprite> holder_;
-  std::shared_ptr<Hero> hero_;
+  GameMediatorPtr mediator_;
+  IsoMapPtr map_;
+  platform::SpritePtr holder_;
+  HeroPtr hero_;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GameFwd.h"
 #include "core/SoundController.h"
 #include "engine/IsoCamera.h"
 #include "engine/IsoEngine.h"
@@ -16,9 +17,9 @@
 #include "engine/scene/IsoLayer.h"
 #include "engine/scene/IsoScene.h"
 #include "platform/app/Application.h"
-#include "platform/clock/Timers.h"
 #include "platform/armature/WorldClock.h"
 #include "platform/clock/FrameClock.h"
+#include "platform/clock/Timers.h"
 #include "platform/tween/Tweens.h"
 #include "support/Clocks.h"
 #include "view/scenes/gameScene/mediator/GameMediator.h"
@@ -83,8 +84,8 @@ class RulesFixture : public ::testing::Test {
   static IsoEngine& engine() { return *IsoEngine::instance(); }
 
   // A scene of cols x rows floor tiles (ids "<scene>:x_y", all mates), the given cells blocked.
-  std::shared_ptr<IsoScene> addScene(const std::string& id, int cols, int rows, const std::vector<Point>& blocked = {},
-                                     bool withBkgn = true) {
+  IsoScenePtr addScene(const std::string& id, int cols, int rows, const std::vector<Point>& blocked = {},
+                       bool withBkgn = true) {
     auto scene = orv::platform::make<IsoScene>(id, 0, orv::platform::Rectangle(), 1);
     auto layer = IsoLayer::create(withBkgn ? "bkgn" : "other", rows, cols, 32, 32, scene);
     scene->addLayer(layer);
@@ -107,10 +108,8 @@ class RulesFixture : public ::testing::Test {
   static std::string tileId(const std::string& scene, int x, int y) {
     return scene + ":" + std::to_string(x) + "_" + std::to_string(y);
   }
-  std::shared_ptr<IsoLayer> bkgn(const std::string& scene = "scene1") {
-    return engine().getSceneById(scene)->getLayerById("bkgn");
-  }
-  std::shared_ptr<Tile> tile(int x, int y, const std::string& scene = "scene1") {
+  IsoLayerPtr bkgn(const std::string& scene = "scene1") { return engine().getSceneById(scene)->getLayerById("bkgn"); }
+  TilePtr tile(int x, int y, const std::string& scene = "scene1") {
     return std::dynamic_pointer_cast<Tile>(bkgn(scene)->getObject(tileId(scene, x, y)));
   }
   std::shared_ptr<LoggingHero> addHero(Point at, const std::string& scene = "scene1") {
@@ -166,7 +165,7 @@ class RulesFixture : public ::testing::Test {
     return raised;
   }
 
-  std::shared_ptr<GameMediator> mediator;
+  GameMediatorPtr mediator;
   std::shared_ptr<LoggingHero> hero;
   std::vector<std::string> raised;
 };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "GameFwd.h"
 #include "core/SoundController.h"
 #include "engine/mediator/Mediator.h"
 #include "engine/objects/tiles/Tile.h"
@@ -16,9 +17,9 @@
 #include "engine/scene/IsoLayer.h"
 #include "engine/scene/IsoScene.h"
 #include "platform/app/Application.h"
-#include "platform/clock/Timers.h"
 #include "platform/armature/WorldClock.h"
 #include "platform/clock/FrameClock.h"
+#include "platform/clock/Timers.h"
 #include "platform/tween/Tweens.h"
 #include "support/Clocks.h"
 
@@ -63,9 +64,9 @@ using orv::test::resetClocks;
 using orv::test::resetTime;
 
 struct Board {
-  std::shared_ptr<IsoScene> scene;
-  std::shared_ptr<IsoLayer> layer;
-  std::vector<std::shared_ptr<Tile>> tiles;
+  IsoScenePtr scene;
+  IsoLayerPtr layer;
+  std::vector<TilePtr> tiles;
   std::shared_ptr<RecordingMediator> mediator = std::make_shared<RecordingMediator>();
   int cols, rows;
 
@@ -85,9 +86,9 @@ struct Board {
         tiles.push_back(t);
       }
   }
-  std::shared_ptr<Tile> tile(int x, int y) const { return tiles[static_cast<std::size_t>(y * cols + x)]; }
+  TilePtr tile(int x, int y) const { return tiles[static_cast<std::size_t>(y * cols + x)]; }
 
-  std::shared_ptr<Hero> addHero(Point at, unsigned steps = 10) {
+  HeroPtr addHero(Point at, unsigned steps = 10) {
     auto h = std::make_shared<Hero>("hero", at, 0, layer, steps, "game object - hero", 0, "");
     layer->addObject(h);
     mediator->addMate(h);
@@ -96,14 +97,14 @@ struct Board {
 };
 
 // One frame of `dt` seconds: timers, frame clock, tweens, then the layer's objects.
-inline void frame(const std::shared_ptr<IsoLayer>& layer, double dt) {
+inline void frame(const IsoLayerPtr& layer, double dt) {
   orv::platform::Timers::instance().advanceBy(dt * 1000);
   orv::platform::FrameClock::main().advanceTime(dt);
   orv::platform::tween::advanceAll(dt);
   if (layer) layer->advanceTime(dt);
 }
 
-inline void frames(const std::shared_ptr<IsoLayer>& layer, int n, double dt = 0.02) {
+inline void frames(const IsoLayerPtr& layer, int n, double dt = 0.02) {
   for (int i = 0; i < n; ++i) frame(layer, dt);
 }
 

@@ -14,7 +14,7 @@ namespace orv {
 
 using namespace platform;
 
-Tile::Tile(const std::string& id, Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer, double delay,
+Tile::Tile(const std::string& id, Point tileIndices, int offsetY, const IsoLayerPtr& layer, double delay,
            const std::string& type, bool autoUpdate_, bool visible)
     : IsoDisplayObject(id, tileIndices, offsetY, layer, delay, type, autoUpdate_, visible) {}
 
@@ -174,8 +174,7 @@ void Tile::sendCollisionCells(Message::Value state, const Point& position, const
 
 void Tile::sendMask(const MaskDirection& mask) { sendCollisionCells(isVisible_, tileIndices_, mask); }
 
-void Tile::showStateAnim(Sprite& container, std::shared_ptr<MovieClipExtended>& current,
-                         std::shared_ptr<MovieClipExtended> next) {
+void Tile::showStateAnim(Sprite& container, MovieClipExtendedPtr& current, MovieClipExtendedPtr next) {
   if (current) {
     current->stop();
     current->setVisible(false);

@@ -196,10 +196,10 @@ class PuzzleLevels : public ::testing::Test {
   std::string oldAppDir_;
   platform::Application* app_ = nullptr;
   std::unique_ptr<platform::AssetManager> assets_;
-  std::shared_ptr<GameMediator> mediator_;
-  std::shared_ptr<IsoMap> map_;
-  std::shared_ptr<platform::Sprite> holder_;
-  std::shared_ptr<Hero> hero_;
+  GameMediatorPtr mediator_;
+  IsoMapPtr map_;
+  platform::SpritePtr holder_;
+  HeroPtr hero_;
   int completed_ = 0;
   std::vector<DescriptionData> captions_;
 };

@@ -126,7 +126,7 @@ class PlatformsChapterTest : public ::testing::Test {
     step(30);  // set-ups, the character, the camera settled
   }
 
-  std::shared_ptr<IsoLayer> bkgn() { return IsoEngine::instance()->activeScene()->getLayerById("bkgn"); }
+  IsoLayerPtr bkgn() { return IsoEngine::instance()->activeScene()->getLayerById("bkgn"); }
   template <class T = Tile>
   std::shared_ptr<T> object(const std::string& id) {
     return std::dynamic_pointer_cast<T>(bkgn()->getObject(id));
@@ -192,10 +192,10 @@ class PlatformsChapterTest : public ::testing::Test {
   std::string oldAppDir_;
   platform::Application* app_ = nullptr;
   std::unique_ptr<platform::AssetManager> assets_;
-  std::shared_ptr<GameMediator> mediator_;
-  std::shared_ptr<IsoMap> map_;
-  std::shared_ptr<platform::Sprite> holder_;
-  std::shared_ptr<Hero> hero_;
+  GameMediatorPtr mediator_;
+  IsoMapPtr map_;
+  platform::SpritePtr holder_;
+  HeroPtr hero_;
 };
 
 }  // namespace
