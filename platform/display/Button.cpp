@@ -111,21 +111,10 @@ Rectangle Button::getBounds(const DisplayObject* target) const {
 }
 
 DisplayObjectPtr Button::hitTest(const Point& localPoint) {
-  if (!visible() || !touchable()) return nullptr;
-  if (auto child = DisplayObjectContainer::hitTest(localPoint)) return child;
-  return Rectangle(0, 0, upState_->width(), upState_->height()).containsPoint(localPoint) ? sharedFromThis()
-                                                                                          : nullptr;
+  return hitTestWithBox(localPoint, Rectangle(0, 0, upState_->width(), upState_->height()));
 }
 
-void Button::render(Painter& painter) {
-  if (contents_->hasVisibleArea()) {
-    painter.pushState();
-    painter.setStateTo(*contents_);
-    contents_->render(painter);
-    painter.popState();
-  }
-  if (numChildren() > 0) DisplayObjectContainer::render(painter);
-}
+void Button::render(Painter& painter) { renderWithContents(painter, *contents_); }
 
 void Button::dispose() {
   if (isDisposed()) return;

@@ -29,6 +29,15 @@ bool isWithin(const DisplayObject* obj, const DisplayObject* ancestor) {
   return false;
 }
 
+// Draws `obj` in its own state (transform, alpha, blend) over the painter's.
+void renderAsChild(Painter& painter, DisplayObject& obj) {
+  if (!obj.hasVisibleArea()) return;
+  painter.pushState();
+  painter.setStateTo(obj);
+  obj.render(painter);
+  painter.popState();
+}
+
 // Dispatches `event` on `root` and every descendant over a snapshot. An object that a listener
 // took out of the subtree meanwhile is skipped: it has had its own removal events. With
 // `onStageOnly` (the stage events) an object no longer on the stage is skipped too.
@@ -526,12 +535,19 @@ DisplayObjectPtr DisplayObjectContainer::hitTest(const Point& localPoint) {
 void DisplayObjectContainer::render(Painter& painter) {
   for (std::size_t i = 0; i < children_.size(); ++i) {
     DisplayObjectPtr c = children_[i];
-    if (!c->hasVisibleArea()) continue;
-    painter.pushState();
-    painter.setStateTo(*c);
-    c->render(painter);
-    painter.popState();
+    renderAsChild(painter, *c);
   }
+}
+
+void DisplayObjectContainer::renderWithContents(Painter& painter, DisplayObject& contents) {
+  renderAsChild(painter, contents);
+  if (numChildren() > 0) DisplayObjectContainer::render(painter);
+}
+
+DisplayObjectPtr DisplayObjectContainer::hitTestWithBox(const Point& localPoint, const Rectangle& box) {
+  if (!visible() || !touchable()) return nullptr;
+  if (auto child = DisplayObjectContainer::hitTest(localPoint)) return child;
+  return box.containsPoint(localPoint) ? sharedFromThis() : nullptr;
 }
 
 void DisplayObjectContainer::dispose() {

@@ -55,6 +55,13 @@ class DisplayObjectContainer : public DisplayObject {
   void broadcastEvent(Event& event);
   void broadcastEventWith(const std::string& type, std::any data = {});
 
+ protected:
+  // For a control that draws a picture of its own (`contents`, kept out of the children) under
+  // its children: the picture is drawn the way a child is, then the children.
+  void renderWithContents(Painter& painter, DisplayObject& contents);
+  // Such a control is hit through a child, else where `box` (local coordinates) holds the point.
+  DisplayObjectPtr hitTestWithBox(const Point& localPoint, const Rectangle& box);
+
  private:
   std::vector<DisplayObjectPtr> children_;
   std::vector<DisplayObjectPtr> removedLater_;

@@ -87,20 +87,10 @@ Rectangle Joystick::getBounds(const DisplayObject* target) const {
 }
 
 DisplayObjectPtr Joystick::hitTest(const Point& localPoint) {
-  if (!visible() || !touchable()) return nullptr;
-  if (auto child = DisplayObjectContainer::hitTest(localPoint)) return child;
-  return contents_->getBounds(contents_.get()).containsPoint(localPoint) ? sharedFromThis() : nullptr;
+  return hitTestWithBox(localPoint, contents_->getBounds(contents_.get()));
 }
 
-void Joystick::render(Painter& painter) {
-  if (contents_->hasVisibleArea()) {
-    painter.pushState();
-    painter.setStateTo(*contents_);
-    contents_->render(painter);
-    painter.popState();
-  }
-  if (numChildren() > 0) DisplayObjectContainer::render(painter);
-}
+void Joystick::render(Painter& painter) { renderWithContents(painter, *contents_); }
 
 void Joystick::dispose() {
   if (isDisposed()) return;

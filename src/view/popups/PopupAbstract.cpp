@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "platform/app/Application.h"
 #include "platform/clock/FrameClock.h"
+#include "platform/tween/Tweens.h"
 
 namespace orv {
 
@@ -32,6 +33,27 @@ void PopupAbstract::close() {
   dispatchEventWith(CLOSE, true);
   removeFromParent(true);
   if (!isDisposed()) dispose();
+}
+
+void PopupAbstract::fadeIn() {
+  tween::MotionOptions opt;
+  opt.delay = 0.5;
+  opt.ease = "Linear.easeNone";
+  tween::to(self(), 0.5, {{"alpha", 1}}, opt);
+}
+
+void PopupAbstract::fadeOutAndClose() {
+  if (closing_ || closed_ || isDisposed()) return;
+  closing_ = true;
+  // A fade-in still waiting for its delay would start later and undo the fade-out.
+  tween::killTweensOf(this);
+  std::weak_ptr<AbstractSprite> weak = self();
+  tween::MotionOptions opt;
+  opt.ease = "Linear.easeNone";
+  opt.onComplete = [weak] {
+    if (auto p = std::static_pointer_cast<PopupAbstract>(weak.lock())) p->PopupAbstract::close();
+  };
+  tween::to(self(), 0.5, {{"alpha", 0}}, opt);
 }
 
 void PopupAbstract::changeBkgnAlpha(double value, double time) {

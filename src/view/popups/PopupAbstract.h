@@ -33,8 +33,14 @@ class PopupAbstract : public AbstractSprite {
   virtual void removeListeners();
   void stage_removedFromStageHandler(Event* e) override;
 
+  // For the popups that fade: in over half a second after half a second; out over half a second,
+  // then the close, once (a repeat while it fades does nothing).
+  void fadeIn();
+  void fadeOutAndClose();
+
   platform::QuadPtr bkgn_;
   bool closed_ = false;
+  bool closing_ = false;
 
  private:
   platform::ListenerId keyListener_ = 0;

@@ -60,10 +60,7 @@ void PopupDescription::makeLayout() {
 
 void PopupDescription::open() {
   PopupAbstract::open();
-  tween::MotionOptions opt;
-  opt.delay = 0.5;
-  opt.ease = "Linear.easeNone";
-  tween::to(self(), 0.5, {{"alpha", 1}}, opt);
+  fadeIn();
 }
 
 void PopupDescription::addCopyAndSound(const std::string& copy, const std::string& soundName, double) {
@@ -78,19 +75,7 @@ void PopupDescription::addCopyAndSound(const std::string& copy, const std::strin
   tween::to(copy_tfd_, 0.5, {{"alpha", 1}}, opt);
 }
 
-void PopupDescription::close() {
-  if (closing_ || closed_ || isDisposed()) return;
-  closing_ = true;
-  // A fade-in still waiting for its delay would start later and undo the fade-out.
-  tween::killTweensOf(this);
-  std::weak_ptr<AbstractSprite> weak = self();
-  tween::MotionOptions opt;
-  opt.ease = "Linear.easeNone";
-  opt.onComplete = [weak] {
-    if (auto p = std::static_pointer_cast<PopupDescription>(weak.lock())) p->PopupAbstract::close();
-  };
-  tween::to(self(), 0.5, {{"alpha", 0}}, opt);
-}
+void PopupDescription::close() { fadeOutAndClose(); }
 
 void PopupDescription::removeListeners() { PopupAbstract::removeListeners(); }
 

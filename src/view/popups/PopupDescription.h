@@ -37,7 +37,6 @@ class PopupDescription : public PopupAbstract {
   platform::TextFieldPtr copy_tfd_;
   AbstractSpritePtr strip_;
   std::vector<platform::DelayedCallPtr> delayCalls_arr_;
-  bool closing_ = false;
 };
 
 }  // namespace orv

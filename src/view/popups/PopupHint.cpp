@@ -39,25 +39,10 @@ void PopupHint::makeLayout() {
 
 void PopupHint::open() {
   PopupAbstract::open();
-  tween::MotionOptions opt;
-  opt.delay = 0.5;
-  opt.ease = "Linear.easeNone";
-  tween::to(self(), 0.5, {{"alpha", 1}}, opt);
+  fadeIn();
 }
 
-void PopupHint::close() {
-  if (closing_ || closed_ || isDisposed()) return;
-  closing_ = true;
-  // A fade-in still waiting for its delay would start later and undo the fade-out.
-  tween::killTweensOf(this);
-  std::weak_ptr<AbstractSprite> weak = self();
-  tween::MotionOptions opt;
-  opt.ease = "Linear.easeNone";
-  opt.onComplete = [weak] {
-    if (auto p = std::static_pointer_cast<PopupHint>(weak.lock())) p->PopupAbstract::close();
-  };
-  tween::to(self(), 0.5, {{"alpha", 0}}, opt);
-}
+void PopupHint::close() { fadeOutAndClose(); }
 
 void PopupHint::removeListeners() {
   if (touchListener_) removeEventListener(Event::TOUCH, touchListener_);

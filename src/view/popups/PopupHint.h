@@ -25,7 +25,6 @@ class PopupHint : public PopupAbstract {
  private:
   HintData hindData_;
   platform::ListenerId touchListener_ = 0;
-  bool closing_ = false;
 };
 
 }  // namespace orv

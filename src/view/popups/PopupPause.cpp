@@ -1,8 +1,6 @@
 #include "view/popups/PopupPause.h"
 
 #include "consts/Constants.h"
-#include "core/Globals.h"
-#include "core/SoundController.h"
 #include "utils/Layout.h"
 
 namespace orv {
@@ -36,15 +34,7 @@ void PopupPause::addLeftSideOfContent() {
 
 void PopupPause::addRightSideOfContent() {
   rightSide_spr_->setPosition(alignRight(0, 60), 0);
-  Globals& g = Globals::getInstance();
-  addSwitch(
-      -120, g.voice(), [](bool s) { Globals::getInstance().setVoice(s); }, "VOICE:");
-  addSwitch(
-      -80, g.sounds(), [](bool s) { Globals::getInstance().setSounds(s); }, "SOUND:");
-  addSwitch(
-      -40, g.music(), [](bool s) { Globals::getInstance().setMusic(s); }, "MUSIC:");
-  addSwitch(
-      0, g.freeCamera(), [](bool s) { Globals::getInstance().setFreeCamera(s); }, "FREE CAMERA:");
+  addSoundAndCameraSwitches();
 
   menu_btn_ = addTextButton("MENU", 50, 20, 15, -41, 44, -10, 40);
   restart_btn_ = addTextButton("RESTART", 70, 20, 15, -53, 84, -10, 80);
@@ -62,24 +52,10 @@ void PopupPause::removeListeners() {
   PopupSettings::removeListeners();
 }
 
-void PopupPause::menuClick(Event& e) {
-  auto keep = self();
-  removeListeners();
-  e.stopPropagation();
-  SoundController::soundsFX().play("sClickUI");
-  // The shell's switch to the menu disposes the chapter with this popup: close then does nothing.
-  dispatchEventWith(CLICK_MENU, true);
-  close();
-}
+// The shell's switch to the menu disposes the chapter with this popup: close then does nothing.
+void PopupPause::menuClick(Event& e) { clickAndClose(e, CLICK_MENU, true); }
 
-void PopupPause::restartClick(Event& e) {
-  auto keep = self();
-  removeListeners();
-  e.stopPropagation();
-  SoundController::soundsFX().play("sClickUI");
-  // The chapter screen clears its popups on restart: close then does nothing.
-  dispatchEventWith(CLICK_RESTART, false);
-  close();
-}
+// The chapter screen clears its popups on restart: close then does nothing.
+void PopupPause::restartClick(Event& e) { clickAndClose(e, CLICK_RESTART, false); }
 
 }  // namespace orv

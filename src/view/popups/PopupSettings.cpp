@@ -38,6 +38,16 @@ void PopupSettings::makeLayout() {
 
 void PopupSettings::addRightSideOfContent() {
   rightSide_spr_->setPosition(alignRight(0, 60), 0);
+  addSoundAndCameraSwitches();
+  Globals& g = Globals::getInstance();
+  addSwitch(
+      40, g.particles(), [](bool s) { Globals::getInstance().setParticles(s); }, "PARTICLES:");
+
+  back_btn_ = addTextButton("BACK", 60, 30, 21, -44, 135, -10, 130);
+  listenToClick(back_btn_, backListener_, &PopupSettings::backClick);
+}
+
+void PopupSettings::addSoundAndCameraSwitches() {
   Globals& g = Globals::getInstance();
   addSwitch(
       -120, g.voice(), [](bool s) { Globals::getInstance().setVoice(s); }, "VOICE:");
@@ -47,11 +57,6 @@ void PopupSettings::addRightSideOfContent() {
       -40, g.music(), [](bool s) { Globals::getInstance().setMusic(s); }, "MUSIC:");
   addSwitch(
       0, g.freeCamera(), [](bool s) { Globals::getInstance().setFreeCamera(s); }, "FREE CAMERA:");
-  addSwitch(
-      40, g.particles(), [](bool s) { Globals::getInstance().setParticles(s); }, "PARTICLES:");
-
-  back_btn_ = addTextButton("BACK", 60, 30, 21, -44, 135, -10, 130);
-  listenToClick(back_btn_, backListener_, &PopupSettings::backClick);
 }
 
 controls::SwitchPtr PopupSettings::addSwitch(double y, bool checked, std::function<void(bool)> onChange,
@@ -111,13 +116,15 @@ void PopupSettings::removeListeners() {
   PopupAbstract::removeListeners();
 }
 
-void PopupSettings::backClick(Event& e) {
+void PopupSettings::backClick(Event& e) { clickAndClose(e, BACK, false); }
+
+void PopupSettings::clickAndClose(Event& e, const char* type, bool bubbles) {
   auto keep = self();
   SoundController::soundsFX().play("sClickUI");
   // Released first, so that the tap that closes the popup acts once.
   removeListeners();
   e.stopPropagation();
-  dispatchEventWith(BACK, false);
+  dispatchEventWith(type, bubbles);
   close();
 }
 

@@ -50,9 +50,13 @@ class PopupSettings : public PopupAbstract {
   }
   static void releaseButton(const controls::AbstractButtonPtr& btn, platform::ListenerId& id);
 
+  // The voice, sound, music and free camera rows, which the pause popup shows too.
+  void addSoundAndCameraSwitches();
   // BACK (and the pause popup's CONTINUE): click sound, listeners released, "popup back click",
   // close.
   void backClick(Event& e);
+  // A button's tap that leaves the popup: click sound, listeners released, `type` raised, close.
+  void clickAndClose(Event& e, const char* type, bool bubbles);
 
   controls::AbstractButtonPtr back_btn_;
   AbstractSpritePtr rightSide_spr_, leftSide_spr_;

@@ -27,12 +27,7 @@ ManualLockingTile::ManualLockingTile(const std::string& id, Point tileIndices, i
                                      const std::string& axis, std::vector<Point3> pathArr, double delay,
                                      const std::string& type, bool autoUpdate_, bool visible)
     : MovableObject(id, tileIndices, offsetY, layer, delay, type, autoUpdate_, visible), axis_(axis) {
-  const Point3 here(tileIndices.x, tileIndices.y, offsetY);
-  beginPos_ = pathArr.empty() ? here : pathArr[0];
-  endPos_ = pathArr.size() < 2 ? beginPos_ : pathArr[1];
-  const double tw = tileWidth();
-  beginCartPos_ = Point(beginPos_.x * tw, beginPos_.y * tw);
-  endCartPos_ = Point(endPos_.x * tw, endPos_.y * tw);
+  range_ = DragRange::fromPath(pathArr, Point3(tileIndices.x, tileIndices.y, offsetY), tileWidth());
   delay_ = 0;
   lastTileIndices_ = tileIndices_;
   if (auto l = layer) {
@@ -79,26 +74,14 @@ void ManualLockingTile::addTouchArea() {
 }
 
 void ManualLockingTile::sendHeroState(const char* state) {
-  Message m;
-  m.setObject(msgkey::sender, selfIso());
+  Message m = fromMe();
   m.set(msgkey::order, PlatformManualTypeB::CHANGE_HERO_STATE);
   m.set(msgkey::state, state);
   send(m);
 }
 
-void ManualLockingTile::sendCells(const Point& position, const MaskDirection& mask) {
-  Message m;
-  m.setObject(msgkey::sender, selfIso());
-  m.setNull(msgkey::state);
-  m.set(msgkey::order, CHANGE_ARRAY_COLLISION);
-  m.set(msgkey::position, position);
-  m.set(msgkey::mask, mask);
-  send(m);
-}
-
 void ManualLockingTile::makeStampCollisionArray() {
-  auto l = layer();
-  auto sc = l ? l->scene() : nullptr;
+  auto sc = scene();
   const std::int32_t cx = 2 * num::toInt32(tileIndices_.x), cy = 2 * num::toInt32(tileIndices_.y);
   auto cell = [&](std::int32_t x, std::int32_t y) -> std::uint32_t {
     return sc ? sc->getCollisionArrayElement(x, y) : 1;
@@ -114,7 +97,7 @@ void ManualLockingTile::startHold() {
   sendHeroState(PlatformManualTypeB::TILE_BEGAN);
   if (!stampCollisionArray_) makeStampCollisionArray();
   // The cells under the tile are given back.
-  sendCells(lastTileIndices_, *stampCollisionArray_);
+  sendCollisionCells(Message::Null{}, lastTileIndices_, *stampCollisionArray_);
 }
 
 void ManualLockingTile::drop() {
@@ -129,7 +112,7 @@ void ManualLockingTile::drop() {
   setPosition();
   makeStampCollisionArray();
   sendHeroState(PlatformManualTypeB::TILE_ENDED);
-  sendCells(tileIndices_, MaskDirection());
+  sendCollisionCells(Message::Null{}, tileIndices_, MaskDirection());
 }
 
 void ManualLockingTile::touchHandler(TouchEvent& e) {
@@ -218,9 +201,11 @@ void ManualLockingTile::updatePlatform(Point mov) {
   }
   if (blocked) next = l->getCartFromTileIndices(tileIndices_);
   if (alongX)
-    next.x = std::clamp(next.x, std::min(beginCartPos_.x, endCartPos_.x), std::max(beginCartPos_.x, endCartPos_.x));
+    next.x = std::clamp(next.x, std::min(range_.beginCartPos.x, range_.endCartPos.x),
+                        std::max(range_.beginCartPos.x, range_.endCartPos.x));
   else
-    next.y = std::clamp(next.y, std::min(beginCartPos_.y, endCartPos_.y), std::max(beginCartPos_.y, endCartPos_.y));
+    next.y = std::clamp(next.y, std::min(range_.beginCartPos.y, range_.endCartPos.y),
+                        std::max(range_.beginCartPos.y, range_.endCartPos.y));
   cartPt_ = next;
   // Lifted while dragged; drawn and sorted by its centre.
   const Point centre(cartPt_.x + 8 * 2, cartPt_.y + 8 * 2);

@@ -9,6 +9,7 @@
 #include "GameFwd.h"
 #include "engine/data/MaskDirection.h"
 #include "engine/geom/Point3.h"
+#include "engine/objects/movable/DragRange.h"
 #include "engine/objects/movable/MovableObject.h"
 #include "platform/PlatformFwd.h"
 
@@ -25,8 +26,8 @@ class ManualLockingTile : public MovableObject {
   const std::string& axis() const { return axis_; }
   // Read-outs.
   const std::optional<MaskDirection>& stamp() const { return stampCollisionArray_; }
-  const platform::Point& beginCartPos() const { return beginCartPos_; }
-  const platform::Point& endCartPos() const { return endCartPos_; }
+  const platform::Point& beginCartPos() const { return range_.beginCartPos; }
+  const platform::Point& endCartPos() const { return range_.endCartPos; }
   const platform::SpritePtr& lockingTouchArea() const { return touchArea_; }
   bool isStarted() const { return isStarted_; }
   bool isHeld() const { return holding_; }
@@ -47,12 +48,10 @@ class ManualLockingTile : public MovableObject {
   void startHold();
   void drop();
   void sendHeroState(const char* state);
-  void sendCells(const platform::Point& position, const MaskDirection& mask);
   bool walkerAt(const platform::Point& tile) const;
 
   std::string axis_ = "Y";
-  Point3 beginPos_, endPos_;
-  platform::Point beginCartPos_, endCartPos_;
+  DragRange range_;
   platform::TimerId dragTimeout_ = 0;
   bool isStarted_ = false;
   bool holding_ = false;

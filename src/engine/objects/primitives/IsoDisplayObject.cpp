@@ -1,11 +1,12 @@
 #include "engine/objects/primitives/IsoDisplayObject.h"
-#include "platform/core/WeakRefs.h"
 
 #include <algorithm>
 
 #include "engine/mediator/Mediator.h"
 #include "engine/objects/extended/Particles.h"
 #include "engine/scene/IsoLayer.h"
+#include "engine/scene/IsoScene.h"
+#include "platform/core/WeakRefs.h"
 #include "utils/Fade.h"
 
 namespace orv {
@@ -135,6 +136,39 @@ void IsoDisplayObject::addListeners(const std::vector<IsoDisplayObjectPtr>& list
 }
 
 std::vector<IsoDisplayObjectPtr> IsoDisplayObject::listeners() const { return lockAll(listeners_arr_); }
+
+IsoScenePtr IsoDisplayObject::scene() const {
+  auto l = layer();
+  return l ? l->scene() : nullptr;
+}
+
+std::string IsoDisplayObject::sceneId() const {
+  auto s = scene();
+  return s ? s->id() : std::string();
+}
+
+Message IsoDisplayObject::fromMe() {
+  Message m;
+  m.setObject(msgkey::sender, selfIso());
+  return m;
+}
+
+void IsoDisplayObject::sendRemoveListener(const char* state) {
+  Message m = fromMe();
+  if (state) m.set(msgkey::state, state);
+  m.set(msgkey::order, REMOVE_LISTENER);
+  send(m);
+}
+
+void IsoDisplayObject::tellListeners(bool checked, const char* order, bool oneState) {
+  auto keep = selfIso();
+  Message m = fromMe();
+  m.set(msgkey::checked, checked);
+  if (order) m.set(msgkey::order, order);
+  notifyAllMyListeners(m);
+  if (!oneState || isDisposed()) return;
+  sendRemoveListener();
+}
 
 void IsoDisplayObject::send(Message& msg) {
   auto keep = selfIso();

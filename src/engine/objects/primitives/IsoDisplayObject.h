@@ -76,6 +76,10 @@ class IsoDisplayObject : public AbstractSprite, public iMate {
   void setCartPt(const platform::Point& p) { cartPt_ = p; }
   const std::string& type() const { return type_; }
   IsoLayerPtr layer() const { return layer_.lock(); }
+  // The scene of the object's layer, and its id (empty off a scene): walkers, traps and tiles of
+  // the other scene of a chapter never meet.
+  IsoScenePtr scene() const;
+  std::string sceneId() const;
   void setLayer(const IsoLayerPtr& layer) { layer_ = layer; }
   const std::string& state() const { return state_; }
   void setState(const std::string& s) { state_ = s; }
@@ -99,6 +103,13 @@ class IsoDisplayObject : public AbstractSprite, public iMate {
   void stage_removedFromStageHandler(platform::Event* e) override;
   // Tile width of the layer (32 without a layer).
   int tileWidth() const;
+  // The record every message of the object starts from: this object as its sender.
+  Message fromMe();
+  // Asks the rules to take this object out of its listeners' lists, with `state` when given.
+  void sendRemoveListener(const char* state = nullptr);
+  // Tells the listeners the object's new state (with `order` when given); a one-state object
+  // then leaves their lists, unless a listener disposed it meanwhile.
+  void tellListeners(bool checked, const char* order, bool oneState);
 
   std::weak_ptr<IsoLayer> layer_;
   std::string id_, type_, state_;

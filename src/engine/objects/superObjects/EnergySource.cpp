@@ -86,16 +86,7 @@ void EnergySource::act() {
     SoundController::soundsFX().play("sEnergyTake");
   }
   // The source passes on no switch value: its notice always says false.
-  Message m;
-  m.setObject(msgkey::sender, keep);
-  m.set(msgkey::checked, filling_);
-  m.set(msgkey::order, FILLING);
-  notifyAllMyListeners(m);
-  if (!oneState_ || isDisposed()) return;
-  Message drop;
-  drop.setObject(msgkey::sender, keep);
-  drop.set(msgkey::order, REMOVE_LISTENER);
-  send(drop);
+  tellListeners(filling_, FILLING, oneState_);
 }
 
 }  // namespace orv

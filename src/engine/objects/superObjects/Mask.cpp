@@ -86,16 +86,7 @@ void Mask::act(bool open) {
   show(open ? "opening" : "closing");
   SoundController::soundsFX().play(hasCustomSound_ ? soundCustom_ : "sMaskWater");
   // The latest switch message's value, which need not be the one that started this timer.
-  Message m;
-  m.setObject(msgkey::sender, keep);
-  m.set(msgkey::checked, filling_);
-  m.set(msgkey::order, FILLING);
-  notifyAllMyListeners(m);
-  if (!oneState_ || isDisposed()) return;
-  Message drop;
-  drop.setObject(msgkey::sender, keep);
-  drop.set(msgkey::order, REMOVE_LISTENER);
-  send(drop);
+  tellListeners(filling_, FILLING, oneState_);
 }
 
 }  // namespace orv

@@ -46,12 +46,6 @@ Switch::Switch(const std::string& id, Point tileIndices, int offsetY, const IsoL
 
 Switch::~Switch() = default;
 
-Message Switch::fromMe() {
-  Message m;
-  m.setObject(msgkey::sender, selfIso());
-  return m;
-}
-
 void Switch::init(Event* e) {
   Tile::init(e);
   tooltipContainer_->setPosition(15.0 * scaleFactor_, -58.0 * scaleFactor_);
@@ -218,9 +212,7 @@ void Switch::changeState() {
   if (oneState_) {
     cancelTooltipOpening();
     tooltipHide();
-    Message done = fromMe();
-    done.set(msgkey::order, REMOVE_LISTENER);
-    send(done);
+    sendRemoveListener();
   }
   // Any toggle, by hand or by the fall-back itself, replaces a pending fall-back.
   clearTimeout(autoBackTimeTimeout_);

@@ -85,8 +85,6 @@ class Switch : public Tile {
   std::optional<std::string> heroReportHere(const Message& msg) const;
   bool senderOnMyLayer(const Message& msg) const;
   void cancelTooltipOpening();
-  // The record every message of the switch starts from.
-  Message fromMe();
 
   bool oneState_ = true;
   bool checked_ = false;

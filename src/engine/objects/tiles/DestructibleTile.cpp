@@ -50,13 +50,7 @@ void DestructibleTile::recive(Message& msg) {
 void DestructibleTile::collapse() {
   auto keep = selfIso();
   isVisible_ = false;
-  Message m;
-  m.setObject(msgkey::sender, keep);
-  m.set(msgkey::state, DESTROYED);
-  m.set(msgkey::order, CHANGE_ARRAY_COLLISION);
-  m.set(msgkey::position, tileIndices_);
-  m.set(msgkey::mask, MaskDirection(1, 1, 1, 1, 1));
-  send(m);
+  sendCollisionCells(std::string(DESTROYED), tileIndices_, MaskDirection(1, 1, 1, 1, 1));
   if (isDisposed()) return;
   std::weak_ptr<IsoDisplayObject> weak = keep;
   FrameClock::main().delayCall(
@@ -77,11 +71,7 @@ void DestructibleTile::contentComplete() {
   if (removalSent_ || isVisible_ || isDisposed()) return;
   removalSent_ = true;
   // The rules take the tile off its layer only after this handler has returned.
-  Message m;
-  m.setObject(msgkey::sender, keep);
-  m.set(msgkey::state, DESTROYED);
-  m.set(msgkey::order, REMOVE_LISTENER);
-  send(m);
+  sendRemoveListener(DESTROYED);
 }
 
 void DestructibleTile::stage_removedFromStageHandler(Event* e) {

@@ -52,17 +52,7 @@ void DestructibleTileType2::init(Event* e) {
 
 void DestructibleTileType2::swapAnim(const std::string& id) {
   if (isDisposed()) return;
-  if (currentAnim_) {
-    currentAnim_->stop();
-    // Hidden rather than taken off the stage, where it would dispose itself for good.
-    currentAnim_->setVisible(false);
-  }
-  currentAnim_ = anim(id);
-  if (!currentAnim_) return;
-  if (currentAnim_->parentRaw() != containerAnim_.get()) containerAnim_->addChild(currentAnim_);
-  currentAnim_->setVisible(true);
-  currentAnim_->play();
-  FrameClock::main().add(currentAnim_);
+  showStateAnim(*containerAnim_, currentAnim_, anim(id));
 }
 
 void DestructibleTileType2::recive(Message& msg) {
@@ -92,27 +82,13 @@ void DestructibleTileType2::rebuild() {
   sendMask(*maskBitsUnblocked_);
 }
 
-void DestructibleTileType2::sendMask(const MaskDirection& mask) {
-  Message m;
-  m.setObject(msgkey::sender, selfIso());
-  m.set(msgkey::state, isVisible_);
-  m.set(msgkey::order, CHANGE_ARRAY_COLLISION);
-  m.set(msgkey::position, tileIndices_);
-  m.set(msgkey::mask, mask);
-  send(m);
-}
-
 void DestructibleTileType2::animComplete(const std::string& id) {
   auto keep = selfIso();
   if (isDisposed()) return;
   if (id == DESTROY) {
     isDestroyed_ = true;
     // The rules take the tile off its layer once this handler has returned.
-    Message m;
-    m.setObject(msgkey::sender, keep);
-    m.set(msgkey::state, DESTROYED);
-    m.set(msgkey::order, REMOVE_LISTENER);
-    send(m);
+    sendRemoveListener(DESTROYED);
   } else if (id == REBUILD) {
     isDestroyed_ = false;
   }

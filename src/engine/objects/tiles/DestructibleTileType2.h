@@ -49,7 +49,6 @@ class DestructibleTileType2 : public Tile {
  private:
   void destroy();
   void rebuild();
-  void sendMask(const MaskDirection& mask);
   void animComplete(const std::string& id);
 
   bool isDestroyed_ = false;

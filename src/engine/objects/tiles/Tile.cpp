@@ -163,6 +163,30 @@ void Tile::hideMarker() {
              }});
 }
 
+void Tile::sendCollisionCells(Message::Value state, const Point& position, const MaskDirection& mask) {
+  Message m = fromMe();
+  m.set(msgkey::state, std::move(state));
+  m.set(msgkey::order, CHANGE_ARRAY_COLLISION);
+  m.set(msgkey::position, position);
+  m.set(msgkey::mask, mask);
+  send(m);
+}
+
+void Tile::sendMask(const MaskDirection& mask) { sendCollisionCells(isVisible_, tileIndices_, mask); }
+
+void Tile::showStateAnim(Sprite& container, MovieClipExtendedPtr& current, MovieClipExtendedPtr next) {
+  if (current) {
+    current->stop();
+    current->setVisible(false);
+  }
+  current = std::move(next);
+  if (!current) return;
+  if (current->parentRaw() != &container) container.addChild(current);
+  current->setVisible(true);
+  current->play();
+  FrameClock::main().add(current);
+}
+
 void Tile::recive(Message& msg) {
   auto keep = selfIso();
   IsoDisplayObject::recive(msg);

@@ -58,6 +58,15 @@ class Tile : public IsoDisplayObject {
   virtual void addTouchArea();
   virtual void touchHandler(platform::TouchEvent& e);
   void stage_removedFromStageHandler(platform::Event* e) override;
+  // Tells the rules which cells of the square at `position` the tile now blocks; `state` goes
+  // with it (the tile's visibility, a reason, or nothing).
+  void sendCollisionCells(Message::Value state, const platform::Point& position, const MaskDirection& mask);
+  // The cell rewrite at the tile's own square, with its visibility as the state.
+  void sendMask(const MaskDirection& mask);
+  // Shows `next` (may be empty) in `container` in place of `current` and plays it on the frame
+  // clock. The one it replaces is stopped and hidden but stays in the container: a state
+  // animation taken off the stage would dispose itself and could never be shown again.
+  static void showStateAnim(platform::Sprite& container, MovieClipExtendedPtr& current, MovieClipExtendedPtr next);
 
   // The two cell masks a derived tile writes; empty for a plain tile.
   std::optional<MaskDirection> maskBitsUnblocked_, maskBitsBlocked_;

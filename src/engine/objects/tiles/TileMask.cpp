@@ -44,19 +44,8 @@ void TileMask::init(Event* e) {
 
 void TileMask::swapAnim(const std::string& state) {
   if (isDisposed()) return;
-  if (currentAnim_) {
-    currentAnim_->stop();
-    // Kept in the container, only hidden: a state animation taken off the stage would dispose
-    // itself and could never be shown again.
-    currentAnim_->setVisible(false);
-  }
-  currentAnim_ = stateAnim(state);
+  showStateAnim(*containerAnim_, currentAnim_, stateAnim(state));
   currentState_ = currentAnim_ ? state : std::string();
-  if (!currentAnim_) return;
-  if (currentAnim_->parentRaw() != containerAnim_.get()) containerAnim_->addChild(currentAnim_);
-  currentAnim_->setVisible(true);
-  currentAnim_->play();
-  FrameClock::main().add(currentAnim_);
 }
 
 void TileMask::recive(Message& msg) {
@@ -87,13 +76,7 @@ void TileMask::applyChange() {
     SoundController::soundsFX().play("sShowTileGarden");
   else if (hasCustomSound_)
     SoundController::soundsFX().play(soundCustom_);
-  Message m;
-  m.setObject(msgkey::sender, keep);
-  m.set(msgkey::state, isVisible_);
-  m.set(msgkey::order, CHANGE_ARRAY_COLLISION);
-  m.set(msgkey::position, tileIndices_);
-  m.set(msgkey::mask, isVisible_ ? *maskBitsUnblocked_ : *maskBitsBlocked_);
-  send(m);
+  sendMask(isVisible_ ? *maskBitsUnblocked_ : *maskBitsBlocked_);
 }
 
 void TileMask::stage_removedFromStageHandler(Event* e) {

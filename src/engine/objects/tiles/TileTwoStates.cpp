@@ -52,14 +52,4 @@ void TileTwoStates::applyChange() {
   sendMask(isVisible_ ? *maskBitsUnblocked_ : *maskBitsBlocked_);
 }
 
-void TileTwoStates::sendMask(const MaskDirection& mask) {
-  Message msg;
-  msg.setObject(msgkey::sender, selfIso());
-  msg.set(msgkey::state, isVisible_);
-  msg.set(msgkey::order, CHANGE_ARRAY_COLLISION);
-  msg.set(msgkey::position, tileIndices_);
-  msg.set(msgkey::mask, mask);
-  send(msg);
-}
-
 }  // namespace orv

@@ -29,11 +29,6 @@ class TileTwoStates : public Tile {
   // Whether a change waits for its delay.
   bool isChangePending() const;
 
- protected:
-  // The cell rewrite of the tile's current visibility: the visible mask when shown, else the
-  // invisible one; `mask` picks one explicitly.
-  void sendMask(const MaskDirection& mask);
-
  private:
   void applyChange();
 

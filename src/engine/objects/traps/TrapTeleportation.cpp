@@ -1,21 +1,8 @@
 #include "engine/objects/traps/TrapTeleportation.h"
 
-#include "engine/scene/IsoLayer.h"
-#include "engine/scene/IsoScene.h"
-
 namespace orv {
 
 using namespace platform;
-
-namespace {
-
-std::string sceneIdOf(const IsoDisplayObject& o) {
-  auto l = o.layer();
-  auto s = l ? l->scene() : nullptr;
-  return s ? s->id() : std::string();
-}
-
-}  // namespace
 
 TrapTeleportation::TrapTeleportation(const std::string& id, Point tileIndices, int offsetY, const IsoLayerPtr& layer,
                                      double delay, const std::string& type, bool autoUpdate_)
@@ -35,7 +22,7 @@ void TrapTeleportation::recive(Message& msg) {
   if (!sender || sender.get() == this || sender->type() != OPPONENT_TYPE) return;
   auto place = msg.getPoint(msgkey::place);
   if (!place || *place != tileIndices_) return;
-  if (sceneIdOf(*sender) != sceneIdOf(*this)) return;
+  if (sender->sceneId() != sceneId()) return;
   Message report;
   report.setObject(msgkey::sender, keep);
   report.setObject(msgkey::catchedObject, sender);

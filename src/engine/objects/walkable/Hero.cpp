@@ -6,7 +6,6 @@
 #include "core/SoundController.h"
 #include "engine/objects/movable/MovableObject.h"
 #include "engine/scene/IsoLayer.h"
-#include "engine/scene/IsoScene.h"
 #include "platform/core/Numbers.h"
 #include "platform/display/Filter.h"
 
@@ -15,12 +14,6 @@ namespace orv {
 using namespace platform;
 
 namespace {
-
-std::string sceneIdOf(const IsoDisplayObject& o) {
-  auto l = o.layer();
-  auto s = l ? l->scene() : nullptr;
-  return s ? s->id() : std::string();
-}
 
 int randomStepSound() {
   static std::mt19937 engine{std::random_device{}()};
@@ -82,15 +75,15 @@ void Hero::refresh() {
 
 void Hero::checkCollisionWithOtherWalkable() {
   auto keep = selfWalker();
-  std::string myScene = sceneIdOf(*this);
+  std::string myScene = sceneId();
   for (auto& listener : listeners()) {
     if (listener.get() == this) continue;
     if (auto walker = std::dynamic_pointer_cast<WalkableObject>(listener)) {
-      if (sceneIdOf(*walker) == myScene &&
+      if (walker->sceneId() == myScene &&
           (walker->lastTileIndices() == nextTileIndices_ || walker->tileIndices() == nextTileIndices_))
         collision(walker);
     } else if (auto movable = std::dynamic_pointer_cast<MovableObject>(listener)) {
-      if (sceneIdOf(*movable) == myScene &&
+      if (movable->sceneId() == myScene &&
           (movable->tileIndices() == nextTileIndices_ || movable->nextTileIndices() == tileIndices_))
         collision(movable);
     }

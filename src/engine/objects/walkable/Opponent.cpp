@@ -5,22 +5,10 @@
 #include "core/SoundController.h"
 #include "engine/objects/movable/MovableObject.h"
 #include "engine/objects/walkable/Hero.h"
-#include "engine/scene/IsoLayer.h"
-#include "engine/scene/IsoScene.h"
 
 namespace orv {
 
 using namespace platform;
-
-namespace {
-
-std::string sceneIdOf(const IsoDisplayObject& o) {
-  auto l = o.layer();
-  auto s = l ? l->scene() : nullptr;
-  return s ? s->id() : std::string();
-}
-
-}  // namespace
 
 Opponent::Opponent(const std::string& id, Point tileIndices, int offset, const IsoLayerPtr& layer, unsigned steps,
                    bool oneDirection, const std::string& type, bool autoUpdate_)
@@ -43,7 +31,7 @@ HeroPtr Opponent::heroRef() const {
   return nullptr;
 }
 
-bool Opponent::heroInMyScene(const Hero& hero) const { return sceneIdOf(hero) == sceneIdOf(*this); }
+bool Opponent::heroInMyScene(const Hero& hero) const { return hero.sceneId() == sceneId(); }
 
 void Opponent::nextStep() {
   auto keep = selfWalker();
@@ -71,11 +59,11 @@ void Opponent::checkCollisionWithOtherWalkable() {
   if (auto hero = heroRef(); hero && heroInMyScene(*hero) &&
                              (hero->lastTileIndices() == nextTileIndices_ || hero->tileIndices() == tileIndices_))
     collision(hero);
-  const std::string myScene = sceneIdOf(*this);
+  const std::string myScene = sceneId();
   for (auto& listener : listeners()) {
     if (isDisposed()) return;
     auto dragged = std::dynamic_pointer_cast<MovableObject>(listener);
-    if (dragged && sceneIdOf(*dragged) == myScene && dragged->tileIndices() == nextTileIndices_) collision(dragged);
+    if (dragged && dragged->sceneId() == myScene && dragged->tileIndices() == nextTileIndices_) collision(dragged);
   }
 }
 

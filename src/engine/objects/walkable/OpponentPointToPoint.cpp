@@ -67,8 +67,7 @@ void OpponentPointToPoint::nextStep() {
   bool open = std::isfinite(dx) && std::isfinite(dy) && std::abs(dx) + std::abs(dy) <= 1 && dx == std::floor(dx) &&
               dy == std::floor(dy);
   if (open) {
-    auto l = layer();
-    auto sc = l ? l->scene() : nullptr;
+    auto sc = scene();
     const double cx = 2 * tileIndices_.x + dx, cy = 2 * tileIndices_.y + dy;
     open = sc && std::isfinite(cx) && std::isfinite(cy) && std::fabs(cx) < 1e9 && std::fabs(cy) < 1e9 &&
            sc->collisionArr().isOpen(static_cast<std::int64_t>(cx), static_cast<std::int64_t>(cy));

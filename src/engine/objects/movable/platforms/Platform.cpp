@@ -23,6 +23,16 @@ Platform::~Platform() = default;
 
 bool Platform::hasPendingMove() const { return moveSetTimeout_ != 0 && Timers::instance().isPending(moveSetTimeout_); }
 
+void Platform::aimStepAt(const Point& target) {
+  auto l = layer();
+  const double tw = tileWidth(), th = l ? l->tileHeight() : tw;
+  const Point from = tw != 0 ? Point(cartPt_.x / tw, cartPt_.y / tw) : tileIndices_;
+  // A step length of 0 divides nothing: the platform then starts without ever moving.
+  const double frames = stepLenght_;
+  step_.x = frames > 0 ? (target.x - from.x) * (tw / 2) / frames : 0;
+  step_.y = frames > 0 ? (target.y - from.y) * (th / 2) / frames : 0;
+}
+
 bool Platform::isTrue(const Message& msg, std::string_view key) {
   if (auto b = msg.getBool(key)) return *b;
   if (auto n = msg.getNumber(key)) return *n != 0 && !std::isnan(*n);

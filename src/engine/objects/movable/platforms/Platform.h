@@ -57,6 +57,10 @@ class Platform : public Tile {
   void moveInTileCells(const platform::Point& to);
   // Whether a message value is a true one (a true flag or a non-zero number).
   static bool isTrue(const Message& msg, std::string_view key);
+  // The per-frame step in x and y that brings the platform to tile `target` in `stepLenght_`
+  // frames, measured from where it is: a start in the middle of a step (a checked message while
+  // it moves) still ends on the target tile. At rest that is the tile it stands on.
+  void aimStepAt(const platform::Point& target);
 
   bool oneDirection_ = true;
   double speed_ = 0.25;

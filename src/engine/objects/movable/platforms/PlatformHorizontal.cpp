@@ -57,15 +57,7 @@ void PlatformHorizontal::nextStep() {
   if (forward ? stepNo_ + 1 >= path_arr_.size() : stepNo_ == 0) return;
   stepNo_ = forward ? stepNo_ + 1 : stepNo_ - 1;
   nextPos_ = path_arr_[stepNo_];
-  auto l = layer();
-  const double tw = tileWidth(), th = l ? l->tileHeight() : tw;
-  // Measured from where the platform is, so that a start in the middle of a step (a checked
-  // message while it moves) still ends on the target tile. At rest this is the tile it stands on.
-  const Point from = tw != 0 ? Point(cartPt_.x / tw, cartPt_.y / tw) : tileIndices_;
-  // A step length of 0 divides nothing: the platform then starts without ever moving.
-  const double frames = stepLenght_;
-  step_.x = frames > 0 ? (nextPos_.x - from.x) * (tw / 2) / frames : 0;
-  step_.y = frames > 0 ? (nextPos_.y - from.y) * (th / 2) / frames : 0;
+  aimStepAt(nextPos_);
   startMoving();
 }
 

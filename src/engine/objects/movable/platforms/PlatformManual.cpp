@@ -33,13 +33,8 @@ void PlatformManual::nextStep() {
     return;
   }
   nextPos_ = positions_arr_[static_cast<std::size_t>(stepPositionNo_)];
-  auto l = layer();
-  const double tw = tileWidth(), th = l ? l->tileHeight() : tw;
-  const Point from = tw != 0 ? Point(cartPt_.x / tw, cartPt_.y / tw) : tileIndices_;
+  aimStepAt(Point(nextPos_.x, nextPos_.y));
   const double frames = stepLenght_;
-  // A step length of 0 divides nothing: the platform then starts without ever moving.
-  step_.x = frames > 0 ? (nextPos_.x - from.x) * (tw / 2) / frames : 0;
-  step_.y = frames > 0 ? (nextPos_.y - from.y) * (th / 2) / frames : 0;
   step_.z = frames > 0 ? (nextPos_.z - isoPt_.z) / frames : 0;
   startMoving();
 }

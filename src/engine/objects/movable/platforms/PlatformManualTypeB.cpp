@@ -29,12 +29,7 @@ PlatformManualTypeB::PlatformManualTypeB(const std::string& id, Point tileIndice
       axis_(axis),
       arrowsContainer_(make<Sprite>()),
       tooltipContainer_(make<Sprite>()) {
-  const Point3 here(tileIndices.x, tileIndices.y, offsetY);
-  beginPos_ = positions_arr_.empty() ? here : positions_arr_[0];
-  endPos_ = positions_arr_.size() < 2 ? beginPos_ : positions_arr_[1];
-  const double tw = tileWidth();
-  beginCartPos_ = Point(beginPos_.x * tw, beginPos_.y * tw);
-  endCartPos_ = Point(endPos_.x * tw, endPos_.y * tw);
+  range_ = DragRange::fromPath(positions_arr_, Point3(tileIndices.x, tileIndices.y, offsetY), tileWidth());
   delay_ = 0;
   lastTileIndices_ = tileIndices_;
 }
@@ -120,8 +115,7 @@ void PlatformManualTypeB::tooltipHide() {
 }
 
 void PlatformManualTypeB::sendHeroState(const char* state) {
-  Message m;
-  m.setObject(msgkey::sender, selfIso());
+  Message m = fromMe();
   m.set(msgkey::order, CHANGE_HERO_STATE);
   m.set(msgkey::state, state);
   send(m);
@@ -237,16 +231,16 @@ void PlatformManualTypeB::updatePlatform() {
   double begin = 0, end = 0;
   if (axis_ == "X") {
     value = &cartPt_.x;
-    begin = beginCartPos_.x;
-    end = endCartPos_.x;
+    begin = range_.beginCartPos.x;
+    end = range_.endCartPos.x;
   } else if (axis_ == "Z") {
     value = &isoPt_.z;
-    begin = beginPos_.z;
-    end = endPos_.z;
+    begin = range_.beginPos.z;
+    end = range_.endPos.z;
   } else {
     value = &cartPt_.y;
-    begin = beginCartPos_.y;
-    end = endCartPos_.y;
+    begin = range_.beginCartPos.y;
+    end = range_.endCartPos.y;
   }
   auto arrive = [this](const ImagePtr& arrow) {
     // Once per arrival: the arrow comes back only when the platform has left the end.

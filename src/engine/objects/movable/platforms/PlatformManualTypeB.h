@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GameFwd.h"
+#include "engine/objects/movable/DragRange.h"
 #include "engine/objects/movable/platforms/PlatformManual.h"
 #include "platform/PlatformFwd.h"
 
@@ -29,10 +30,10 @@ class PlatformManualTypeB : public PlatformManual {
 
   const std::string& axis() const { return axis_; }
   // Read-outs.
-  const Point3& beginPos() const { return beginPos_; }
-  const Point3& endPos() const { return endPos_; }
-  const platform::Point& beginCartPos() const { return beginCartPos_; }
-  const platform::Point& endCartPos() const { return endCartPos_; }
+  const Point3& beginPos() const { return range_.beginPos; }
+  const Point3& endPos() const { return range_.endPos; }
+  const platform::Point& beginCartPos() const { return range_.beginCartPos; }
+  const platform::Point& endCartPos() const { return range_.endCartPos; }
   const platform::SpritePtr& tooltipContainer() const { return tooltipContainer_; }
   const platform::SpritePtr& arrowsContainer() const { return arrowsContainer_; }
   // The arrows at the begin side and at the end side of the axis (empty until the tooltip is made).
@@ -62,8 +63,7 @@ class PlatformManualTypeB : public PlatformManual {
   void sendHeroState(const char* state);
 
   std::string axis_ = "Y";
-  Point3 beginPos_, endPos_;
-  platform::Point beginCartPos_, endCartPos_;
+  DragRange range_;
   platform::TimerId dragTimeout_ = 0;
   bool isStarted_ = false;
   bool holding_ = false;

@@ -48,15 +48,7 @@ void Bell::ring() {
     FrameClock::main().add(bell_mc_);
   }
   playOwnSoundOr("sBell1");
-  Message m;
-  m.setObject(msgkey::sender, keep);
-  m.set(msgkey::checked, ringing_);
-  notifyAllMyListeners(m);
-  if (!oneState_ || isDisposed()) return;
-  Message drop;
-  drop.setObject(msgkey::sender, keep);
-  drop.set(msgkey::order, REMOVE_LISTENER);
-  send(drop);
+  tellListeners(ringing_, nullptr, oneState_);
 }
 
 void Bell::stage_removedFromStageHandler(Event* e) {

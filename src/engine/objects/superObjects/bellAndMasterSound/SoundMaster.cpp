@@ -48,10 +48,7 @@ void SoundMaster::bellRung(const std::string& bellId) {
     complete_ = true;
     tell(COMPLETE, true);
     setVisible(false);
-    Message drop;
-    drop.setObject(msgkey::sender, selfIso());
-    drop.set(msgkey::order, REMOVE_LISTENER);
-    send(drop);
+    sendRemoveListener();
     return;
   }
   // A wrong bell is no first bell of a new attempt, even when it is the order's first.

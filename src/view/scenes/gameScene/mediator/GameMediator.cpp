@@ -30,11 +30,6 @@ constexpr const char* TRAP_TYPE = "game object - trap";
 constexpr const char* OPPONENT_TYPE = "game object - opponent";
 constexpr const char* BKGN = "bkgn";
 
-IsoScenePtr sceneOf(const IsoDisplayObject& o) {
-  auto l = o.layer();
-  return l ? l->scene() : nullptr;
-}
-
 // The centre cell of tile indices on the doubled grid.
 Point centreCell(const Point& tileIndices) {
   return {static_cast<double>(num::toInt32(tileIndices.x)) * 2, static_cast<double>(num::toInt32(tileIndices.y)) * 2};
@@ -232,7 +227,7 @@ void GameMediator::changeArrayCollision(Order& o) {
   auto position = o.msg.getPoint(msgkey::position);
   auto mask = o.msg.getMask(msgkey::mask);
   // The sender's own scene, which need not be the one shown.
-  auto scene = sceneOf(*o.sender);
+  auto scene = o.sender->scene();
   if (!position || !mask || !scene) return;
   overwriteCells(*scene, *position, *mask);
 }
@@ -448,7 +443,7 @@ void GameMediator::platformChangedState(Order& o) {
   if (atEnd || o.msg.isString(msgkey::state, "platform stop")) {
     engine->updateCollisionArraySingleObject(o.sender, num::toInt32(o.sender->isoPt().z));
   } else if (o.msg.isString(msgkey::state, WalkableObject::PLATFORM_MOVING)) {
-    if (auto scene = sceneOf(*o.sender)) overwriteCells(*scene, o.sender->tileIndices(), MaskDirection(1, 1, 1, 1, 0));
+    if (auto scene = o.sender->scene()) overwriteCells(*scene, o.sender->tileIndices(), MaskDirection(1, 1, 1, 1, 0));
   }
 }
 
@@ -479,7 +474,7 @@ void GameMediator::removeListenerOrder(Order& o) {
   notifyAll(o.msg);
   if (!o.msg.isString(msgkey::state, IsoDisplayObject::DESTROYED)) return;
   auto sender = o.sender;
-  if (auto scene = sceneOf(*sender)) overwriteCells(*scene, sender->tileIndices(), MaskDirection(1, 1, 1, 1, 1));
+  if (auto scene = sender->scene()) overwriteCells(*scene, sender->tileIndices(), MaskDirection(1, 1, 1, 1, 1));
   removeMate(sender.get());
   // The sender is inside its own send: it leaves its layer (and is disposed) once that call has
   // returned, so nothing of it runs on a disposed object.
