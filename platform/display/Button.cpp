@@ -113,8 +113,9 @@ Rectangle Button::getBounds(const DisplayObject* target) const {
 DisplayObjectPtr Button::hitTest(const Point& localPoint) {
   if (!visible() || !touchable()) return nullptr;
   if (auto child = DisplayObjectContainer::hitTest(localPoint)) return child;
-  return Rectangle(0, 0, upState_->width(), upState_->height()).containsPoint(localPoint) ? sharedFromThis()
-                                                                                          : nullptr;
+  return Rectangle(0, 0, upState_->width(), upState_->height()).containsPoint(localPoint)
+             ? sharedSelf<DisplayObject>(this)
+             : nullptr;
 }
 
 void Button::render(Painter& painter) {

@@ -89,7 +89,7 @@ Rectangle Joystick::getBounds(const DisplayObject* target) const {
 DisplayObjectPtr Joystick::hitTest(const Point& localPoint) {
   if (!visible() || !touchable()) return nullptr;
   if (auto child = DisplayObjectContainer::hitTest(localPoint)) return child;
-  return contents_->getBounds(contents_.get()).containsPoint(localPoint) ? sharedFromThis() : nullptr;
+  return contents_->getBounds(contents_.get()).containsPoint(localPoint) ? sharedSelf<DisplayObject>(this) : nullptr;
 }
 
 void Joystick::render(Painter& painter) {

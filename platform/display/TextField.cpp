@@ -252,7 +252,7 @@ Rectangle TextField::getBounds(const DisplayObject* target) const {
 DisplayObjectPtr TextField::hitTest(const Point& localPoint) {
   if (!visible() || !touchable()) return nullptr;
   if (auto child = DisplayObjectContainer::hitTest(localPoint)) return child;
-  return Rectangle(0, 0, boxW_, boxH_).containsPoint(localPoint) ? sharedFromThis() : nullptr;
+  return Rectangle(0, 0, boxW_, boxH_).containsPoint(localPoint) ? sharedSelf<DisplayObject>(this) : nullptr;
 }
 
 void TextField::render(Painter& painter) {

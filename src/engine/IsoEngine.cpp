@@ -178,13 +178,13 @@ void IsoEngine::flash(double time, std::uint32_t color) {
 
 void IsoEngine::start() {
   stop();
-  FrameClock::main().add(selfEngine());
+  FrameClock::main().add(sharedSelf(this));
 }
 
 void IsoEngine::stop() { FrameClock::main().remove(static_cast<Animatable*>(this)); }
 
 void IsoEngine::advanceTime(double time) {
-  auto keep = selfEngine();
+  auto keep = sharedSelf(this);
   if (auto scene = activeScene_) scene->advanceTime(time);
   if (auto cam = camera) cam->advanceTime(time);
 }
@@ -202,7 +202,7 @@ void IsoEngine::makePath(Point beginPos, Point endPos) {
   if (!pathFinder_) {
     pathFinder_ = std::make_unique<PathFinder>();
     // The engine is the process's singleton, but a handler must never reach a freed one.
-    std::weak_ptr<IsoEngine> weak = selfEngine();
+    auto weak = weakSelf(this);
     pathFinder_->setHandlers(
         [weak](const std::vector<PathCell>& path) {
           if (auto self = weak.lock()) self->pathFoundHandler(path);
@@ -216,7 +216,7 @@ void IsoEngine::makePath(Point beginPos, Point endPos) {
 }
 
 void IsoEngine::pathFoundHandler(const std::vector<PathCell>& path) {
-  auto keep = selfEngine();
+  auto keep = sharedSelf(this);
   std::vector<Point> points;
   auto bkgn = activeScene_ ? activeScene_->getLayerById("bkgn") : nullptr;
   for (std::size_t i = 0; i < path.size(); i += 2) {
@@ -230,7 +230,7 @@ void IsoEngine::pathFoundHandler(const std::vector<PathCell>& path) {
 }
 
 void IsoEngine::pathNotFoundHandler() {
-  auto keep = selfEngine();
+  auto keep = sharedSelf(this);
   dispatchEventWith(PATH_NOT_FOUND);
 }
 
@@ -275,7 +275,7 @@ void IsoEngine::updateCollisionArraySingleObject(const IsoDisplayObjectPtr& tile
 }
 
 void IsoEngine::dispose() {
-  auto keep = selfEngine();
+  auto keep = sharedSelf(this);
   stop();
   if (camera) camera->dispose();
   camera.reset();

@@ -25,8 +25,6 @@ class AbstractSprite : public platform::Sprite {
   AbstractSprite();
   ~AbstractSprite() override;
 
-  AbstractSpritePtr self() { return std::static_pointer_cast<AbstractSprite>(shared_from_this()); }
-
   MovieClipExtendedPtr addMovieClip(const std::string& id, std::vector<platform::TexturePtr> textures, Point offset,
                                     unsigned fps = 12, const std::string& hAlign = "left",
                                     const std::string& vAlign = "center", double scale = 1, bool addChild = false,

@@ -28,7 +28,7 @@ void PopupAbstract::makeLayout() {
 void PopupAbstract::close() {
   if (closed_ || isDisposed()) return;
   closed_ = true;
-  auto keep = self();  // the handlers may tear the opener, and with it this popup, down
+  auto keep = sharedSelf(this);  // the handlers may tear the opener, and with it this popup, down
   dispatchEventWith(CLOSE, true);
   removeFromParent(true);
   if (!isDisposed()) dispose();
@@ -42,7 +42,7 @@ void PopupAbstract::changeBkgnAlpha(double value, double time) {
 void PopupAbstract::addNativeAppListeners() {
   Application* app = Application::instance();
   if (!app || keyListener_) return;
-  std::weak_ptr<AbstractSprite> weak = self();
+  auto weak = weakSelf<AbstractSprite>(this);
   keyListener_ = app->stage().addEventListener(Event::KEY_DOWN, [weak](Event& e) {
     auto popup = std::static_pointer_cast<PopupAbstract>(weak.lock());
     if (popup) popup->nativeApp_KeyDownHandler(e);

@@ -37,7 +37,7 @@ void PopupDescription::makeLayout() {
   copy_tfd_->setY(alignBottom(16, copy_tfd_->height()));
   addChild(copy_tfd_);
 
-  std::weak_ptr<AbstractSprite> weak = self();
+  auto weak = weakSelf<AbstractSprite>(this);
   auto& clock = FrameClock::main();
   for (const DescriptionData& d : descriptionData_arr_) {
     delayCalls_arr_.push_back(clock.delayCall(
@@ -63,7 +63,7 @@ void PopupDescription::open() {
   tween::MotionOptions opt;
   opt.delay = 0.5;
   opt.ease = "Linear.easeNone";
-  tween::to(self(), 0.5, {{"alpha", 1}}, opt);
+  tween::to(sharedSelf<AbstractSprite>(this), 0.5, {{"alpha", 1}}, opt);
 }
 
 void PopupDescription::addCopyAndSound(const std::string& copy, const std::string& soundName, double) {
@@ -83,13 +83,13 @@ void PopupDescription::close() {
   closing_ = true;
   // A fade-in still waiting for its delay would start later and undo the fade-out.
   tween::killTweensOf(this);
-  std::weak_ptr<AbstractSprite> weak = self();
+  auto weak = weakSelf<AbstractSprite>(this);
   tween::MotionOptions opt;
   opt.ease = "Linear.easeNone";
   opt.onComplete = [weak] {
     if (auto p = std::static_pointer_cast<PopupDescription>(weak.lock())) p->PopupAbstract::close();
   };
-  tween::to(self(), 0.5, {{"alpha", 0}}, opt);
+  tween::to(sharedSelf<AbstractSprite>(this), 0.5, {{"alpha", 0}}, opt);
 }
 
 void PopupDescription::removeListeners() { PopupAbstract::removeListeners(); }

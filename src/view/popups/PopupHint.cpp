@@ -32,7 +32,7 @@ void PopupHint::makeLayout() {
     if (!te) return;
     auto touches = te->getTouches(this);
     if (touches.empty() || touches.front().phase != TouchPhase::Ended) return;
-    auto keep = self();
+    auto keep = sharedSelf(this);
     close();
   });
 }
@@ -42,7 +42,7 @@ void PopupHint::open() {
   tween::MotionOptions opt;
   opt.delay = 0.5;
   opt.ease = "Linear.easeNone";
-  tween::to(self(), 0.5, {{"alpha", 1}}, opt);
+  tween::to(sharedSelf<AbstractSprite>(this), 0.5, {{"alpha", 1}}, opt);
 }
 
 void PopupHint::close() {
@@ -50,13 +50,13 @@ void PopupHint::close() {
   closing_ = true;
   // A fade-in still waiting for its delay would start later and undo the fade-out.
   tween::killTweensOf(this);
-  std::weak_ptr<AbstractSprite> weak = self();
+  auto weak = weakSelf<AbstractSprite>(this);
   tween::MotionOptions opt;
   opt.ease = "Linear.easeNone";
   opt.onComplete = [weak] {
     if (auto p = std::static_pointer_cast<PopupHint>(weak.lock())) p->PopupAbstract::close();
   };
-  tween::to(self(), 0.5, {{"alpha", 0}}, opt);
+  tween::to(sharedSelf<AbstractSprite>(this), 0.5, {{"alpha", 0}}, opt);
 }
 
 void PopupHint::removeListeners() {

@@ -63,7 +63,7 @@ void PopupPause::removeListeners() {
 }
 
 void PopupPause::menuClick(Event& e) {
-  auto keep = self();
+  auto keep = sharedSelf(this);
   removeListeners();
   e.stopPropagation();
   SoundController::soundsFX().play("sClickUI");
@@ -73,7 +73,7 @@ void PopupPause::menuClick(Event& e) {
 }
 
 void PopupPause::restartClick(Event& e) {
-  auto keep = self();
+  auto keep = sharedSelf(this);
   removeListeners();
   e.stopPropagation();
   SoundController::soundsFX().play("sClickUI");

@@ -112,7 +112,7 @@ void PopupSettings::removeListeners() {
 }
 
 void PopupSettings::backClick(Event& e) {
-  auto keep = self();
+  auto keep = sharedSelf(this);
   SoundController::soundsFX().play("sClickUI");
   // Released first, so that the tap that closes the popup acts once.
   removeListeners();

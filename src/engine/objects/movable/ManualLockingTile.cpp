@@ -70,7 +70,7 @@ void ManualLockingTile::addTouchArea() {
   touchArea_->addChild(right);
   touchArea_->flatten();
   addChild(touchArea_);
-  std::weak_ptr<ManualLockingTile> weak = std::static_pointer_cast<ManualLockingTile>(shared_from_this());
+  auto weak = weakSelf(this);
   touchArea_->addEventListener(Event::TOUCH, [weak](Event& e) {
     auto self = weak.lock();
     if (!self) return;
@@ -80,7 +80,7 @@ void ManualLockingTile::addTouchArea() {
 
 void ManualLockingTile::sendHeroState(const char* state) {
   Message m;
-  m.setObject(msgkey::sender, selfIso());
+  m.setObject(msgkey::sender, sharedSelf(this));
   m.set(msgkey::order, PlatformManualTypeB::CHANGE_HERO_STATE);
   m.set(msgkey::state, state);
   send(m);
@@ -88,7 +88,7 @@ void ManualLockingTile::sendHeroState(const char* state) {
 
 void ManualLockingTile::sendCells(const Point& position, const MaskDirection& mask) {
   Message m;
-  m.setObject(msgkey::sender, selfIso());
+  m.setObject(msgkey::sender, sharedSelf(this));
   m.setNull(msgkey::state);
   m.set(msgkey::order, CHANGE_ARRAY_COLLISION);
   m.set(msgkey::position, position);
@@ -108,7 +108,7 @@ void ManualLockingTile::makeStampCollisionArray() {
 }
 
 void ManualLockingTile::startHold() {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   dragTimeout_ = 0;
   holding_ = true;
   sendHeroState(PlatformManualTypeB::TILE_BEGAN);
@@ -118,7 +118,7 @@ void ManualLockingTile::startHold() {
 }
 
 void ManualLockingTile::drop() {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   holding_ = false;
   if (auto l = layer()) {
     tileIndices_ = l->getTileIndicesByRound(cartPt_);
@@ -133,7 +133,7 @@ void ManualLockingTile::drop() {
 }
 
 void ManualLockingTile::touchHandler(TouchEvent& e) {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   e.stopPropagation();
   const auto& all = e.allTouches();
   if (all.empty()) return;
@@ -231,7 +231,7 @@ void ManualLockingTile::updatePlatform(Point mov) {
 }
 
 void ManualLockingTile::stage_removedFromStageHandler(Event* e) {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   holding_ = isStarted_ = false;
   if (touchArea_) {
     touchArea_->removeChildren(0, -1, true);

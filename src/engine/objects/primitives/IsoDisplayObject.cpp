@@ -137,22 +137,22 @@ void IsoDisplayObject::addListeners(const std::vector<IsoDisplayObjectPtr>& list
 std::vector<IsoDisplayObjectPtr> IsoDisplayObject::listeners() const { return lockAll(listeners_arr_); }
 
 void IsoDisplayObject::send(Message& msg) {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   if (auto m = mediator_.lock()) m->recive(id_, msg);
 }
 
 void IsoDisplayObject::notify(const std::string& id, Message& msg) {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   if (auto m = mediator_.lock()) m->notify(id, msg);
 }
 
 void IsoDisplayObject::notifyAll(Message& msg) {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   if (auto m = mediator_.lock()) m->notifyAll(msg);
 }
 
 void IsoDisplayObject::notifyAllMyListeners(Message& msg) {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   // Listeners added while the round runs are not told in it.
   auto snapshot = listeners_arr_;
   for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
@@ -188,7 +188,7 @@ void IsoDisplayObject::setTileIndices(const Point& p) {
 
 void IsoDisplayObject::autoAlpha(double alpha, double time) {
   isVisible_ = alpha != 0;
-  fadeAuto(sharedFromThis(), alpha, time);
+  fadeAuto(sharedSelf<DisplayObject>(this), alpha, time);
 }
 
 }  // namespace orv

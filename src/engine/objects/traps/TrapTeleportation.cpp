@@ -29,7 +29,7 @@ void TrapTeleportation::init(Event* e) {
 }
 
 void TrapTeleportation::recive(Message& msg) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   Tile::recive(msg);
   auto sender = msg.getObject(msgkey::sender);
   if (!sender || sender.get() == this || sender->type() != OPPONENT_TYPE) return;

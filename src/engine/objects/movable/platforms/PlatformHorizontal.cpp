@@ -31,7 +31,7 @@ PlatformHorizontal::PlatformHorizontal(const std::string& id, Point tileIndices,
 }
 
 void PlatformHorizontal::move() {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   if (path_arr_.empty()) return;
   if (tileIndices_ == beginPos_) {
     directionMoving_ = FORWARD;
@@ -81,7 +81,7 @@ bool PlatformHorizontal::atAnEnd() const {
 }
 
 void PlatformHorizontal::advanceTime(double time) {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   Platform::advanceTime(time);
   if (!isMoving_ || stepMovingNo_ >= stepLenght_) return;
   stepMovingNo_ += 1;
@@ -102,7 +102,7 @@ void PlatformHorizontal::advanceTime(double time) {
 }
 
 void PlatformHorizontal::stopMoving() {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   messageObj_.set(msgkey::place, directionMoving_ == FORWARD ? END : BEGIN);
   Platform::stopMoving();
   if (isDisposed()) return;
@@ -118,7 +118,7 @@ void PlatformHorizontal::stopMoving() {
 }
 
 void PlatformHorizontal::recive(Message& msg) {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   Platform::recive(msg);
   if (isTrue(msg, msgkey::checked)) move();
 }

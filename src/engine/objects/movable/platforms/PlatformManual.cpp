@@ -51,7 +51,7 @@ void PlatformManual::startMoving() {
 }
 
 void PlatformManual::advanceTime(double time) {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   Platform::advanceTime(time);
   if (!isMoving_ || stepMovingNo_ >= stepLenght_) return;
   stepMovingNo_ += 1;

@@ -121,14 +121,14 @@ void PlatformManualTypeB::tooltipHide() {
 
 void PlatformManualTypeB::sendHeroState(const char* state) {
   Message m;
-  m.setObject(msgkey::sender, selfIso());
+  m.setObject(msgkey::sender, sharedSelf(this));
   m.set(msgkey::order, CHANGE_HERO_STATE);
   m.set(msgkey::state, state);
   send(m);
 }
 
 void PlatformManualTypeB::startHold() {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   dragTimeout_ = 0;
   state_ = MOVING;
   holding_ = true;
@@ -139,7 +139,7 @@ void PlatformManualTypeB::startHold() {
 }
 
 void PlatformManualTypeB::touchHandler(TouchEvent& e) {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   // Dragging a platform never pans the camera.
   e.stopPropagation();
   const auto& all = e.allTouches();
@@ -268,7 +268,7 @@ void PlatformManualTypeB::updatePlatform() {
 }
 
 void PlatformManualTypeB::touchPhaseEnded() {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   if (auto l = layer()) {
     tileIndices_ = l->getTileIndicesByRound(cartPt_);
     cartPt_ = l->getCartFromTileIndices(tileIndices_);
@@ -284,7 +284,7 @@ void PlatformManualTypeB::touchPhaseEnded() {
 }
 
 void PlatformManualTypeB::stage_removedFromStageHandler(Event* e) {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   tween::killTweensOf(tooltipContainer_.get());
   holding_ = isStarted_ = false;
   PlatformManual::stage_removedFromStageHandler(e);

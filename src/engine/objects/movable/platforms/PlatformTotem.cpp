@@ -36,7 +36,7 @@ void PlatformTotem::buildPath() {
 }
 
 void PlatformTotem::recive(Message& msg) {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   PlatformManual::recive(msg);
   if (msg.isString(msgkey::order, REMOVE_LISTENER)) return;
   // Without sub-points there is no place for any angle.

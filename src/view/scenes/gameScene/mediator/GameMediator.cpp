@@ -99,7 +99,7 @@ const std::map<std::string_view, GameMediator::Handler, std::less<>>& GameMediat
 
 void GameMediator::recive(const std::string& id, Message& msg) {
   if (isStoped_) return;
-  auto keep = selfGame();
+  auto keep = sharedSelf(this);
   auto sender = getMate(id);
   // A dropped mate that still sends is not heard.
   if (!sender) return;
@@ -355,13 +355,13 @@ void GameMediator::showHintOrder(Order& o) {
 
 void GameMediator::showHintPopup(const HintData& hintData) {
   if (isStoped_) return;
-  auto keep = selfGame();
+  auto keep = sharedSelf(this);
   dispatchEventWith(SHOW_HINT_POPUP, false, hintData);
 }
 
 void GameMediator::showMarkers(const std::vector<MarkerData>& markers) {
   if (isStoped_ || !Globals::showHints) return;
-  auto keep = selfGame();
+  auto keep = sharedSelf(this);
   stopHeroForTutorial();
   markers_arr_.clear();
   auto layer = activeLayer();
@@ -376,7 +376,7 @@ void GameMediator::showMarkers(const std::vector<MarkerData>& markers) {
 
 void GameMediator::showDescriptions(const std::vector<DescriptionData>& descriptions) {
   if (isStoped_) return;
-  auto keep = selfGame();
+  auto keep = sharedSelf(this);
   stopHeroForTutorial();
   dispatchEventWith(SHOW_DESCRIPTION_POPUP, false, descriptions);
 }
@@ -395,7 +395,7 @@ void GameMediator::swapScene(Order& o) {
   hero->setState(Hero::TELEPORTING);
   hero->setVisible(false);
 
-  std::weak_ptr<GameMediator> weak = selfGame();
+  auto weak = weakSelf(this);
   const Point dest = *destPosition;
   platform::setTimeout(
       [weak, dest] {
@@ -464,7 +464,7 @@ void GameMediator::pickCrystal(Order& o) {
     if (engine->camera) engine->camera->freeze();
   }
   isStoped_ = true;
-  std::weak_ptr<GameMediator> weak = selfGame();
+  auto weak = weakSelf(this);
   platform::setTimeout(
       [weak] {
         auto self = weak.lock();
@@ -496,7 +496,7 @@ void GameMediator::removeListenerOrder(Order& o) {
 // ---- walking -------------------------------------------------------------------------------
 
 void GameMediator::pathFoundHandler() {
-  auto keep = selfGame();
+  auto keep = sharedSelf(this);
   auto hero = this->hero();
   if (isStoped_ || !hero) return;
   if (hero->state() != WalkableObject::WALKING) autoControllerHandler();
