@@ -9,6 +9,7 @@
 #include "platform/audio/SoundManager.h"
 #include "platform/clock/FrameClock.h"
 #include "platform/core/Log.h"
+#include "platform/events/KeyboardEvent.h"
 #include "platform/particles/ParticleRenderer.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/tween/Tweens.h"

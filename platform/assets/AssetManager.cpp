@@ -11,7 +11,10 @@
 #include <fstream>
 #include <set>
 
+#include "platform/assets/PictureHeader.h"
 #include "platform/core/Log.h"
+#include "platform/display/BitmapFont.h"
+#include "platform/display/FontRegistry.h"
 #include "platform/display/TextField.h"
 #include "platform/xml/Xml.h"
 

@@ -10,7 +10,7 @@
 #include "consts/Constants.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/display/Button.h"
-#include "platform/display/Quad.h"
+#include "platform/display/Image.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
 

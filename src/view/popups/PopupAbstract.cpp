@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "platform/app/Application.h"
 #include "platform/clock/FrameClock.h"
+#include "platform/events/KeyboardEvent.h"
 
 namespace orv {
 

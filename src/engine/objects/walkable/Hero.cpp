@@ -8,7 +8,7 @@
 #include "engine/scene/IsoLayer.h"
 #include "engine/scene/IsoScene.h"
 #include "platform/core/Numbers.h"
-#include "platform/display/Filter.h"
+#include "platform/display/ColorMatrixFilter.h"
 
 namespace orv {
 

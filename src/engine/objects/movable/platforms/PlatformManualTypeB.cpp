@@ -6,7 +6,7 @@
 #include "engine/scene/IsoLayer.h"
 #include "platform/clock/Timers.h"
 #include "platform/core/Numbers.h"
-#include "platform/display/Quad.h"
+#include "platform/display/Image.h"
 #include "platform/tween/Tweens.h"
 #include "utils/Fade.h"
 
