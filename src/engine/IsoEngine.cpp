@@ -6,6 +6,8 @@
 
 #include "core/Globals.h"
 #include "engine/IsoCamera.h"
+#include "engine/consts/LayerName.h"
+#include "engine/consts/SceneName.h"
 #include "engine/data/MaskDirection.h"
 #include "engine/objects/primitives/IsoDisplayObject.h"
 #include "engine/objects/tiles/Tile.h"
@@ -13,13 +15,12 @@
 #include "engine/scene/IsoLayer.h"
 #include "engine/scene/IsoScene.h"
 #include "platform/app/Application.h"
-#include "platform/clock/Timers.h"
 #include "platform/clock/FrameClock.h"
+#include "platform/clock/Timers.h"
 #include "platform/core/Numbers.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Stage.h"
 #include "platform/tween/Tweens.h"
-
 
 namespace orv {
 
@@ -136,7 +137,7 @@ void IsoEngine::swapObjectBetweenScenes(const IsoDisplayObjectPtr& o, const std:
   if (!o) return;
   auto from = o->layer();
   auto fromScene = from ? from->scene() : nullptr;
-  const std::string other = fromScene && fromScene->id() == "scene1" ? "scene2" : "scene1";
+  const std::string other(fromScene && fromScene->id() == SceneName::SCENE1 ? SceneName::SCENE2 : SceneName::SCENE1);
   auto scene = getSceneById(other);
   auto to = scene ? scene->getLayerById(layerName) : nullptr;
   if (!to) return;
@@ -218,7 +219,7 @@ void IsoEngine::makePath(Point beginPos, Point endPos) {
 void IsoEngine::pathFoundHandler(const std::vector<PathCell>& path) {
   auto keep = sharedSelf(this);
   std::vector<Point> points;
-  auto bkgn = activeScene_ ? activeScene_->getLayerById("bkgn") : nullptr;
+  auto bkgn = activeScene_ ? activeScene_->getLayerById(std::string(LayerName::OBJECTS)) : nullptr;
   for (std::size_t i = 0; i < path.size(); i += 2) {
     const int tx = path[i].x >> 1;
     const int ty = path[i].y >> 1;

@@ -198,7 +198,7 @@ void ManualLockingTile::updatePlatform(Point mov) {
   mov.x = clampStep(mov.x, MAX_STEP);
   mov.y = clampStep(mov.y, MAX_STEP);
   Point next = cartPt_;
-  const bool alongX = axis_ == "X";
+  const bool alongX = axis_ == Axis::X;
   if (alongX)
     next.x += mov.x;
   else

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GameFwd.h"
+#include "engine/consts/Axis.h"
 #include "engine/data/MaskDirection.h"
 #include "engine/geom/Point3.h"
 #include "engine/objects/movable/MovableObject.h"
@@ -50,7 +51,7 @@ class ManualLockingTile : public MovableObject {
   void sendCells(const platform::Point& position, const MaskDirection& mask);
   bool walkerAt(const platform::Point& tile) const;
 
-  std::string axis_ = "Y";
+  std::string axis_{Axis::Y};
   Point3 beginPos_, endPos_;
   platform::Point beginCartPos_, endCartPos_;
   platform::TimerId dragTimeout_ = 0;

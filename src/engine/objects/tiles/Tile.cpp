@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "consts/Constants.h"
 #include "core/SoundController.h"
 #include "engine/objects/walkable/WalkableObject.h"
 #include "engine/scene/IsoLayer.h"
@@ -138,8 +139,8 @@ void Tile::showMarker(const std::string& description) {
     if (auto mc = weakMc.lock()) mc->setCurrentFrame(14);
   });
   markerCont_->addChild(marker_mc_);
-  markerText_ = addTextField(32, -35, 150, 100, description, "menuFontBold", 15, 0, "center", "bottom", "center",
-                             "bottom", false, false, false);
+  markerText_ = addTextField(32, -35, 150, 100, description, Constants::FONT_NAME_BOLD, 15, 0, "center", "bottom",
+                             "center", "bottom", false, false, false);
   markerText_->setAlpha(0);
   markerCont_->addChild(markerText_);
   tween::to(markerText_, 1, {{"alpha", 1}, {"y", -25.0 * scaleFactor_}});

@@ -1,5 +1,6 @@
 #include "engine/objects/traps/TrapTeleportation.h"
 
+#include "engine/consts/GameObjectType.h"
 #include "engine/scene/IsoLayer.h"
 #include "engine/scene/IsoScene.h"
 
@@ -32,7 +33,7 @@ void TrapTeleportation::recive(Message& msg) {
   auto keep = sharedSelf<IsoDisplayObject>(this);
   Tile::recive(msg);
   auto sender = msg.getObject(msgkey::sender);
-  if (!sender || sender.get() == this || sender->type() != OPPONENT_TYPE) return;
+  if (!sender || sender.get() == this || sender->type() != GameObjectType::OPPONENT) return;
   auto place = msg.getPoint(msgkey::place);
   if (!place || *place != tileIndices_) return;
   if (sceneIdOf(*sender) != sceneIdOf(*this)) return;

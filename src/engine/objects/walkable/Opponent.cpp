@@ -29,7 +29,9 @@ Opponent::Opponent(const std::string& id, Point tileIndices, int offset, const I
   canSendToMediator_ = false;
 }
 
-void Opponent::changeDirection() { directionMoving_ = directionMoving_ == FORWARD ? BACKWARD : FORWARD; }
+void Opponent::changeDirection() {
+  directionMoving_ = directionMoving_ == Direction::FORWARD ? Direction::BACKWARD : Direction::FORWARD;
+}
 
 std::optional<double> Opponent::stepSoundVolume(double distance) {
   if (!std::isfinite(distance) || distance < 0 || distance >= SOUND_RANGE) return std::nullopt;

@@ -58,7 +58,7 @@ void OpponentPointToPoint::nextStep() {
   const int remembered = stepArrayNo_;
   lastStepArrayNo_ = remembered;
   const int last = static_cast<int>(path_arr_.size()) - 1;
-  stepArrayNo_ = std::clamp(stepArrayNo_ + (directionMoving_ == FORWARD ? 1 : -1), 0, last);
+  stepArrayNo_ = std::clamp(stepArrayNo_ + (directionMoving_ == Direction::FORWARD ? 1 : -1), 0, last);
   direction_ = path_arr_[static_cast<std::size_t>(stepArrayNo_)] - tileIndices_;
 
   // Only a step to a neighbouring tile (or on the spot) is a step; anything else, like an edge

@@ -7,6 +7,9 @@
 #include "core/SoundController.h"
 #include "engine/IsoCamera.h"
 #include "engine/IsoEngine.h"
+#include "engine/consts/GameObjectsName.h"
+#include "engine/consts/LayerName.h"
+#include "engine/consts/SceneName.h"
 #include "engine/map/IsoMap.h"
 #include "engine/map/XMLLoader.h"
 #include "engine/objects/primitives/IsoDisplayObject.h"
@@ -153,13 +156,13 @@ void GameScene::mapBuilt(unsigned generation) {
   engine->setVisible(false);
   addChild(engine);
 
-  auto scene = engine->setActiveScene("scene1");
-  auto hero = scene ? scene->getObject("hero") : nullptr;
-  auto bkgn = scene ? scene->getLayerById("bkgn") : nullptr;
+  auto scene = engine->setActiveScene(std::string(SceneName::SCENE1));
+  auto hero = scene ? scene->getObject(std::string(GameObjectsName::HERO)) : nullptr;
+  auto bkgn = scene ? scene->getLayerById(std::string(LayerName::OBJECTS)) : nullptr;
   auto tile = hero && bkgn
                   ? bkgn->getTile(static_cast<int>(hero->tileIndices().x), static_cast<int>(hero->tileIndices().y))
                   : nullptr;
-  engine->setActiveScene("scene1");
+  engine->setActiveScene(std::string(SceneName::SCENE1));
   if (!scene || !hero || !tile || !engine->camera) {
     loadFailed(
         "the level needs the scene \"scene1\" with the object \"hero\" "

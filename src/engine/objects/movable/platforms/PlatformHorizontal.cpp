@@ -34,10 +34,10 @@ void PlatformHorizontal::move() {
   auto keep = sharedSelf(this);
   if (path_arr_.empty()) return;
   if (tileIndices_ == beginPos_) {
-    directionMoving_ = FORWARD;
+    directionMoving_ = Direction::FORWARD;
     stepNo_ = 0;
   } else {
-    directionMoving_ = BACKWARD;
+    directionMoving_ = Direction::BACKWARD;
     stepNo_ = static_cast<std::uint32_t>(path_arr_.size() - 1);
   }
   if (hasCustomSound_) {
@@ -52,7 +52,7 @@ void PlatformHorizontal::move() {
 }
 
 void PlatformHorizontal::nextStep() {
-  const bool forward = directionMoving_ == FORWARD;
+  const bool forward = directionMoving_ == Direction::FORWARD;
   // One step past an end (a path of a single point) goes nowhere.
   if (forward ? stepNo_ + 1 >= path_arr_.size() : stepNo_ == 0) return;
   stepNo_ = forward ? stepNo_ + 1 : stepNo_ - 1;
@@ -103,7 +103,7 @@ void PlatformHorizontal::advanceTime(double time) {
 
 void PlatformHorizontal::stopMoving() {
   auto keep = sharedSelf(this);
-  messageObj_.set(msgkey::place, directionMoving_ == FORWARD ? END : BEGIN);
+  messageObj_.set(msgkey::place, directionMoving_ == Direction::FORWARD ? END : BEGIN);
   Platform::stopMoving();
   if (isDisposed()) return;
   if (hasCustomSound_) playEffect(soundCustom_);

@@ -40,14 +40,14 @@ PlatformManualTypeB::PlatformManualTypeB(const std::string& id, Point tileIndice
 }
 
 ImagePtr PlatformManualTypeB::beginArrow() const {
-  if (axis_ == "X") return leftArrow_;
-  if (axis_ == "Z") return axisZDownArrow_;
+  if (axis_ == Axis::X) return leftArrow_;
+  if (axis_ == Axis::Z) return axisZDownArrow_;
   return upArrow_;
 }
 
 ImagePtr PlatformManualTypeB::endArrow() const {
-  if (axis_ == "X") return rightArrow_;
-  if (axis_ == "Z") return axisZUpArrow_;
+  if (axis_ == Axis::X) return rightArrow_;
+  if (axis_ == Axis::Z) return axisZUpArrow_;
   return downArrow_;
 }
 
@@ -68,11 +68,11 @@ void PlatformManualTypeB::addTooltip() {
   auto image = [this](const char* name) { return addImage(name, 0, 0, "center", "center", 1); };
   std::string bg;
   ImagePtr first, second;
-  if (axis_ == "X") {
+  if (axis_ == Axis::X) {
     bg = "manualTilesToolTipBg_X";
     first = leftArrow_ = image("manualTilesToolTipArrow_leftUp");
     second = rightArrow_ = image("manualTilesToolTipArrow_rightDown");
-  } else if (axis_ == "Z") {
+  } else if (axis_ == Axis::Z) {
     bg = "manualTilesToolTipBg_Z";
     first = axisZDownArrow_ = image("manualTilesToolTipArrow_down");
     second = axisZUpArrow_ = image("manualTilesToolTipArrow_up");
@@ -93,10 +93,10 @@ void PlatformManualTypeB::addArrows() {
   auto arrows = make<Sprite>();
   arrows->setVisible(false);
   const char* names[2] = {"directionRightTop", "directionLeftDown"};
-  if (axis_ == "X") {
+  if (axis_ == Axis::X) {
     names[0] = "directionLeftTop";
     names[1] = "directionRightDown";
-  } else if (axis_ == "Z") {
+  } else if (axis_ == Axis::Z) {
     names[0] = "directionUp";
     names[1] = "directionDown";
   }
@@ -194,9 +194,9 @@ void PlatformManualTypeB::touchHandler(TouchEvent& e) {
       moved.y += mov.y;
       Point cart = l->convertIsoToCart(moved);
       double z = isoPt_.z;
-      if (axis_ == "X") {
+      if (axis_ == Axis::X) {
         cart.y = cartPt_.y;
-      } else if (axis_ == "Z") {
+      } else if (axis_ == Axis::Z) {
         cart = cartPt_;
         // A drag upwards raises the platform.
         z -= mov.y / 2;
@@ -235,11 +235,11 @@ void PlatformManualTypeB::touchHandler(TouchEvent& e) {
 void PlatformManualTypeB::updatePlatform() {
   double* value = nullptr;
   double begin = 0, end = 0;
-  if (axis_ == "X") {
+  if (axis_ == Axis::X) {
     value = &cartPt_.x;
     begin = beginCartPos_.x;
     end = endCartPos_.x;
-  } else if (axis_ == "Z") {
+  } else if (axis_ == Axis::Z) {
     value = &isoPt_.z;
     begin = beginPos_.z;
     end = endPos_.z;
