@@ -3,14 +3,13 @@
 // whole headless frame as the game runs it, handed to the driver at its end, so that the
 // software rasteriser's work is in the figure, beside SDL2's own renderer drawing the same
 // sprites on the same driver.
-#include <benchmark/benchmark.h>
-
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <cstdlib>
 
 #include "platform/app/Application.h"
-#include "platform/display/Quad.h"
+#include "platform/display/Image.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "platform/render/Painter.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/app/Application.h"
-#include "platform/display/Quad.h"
+#include "platform/display/Image.h"
 #include "platform/display/Stage.h"
 #include "platform/video/VideoStream.h"
 

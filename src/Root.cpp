@@ -9,6 +9,7 @@
 #include "platform/audio/SoundManager.h"
 #include "platform/clock/FrameClock.h"
 #include "platform/core/Log.h"
+#include "platform/events/KeyboardEvent.h"
 #include "platform/particles/ParticleRenderer.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/tween/Tweens.h"
@@ -94,7 +95,7 @@ void Root::start(TexturePtr bkgnTexture, AssetManager* assets) {
     SoundManager::pumpAll();
   });
   if (assets) {
-    std::weak_ptr<Root> weak = std::static_pointer_cast<Root>(sharedFromThis());
+    auto weak = weakSelf(this);
     assets->loadQueue([weak](double ratio) {
       if (auto self = weak.lock()) self->onProgress(ratio);
     });
@@ -118,7 +119,7 @@ void Root::onProgress(double ratio) {
   if (setupScheduled_ || !(ratio >= 1 - 1e-9)) return;
   setupScheduled_ = true;
   // The clock outlives Root: the call must not reach a Root that is gone meanwhile.
-  std::weak_ptr<Root> weak = std::static_pointer_cast<Root>(sharedFromThis());
+  auto weak = weakSelf(this);
   FrameClock::main().delayCall(
       [weak] {
         auto self = weak.lock();
@@ -140,7 +141,7 @@ void Root::setup() {
   SoundController::setSoundMute(LocalStorage::sounds());
   ParticleRenderer::init(6, 500);
 
-  std::weak_ptr<Root> weak = std::static_pointer_cast<Root>(sharedFromThis());
+  auto weak = weakSelf(this);
   addEventListener(POPUP_CLICK_MENU, [weak](Event&) {
     if (auto self = weak.lock()) self->showMenuScene();
   });
@@ -166,7 +167,7 @@ void Root::setup() {
 
 void Root::showMenuScene() {
   AbstractScenePtr menu = makeMenuScene();
-  std::weak_ptr<Root> weakRoot = std::static_pointer_cast<Root>(sharedFromThis());
+  auto weakRoot = weakSelf(this);
   std::weak_ptr<AbstractScene> weakMenu = menu;
   menu->addEventListener(LEVEL_CLICKED, [weakRoot, weakMenu](Event& e) {
     auto self = weakRoot.lock();
@@ -185,7 +186,7 @@ void Root::showMenuScene() {
 }
 
 void Root::showScene(AbstractScenePtr scene) {
-  auto keep = sharedFromThis();
+  auto keep = sharedSelf(this);
   // Purging drops Root's own tweens with everything else.
   FrameClock::main().purge();
   tween::killAll(true);
@@ -213,7 +214,7 @@ void Root::setUpNativeAppListeners() {
   if (!app) return;
   dropNativeAppListeners();
   app->setKeepAwake(true);
-  std::weak_ptr<Root> weak = std::static_pointer_cast<Root>(sharedFromThis());
+  auto weak = weakSelf(this);
   activateId_ = app->addEventListener(Event::ACTIVATE, [weak](Event&) {
     if (auto self = weak.lock()) self->activate();
   });

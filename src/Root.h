@@ -9,7 +9,7 @@
 #include "GameFwd.h"
 #include "core/GameAssetManager.h"
 #include "platform/assets/AssetManager.h"
-#include "platform/display/Quad.h"
+#include "platform/display/Image.h"
 #include "platform/display/Sprite.h"
 
 namespace orv {

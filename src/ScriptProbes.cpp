@@ -2,6 +2,8 @@
 
 #include "Root.h"
 #include "engine/IsoEngine.h"
+#include "engine/consts/GameObjectsName.h"
+#include "engine/consts/LayerName.h"
 #include "engine/objects/superObjects/bellAndMasterSound/Bell.h"
 #include "engine/objects/superObjects/totem/Block.h"
 #include "engine/objects/superObjects/totem/Totem.h"
@@ -33,7 +35,7 @@ GameScenePtr gameScene() { return std::dynamic_pointer_cast<GameScene>(Root::act
 HeroPtr hero() {
   auto game = gameScene();
   if (!game || !game->engineOnScene()) return nullptr;
-  return std::dynamic_pointer_cast<Hero>(IsoEngine::instance()->getObject("hero"));
+  return std::dynamic_pointer_cast<Hero>(IsoEngine::instance()->getObject(std::string(GameObjectsName::HERO)));
 }
 
 std::string popupName(const platform::DisplayObjectPtr& p) {
@@ -135,7 +137,7 @@ HeadlessScript::TileLocator scriptTileLocator() {
     auto game = gameScene();
     if (!game || !game->engineOnScene()) return std::nullopt;
     auto scene = IsoEngine::instance()->activeScene();
-    auto layer = scene ? scene->getLayerById("bkgn") : nullptr;
+    auto layer = scene ? scene->getLayerById(std::string(LayerName::OBJECTS)) : nullptr;
     if (!layer || x < 0 || y < 0 || x >= layer->cols() || y >= layer->rows()) return std::nullopt;
     if (part == Part::Cell) {
       // Where the layer places an object of that cell at height 0, at the asset scale.

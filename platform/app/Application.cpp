@@ -19,11 +19,13 @@
 
 #include "platform/app/Screenshot.h"
 #include "platform/assets/AssetManager.h"
+#include "platform/assets/PictureHeader.h"
 #include "platform/clock/Timers.h"
 #include "platform/core/Log.h"
+#include "platform/events/KeyboardEvent.h"
 #include "platform/render/GLBackend.h"
-#include "platform/runtime/Runtime.h"
 #include "platform/render/Painter.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/tween/Tweens.h"
 
 namespace orv::platform {

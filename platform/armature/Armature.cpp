@@ -9,6 +9,7 @@
 #include "platform/armature/ArmatureDisplay.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/core/Log.h"
+#include "platform/display/Image.h"
 #include "platform/display/Quad.h"
 
 namespace orv::platform {

@@ -12,8 +12,11 @@
 #include <set>
 #include <string_view>
 
+#include "platform/assets/PictureHeader.h"
 #include "platform/assets/PngRows.h"
 #include "platform/core/Log.h"
+#include "platform/display/BitmapFont.h"
+#include "platform/display/FontRegistry.h"
 #include "platform/display/TextField.h"
 #include "platform/xml/Xml.h"
 

@@ -4,35 +4,15 @@
 // name prefix (in name order). A file that fails to load is a diagnostic and counts as done.
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/PlatformFwd.h"
+#include "platform/assets/TextureAtlas.h"
 #include "platform/display/Texture.h"
 
 namespace orv::platform {
-
-class TextureAtlas {
- public:
-  // Parses the XML frame list; nullptr when it does not parse. Names keep their order.
-  static TextureAtlasPtr fromXml(const std::string& xml, TexturePtr texture);
-  // nullptr when the list has no such name, without a diagnostic: the asset manager asks every
-  // atlas in turn and says once itself when none has it.
-  TexturePtr getTexture(const std::string& name) const;
-  bool hasTexture(const std::string& name) const;
-  // Textures whose names begin with prefix, sorted by name.
-  std::vector<TexturePtr> getTextures(const std::string& prefix = "") const;
-  std::vector<std::string> getNames(const std::string& prefix = "") const;
-  const TexturePtr& texture() const { return texture_; }
-  void addRegion(const std::string& name, const Rectangle& region, std::optional<Rectangle> frame = std::nullopt);
-
- private:
-  TexturePtr texture_;
-  std::map<std::string, TexturePtr> textures_;
-};
 
 // Decodes a PNG, JPEG, BMP, GIF or TGA picture into premultiplied RGBA; nullptr on failure, with
 // the reason in `why`. The size is read from the header first: a picture larger than
@@ -46,17 +26,6 @@ TextureDataPtr loadTextureDataFromMemory(const void* bytes, std::size_t size, do
 constexpr std::int64_t MAX_PICTURE_PIXELS = 4096 * 4096;
 // Picture files are read whole before decoding; no picture of the game comes near this.
 constexpr std::size_t MAX_PICTURE_FILE_BYTES = 64u << 20;
-// The largest side a texture may have: the GL limit once the application knows it.
-void setMaxPictureSide(int pixels);
-int maxPictureSide();
-
-struct PictureHeader {
-  const char* type;  // the decoder's name: "PNG", "JPG", "BMP", "GIF", "TGA"
-  std::int64_t width, height;
-};
-// The kind and size of a picture from its first bytes; nullopt when the bytes are none of the
-// kinds above (`tgaByName`: the file's name says TGA, which has no signature).
-std::optional<PictureHeader> readPictureHeader(const std::uint8_t* bytes, std::size_t size, bool tgaByName = false);
 
 class AssetManager {
  public:

@@ -1,8 +1,6 @@
-// Picture kinds and sizes read from file headers, so that a picture too large to draw is refused
-// before a decoder allocates for it.
-#include <algorithm>
+#include "platform/assets/PictureHeader.h"
 
-#include "platform/assets/AssetManager.h"
+#include <algorithm>
 
 namespace orv::platform {
 

@@ -1,6 +1,7 @@
+#include "platform/assets/TextureAtlas.h"
+
 #include <cstdio>
 
-#include "platform/assets/AssetManager.h"
 #include "platform/xml/Xml.h"
 
 namespace orv::platform {

@@ -1,7 +1,7 @@
+#include "platform/clock/DelayedCall.h"
+
 #include <algorithm>
 #include <cmath>
-
-#include "platform/clock/FrameClock.h"
 
 namespace orv::platform {
 namespace {

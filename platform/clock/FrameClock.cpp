@@ -5,6 +5,11 @@
 
 namespace orv::platform {
 
+FrameClock& FrameClock::main() {
+  static FrameClock clock;
+  return clock;
+}
+
 void FrameClock::add(const AnimatablePtr& a) {
   if (!a) return;
   if (auto it = at_.find(a.get()); it != at_.end()) {

@@ -12,85 +12,16 @@
 #include <vector>
 
 #include "platform/PlatformFwd.h"
+#include "platform/clock/DelayedCall.h"
+#include "platform/clock/Tween.h"
 #include "platform/core/Animatable.h"
 
 namespace orv::platform {
 
-// Named transitions: "linear", "easeIn", "easeOut", "easeInOut", "easeOutIn", "easeInBack",
-// "easeOutBack", "easeInOutBack", "easeOutInBack", "easeInElastic", "easeOutElastic",
-// "easeInOutElastic", "easeOutInElastic", "easeInBounce", "easeOutBounce", "easeInOutBounce",
-// "easeOutInBounce". Unknown names fall back to "linear".
-using TransitionFn = double (*)(double ratio);
-TransitionFn transitionByName(const std::string& name);
-
-// A framework tween of display-object properties (x, y, scaleX, scaleY, rotation, alpha).
-class Tween : public Animatable {
- public:
-  enum class Prop { X, Y, ScaleX, ScaleY, Rotation, Alpha };
-  Tween(const DisplayObjectPtr& target, double time, const std::string& transition = "linear");
-
-  void animate(Prop p, double endValue);
-  void moveTo(double x, double y) { animate(Prop::X, x); animate(Prop::Y, y); }
-  void scaleTo(double s) { animate(Prop::ScaleX, s); animate(Prop::ScaleY, s); }
-  void fadeTo(double a) { animate(Prop::Alpha, a); }
-  void rotateTo(double radians) { animate(Prop::Rotation, radians); }
-
-  double delay = 0;
-  // Number of runs: 1 runs once, 0 runs without end.
-  int repeatCount = 1;
-  double repeatDelay = 0;
-  // Every second run backwards.
-  bool reverse = false;
-  // When rotating, take the shorter way round.
-  bool roundToInt = false;
-  std::function<void()> onStart, onUpdate, onRepeat, onComplete;
-
-  void advanceTime(double seconds) override;
-  bool isComplete() const;
-  DisplayObjectPtr target() const { return target_.lock(); }
-  const DisplayObject* targetRaw() const { return targetRaw_; }
-  double totalTime() const { return totalTime_; }
-  double currentTime() const { return currentTime_; }
-
- private:
-  struct Channel { Prop prop; double start = 0, end = 0; };
-  std::weak_ptr<DisplayObject> target_;
-  const DisplayObject* targetRaw_;
-  double totalTime_, currentTime_ = 0, progress_ = 0;
-  TransitionFn transition_;
-  std::vector<Channel> channels_;
-  bool started_ = false, reversed_ = false;
-  int runsDone_ = 0;
-  bool complete_ = false;
-  // Time still to wait before the next run: `delay` before the first, `repeatDelay` later.
-  double wait_ = 0;
-  bool waitArmed_ = false;
-
-  void readStartValues(DisplayObject& target);
-  void apply(DisplayObject& target);
-};
-
-// A call after a delay in seconds, optionally repeated (repeatCount 0: without end).
-class DelayedCall : public Animatable {
- public:
-  DelayedCall(std::function<void()> call, double delay);
-  void advanceTime(double seconds) override;
-  bool isComplete() const;
-  int repeatCount = 1;
-  // Optional owner: removeDelayedCallsOf(owner) cancels it.
-  const void* owner = nullptr;
-
- private:
-  std::function<void()> call_;
-  double delay_, currentTime_ = 0;
-  int runsDone_ = 0;
-  bool complete_ = false;
-};
-
 class FrameClock : public Animatable {
  public:
   // The one frame clock of the process: the application advances it and the game puts its
-  // animations on it (defined in MainClock.cpp).
+  // animations on it.
   static FrameClock& main();
 
   // Holds `a` weakly (a Tween or DelayedCall strongly); adding the same object twice keeps one.

@@ -1,7 +1,8 @@
+#include "platform/clock/Transitions.h"
+
 #include <string>
 #include <unordered_map>
 
-#include "platform/clock/FrameClock.h"
 #include "platform/core/EaseCurves.h"
 
 namespace orv::platform {

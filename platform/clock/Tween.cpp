@@ -1,8 +1,9 @@
+#include "platform/clock/Tween.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "platform/clock/FrameClock.h"
 #include "platform/display/DisplayObject.h"
 
 namespace orv::platform {

@@ -1,8 +1,7 @@
-// BitmapFont (BMFont XML) and the font registry; TextField lays text out with them.
-#include <cmath>
-#include <map>
+#include "platform/display/BitmapFont.h"
 
-#include "platform/display/TextField.h"
+#include <cmath>
+
 #include "platform/xml/Xml.h"
 
 namespace orv::platform {
@@ -62,37 +61,6 @@ BitmapFontPtr BitmapFont::fromXml(const std::string& xmlText, TexturePtr texture
 const BitmapChar* BitmapFont::getChar(int codepoint) const {
   auto it = chars_.find(codepoint);
   return it == chars_.end() ? nullptr : &it->second;
-}
-
-namespace {
-std::map<std::string, BitmapFontPtr>& fonts() {
-  static std::map<std::string, BitmapFontPtr> m;
-  return m;
-}
-}  // namespace
-
-void FontRegistry::registerFont(const std::string& name, BitmapFontPtr font) {
-  if (font) fonts()[name] = std::move(font);
-  else fonts().erase(name);
-}
-
-void FontRegistry::unregisterFont(const std::string& name) { fonts().erase(name); }
-
-BitmapFontPtr FontRegistry::get(const std::string& name) {
-  auto it = fonts().find(name);
-  return it == fonts().end() ? nullptr : it->second;
-}
-
-HAlign hAlignFromString(const std::string& s) {
-  if (s == "center") return HAlign::Center;
-  if (s == "right") return HAlign::Right;
-  return HAlign::Left;
-}
-
-VAlign vAlignFromString(const std::string& s) {
-  if (s == "center") return VAlign::Center;
-  if (s == "bottom") return VAlign::Bottom;
-  return VAlign::Top;
 }
 
 }  // namespace orv::platform

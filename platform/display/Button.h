@@ -4,7 +4,7 @@
 // Picture and label are drawn and hit-tested by the button itself (they are not its children),
 // so touches on them target the button; its bounds are the up picture's box.
 #include "platform/PlatformFwd.h"
-#include "platform/display/Quad.h"
+#include "platform/display/Image.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
 

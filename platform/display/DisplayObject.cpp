@@ -112,7 +112,7 @@ Point DisplayObject::globalToLocal(const Point& p) const {
 
 DisplayObjectPtr DisplayObject::hitTest(const Point& localPoint) {
   if (!visible_ || !touchable_) return nullptr;
-  if (getBounds(this).containsPoint(localPoint)) return sharedFromThis();
+  if (getBounds(this).containsPoint(localPoint)) return sharedSelf(this);
   return nullptr;
 }
 

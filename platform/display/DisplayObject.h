@@ -20,8 +20,6 @@ class DisplayObject : public EventDispatcher {
   DisplayObject();
   ~DisplayObject() override;
 
-  DisplayObjectPtr sharedFromThis() { return std::static_pointer_cast<DisplayObject>(shared_from_this()); }
-
   // --- transform ---
   double x() const { return x_; }
   double y() const { return y_; }

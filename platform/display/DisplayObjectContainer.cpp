@@ -108,7 +108,7 @@ DisplayObjectPtr DisplayObjectContainer::addChildAt(DisplayObjectPtr child, int 
   index = std::clamp(index, 0, numChildren());
   children_.insert(children_.begin() + index, child);
   child->parentRaw_ = this;
-  child->parent_ = std::static_pointer_cast<DisplayObjectContainer>(weak_from_this().lock());
+  child->parent_ = weakSelf(this).lock();
   if (child->enterFrameBelow_) addEnterFrameBelow(child->enterFrameBelow_);
 
   child->dispatchEventWith(Event::ADDED, true);
@@ -547,7 +547,7 @@ void DisplayObjectContainer::renderWithContents(Painter& painter, DisplayObject&
 DisplayObjectPtr DisplayObjectContainer::hitTestWithBox(const Point& localPoint, const Rectangle& box) {
   if (!visible() || !touchable()) return nullptr;
   if (auto child = DisplayObjectContainer::hitTest(localPoint)) return child;
-  return box.containsPoint(localPoint) ? sharedFromThis() : nullptr;
+  return box.containsPoint(localPoint) ? sharedSelf<DisplayObject>(this) : nullptr;
 }
 
 void DisplayObjectContainer::dispose() {
@@ -567,7 +567,7 @@ void DisplayObjectContainer::dispose() {
 }
 
 void DisplayObjectContainer::broadcastEvent(Event& event) {
-  auto self = std::static_pointer_cast<DisplayObject>(weak_from_this().lock());
+  auto self = weakSelf<DisplayObject>(this).lock();
   if (!self) return;
   broadcast(self, event);
 }

@@ -4,7 +4,7 @@
 // its children), so every touch on them targets the control. A touch that begins on it drags the stick within the
 // holder's radius; the velocity is the stick's offset over that radius, each component within [-1, 1].
 #include "platform/PlatformFwd.h"
-#include "platform/display/Quad.h"
+#include "platform/display/Image.h"
 #include "platform/display/Sprite.h"
 
 namespace orv::platform {

@@ -6,7 +6,7 @@
 
 #include "platform/PlatformFwd.h"
 #include "platform/core/Animatable.h"
-#include "platform/display/Quad.h"
+#include "platform/display/Image.h"
 
 namespace orv::platform {
 

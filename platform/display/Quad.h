@@ -1,5 +1,5 @@
 #pragma once
-// A coloured rectangle, and the textured Image built on it.
+// A coloured rectangle; Image is the textured one.
 #include <array>
 #include <cstdint>
 
@@ -33,24 +33,6 @@ class Quad : public DisplayObject {
  protected:
   double w_, h_;
   std::uint32_t color_ = 0xFFFFFF;
-};
-
-class Image : public Quad {
- public:
-  explicit Image(TexturePtr texture);
-  const TexturePtr& texture() const { return texture_; }
-  // Keeps the size of the old texture unless readjustSize() is called.
-  void setTexture(TexturePtr t);
-  void readjustSize();
-  // Smoothing is a hint only (bilinear or nearest).
-  bool smoothing = true;
-
-  void render(Painter& painter) override;
-  std::array<BatchVertex, 4> localVertices() const override;
-  TexturePtr quadTexture() const override { return texture_; }
-
- private:
-  TexturePtr texture_;
 };
 
 }  // namespace orv::platform

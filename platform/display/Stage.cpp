@@ -21,7 +21,7 @@ DisplayObjectPtr Stage::hitTest(const Point& localPoint) {
   if (!Rectangle(0, 0, stageWidth_, stageHeight_).containsPoint(localPoint)) return nullptr;
   // A touch on no object belongs to the stage itself.
   if (auto hit = DisplayObjectContainer::hitTest(localPoint)) return hit;
-  return sharedFromThis();
+  return sharedSelf<DisplayObject>(this);
 }
 
 void Stage::touchBegan(int id, double x, double y, double timestamp) {

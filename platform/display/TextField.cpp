@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
+#include "platform/display/BitmapFont.h"
+#include "platform/display/FontRegistry.h"
 #include "platform/render/Painter.h"
 
 namespace orv::platform {
@@ -252,13 +254,25 @@ Rectangle TextField::getBounds(const DisplayObject* target) const {
 DisplayObjectPtr TextField::hitTest(const Point& localPoint) {
   if (!visible() || !touchable()) return nullptr;
   if (auto child = DisplayObjectContainer::hitTest(localPoint)) return child;
-  return Rectangle(0, 0, boxW_, boxH_).containsPoint(localPoint) ? sharedFromThis() : nullptr;
+  return Rectangle(0, 0, boxW_, boxH_).containsPoint(localPoint) ? sharedSelf<DisplayObject>(this) : nullptr;
 }
 
 void TextField::render(Painter& painter) {
   if (dirty_) layout();
   painter.batchQuadBatch(*batch_);
   if (numChildren() > 0) DisplayObjectContainer::render(painter);
+}
+
+HAlign hAlignFromString(const std::string& s) {
+  if (s == "center") return HAlign::Center;
+  if (s == "right") return HAlign::Right;
+  return HAlign::Left;
+}
+
+VAlign vAlignFromString(const std::string& s) {
+  if (s == "center") return VAlign::Center;
+  if (s == "bottom") return VAlign::Bottom;
+  return VAlign::Top;
 }
 
 }  // namespace orv::platform

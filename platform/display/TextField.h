@@ -1,6 +1,6 @@
 #pragma once
-// Bitmap fonts (BMFont XML) and text fields that lay text out in a box with alignment, line
-// breaks and optional shrink-to-fit; the glyphs are drawn as one batch.
+// Text fields that lay text out in a box with alignment, line breaks and optional shrink-to-fit,
+// in a bitmap font; the glyphs are drawn as one batch.
 #include <map>
 #include <memory>
 #include <string>
@@ -12,41 +12,6 @@
 #include "platform/display/Texture.h"
 
 namespace orv::platform {
-
-struct BitmapChar {
-  int id = 0;
-  TexturePtr texture;  // may be null for spaces
-  double xOffset = 0, yOffset = 0, xAdvance = 0;
-  std::unordered_map<int, double> kernings;
-};
-
-class BitmapFont {
- public:
-  // Parses BMFont XML; `texture` is the page. Returns nullptr when the XML does not parse.
-  static BitmapFontPtr fromXml(const std::string& xml, TexturePtr texture);
-  const std::string& name() const { return name_; }
-  double size() const { return size_; }
-  double lineHeight() const { return lineHeight_; }
-  double baseline() const { return baseline_; }
-  const BitmapChar* getChar(int codepoint) const;
-  void addChar(BitmapChar c) { chars_[c.id] = std::move(c); }
-  void setMetrics(std::string name, double size, double lineHeight, double baseline) {
-    name_ = std::move(name); size_ = size; lineHeight_ = lineHeight; baseline_ = baseline;
-  }
-
- private:
-  std::string name_;
-  double size_ = 16, lineHeight_ = 16, baseline_ = 13;
-  std::unordered_map<int, BitmapChar> chars_;
-};
-
-// Registry of fonts by name, filled by the asset manager.
-class FontRegistry {
- public:
-  static void registerFont(const std::string& name, BitmapFontPtr font);
-  static void unregisterFont(const std::string& name);
-  static BitmapFontPtr get(const std::string& name);
-};
 
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Center, Bottom };

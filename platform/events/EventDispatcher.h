@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/PlatformFwd.h"
+#include "platform/core/SelfRef.h"
 #include "platform/events/Event.h"
 
 namespace orv::platform {

@@ -11,6 +11,7 @@
 
 #include "platform/PlatformFwd.h"
 #include "platform/render/Painter.h"
+#include "platform/render/RenderBackend.h"
 
 namespace orv::platform {
 

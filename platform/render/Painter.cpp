@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/render/RenderBackend.h"
+
 namespace orv::platform {
 
 namespace {

@@ -33,8 +33,8 @@
 // The one two-way pair of layers: the painter draws display objects, and display objects draw
 // themselves through the painter (their .cpp files include this header, their headers do not).
 #include "platform/PlatformFwd.h"
+#include "platform/display/ColorMatrixFilter.h"
 #include "platform/display/DisplayObject.h"
-#include "platform/display/Filter.h"
 #include "platform/display/QuadBatch.h"
 #include "platform/display/Texture.h"
 
@@ -105,18 +105,6 @@ class Painter {
   std::vector<BatchVertex> verts_;
   int drawCount_ = 0, quadCount_ = 0;
   std::vector<std::optional<Rectangle>> clipStack_;
-};
-
-// The GL side (render/GLBackend): uploads textures, draws vertex lists, reads pixels back.
-class RenderBackend {
- public:
-  virtual ~RenderBackend() = default;
-  virtual void beginFrame(std::uint32_t clearColor, double stageWidth, double stageHeight, int vpW, int vpH) = 0;
-  virtual void draw(const std::vector<BatchVertex>& verts, const TexturePtr& texture, bool smoothing,
-                    BlendMode blend, const ColorMatrixFilter* filter, const std::optional<Rectangle>& clip) = 0;
-  virtual void endFrame() = 0;
-  // RGBA8 rows top-down of the current back buffer (read before the swap).
-  virtual std::vector<std::uint8_t> readPixels(int& w, int& h) = 0;
 };
 
 }  // namespace orv::platform

@@ -1,12 +1,11 @@
-// The display-object side of Target, apart so that plain-value tweens need no display code.
+#include "platform/tween/DisplayTarget.h"
+
 #include <numbers>
 
 #include "platform/display/DisplayObject.h"
-#include "platform/tween/TweenTarget.h"
+#include "platform/tween/Target.h"
 
 namespace orv::platform::tween {
-
-namespace {
 
 bool displayGet(const DisplayObject& d, std::string_view name, double& out) {
   auto& m = const_cast<DisplayObject&>(d);  // width/height measure bounds lazily
@@ -43,7 +42,6 @@ bool displaySet(DisplayObject& d, std::string_view name, double v) {
   else return false;
   return true;
 }
-}  // namespace
 
 const void* Target::keyOf(const DisplayObject* d) { return d; }
 

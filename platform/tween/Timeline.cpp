@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/tween/Playable.h"
+
 namespace orv::platform::tween {
 namespace {
 constexpr double kEps = 1e-9;

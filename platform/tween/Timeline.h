@@ -6,6 +6,7 @@
 
 #include "platform/PlatformFwd.h"
 #include "platform/tween/Motion.h"
+#include "platform/tween/Playable.h"
 
 namespace orv::platform::tween {
 

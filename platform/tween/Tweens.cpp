@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/clock/DelayedCall.h"
+#include "platform/tween/Playable.h"
 #include "platform/tween/Registry.h"
 
 namespace orv::platform::tween {

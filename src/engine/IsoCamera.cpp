@@ -37,7 +37,7 @@ void IsoCamera::startListening() {
   if (touchListener_) return;
   auto stage = impl_->stage.lock();
   if (!stage) return;
-  std::weak_ptr<IsoCamera> weak = weak_from_this();
+  auto weak = weakSelf(this);
   touchListener_ = stage->addEventListener(Event::TOUCH, [weak](Event& e) {
     if (auto self = weak.lock()) self->onTouch(e);
   });
@@ -121,7 +121,7 @@ void IsoCamera::moveToPointAndBack(CameraData& c) {
   const Point dest{c.to.x - offset_.x, c.to.y};
   killPositionTweens();
   tweenPosition(dest, c.time, c.delay, true, nullptr);
-  std::weak_ptr<IsoCamera> weak = weak_from_this();
+  auto weak = weakSelf(this);
   // Waits through the first move and the stay; must not take the first move's properties.
   tweenPosition(from, c.time, c.delay + c.time + c.pause, false, [weak] {
     if (auto self = weak.lock()) self->unlock();
@@ -144,7 +144,7 @@ void IsoCamera::moveToPoint(CameraData& c, bool withUnlock) {
   killPositionTweens();
   std::function<void()> done;
   if (withUnlock) {
-    std::weak_ptr<IsoCamera> weak = weak_from_this();
+    auto weak = weakSelf(this);
     done = [weak] {
       if (auto self = weak.lock()) self->unlock();
     };

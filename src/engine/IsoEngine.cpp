@@ -6,6 +6,8 @@
 
 #include "core/Globals.h"
 #include "engine/IsoCamera.h"
+#include "engine/consts/LayerName.h"
+#include "engine/consts/SceneName.h"
 #include "engine/data/MaskDirection.h"
 #include "engine/objects/primitives/IsoDisplayObject.h"
 #include "engine/objects/tiles/Tile.h"
@@ -13,13 +15,12 @@
 #include "engine/scene/IsoLayer.h"
 #include "engine/scene/IsoScene.h"
 #include "platform/app/Application.h"
-#include "platform/clock/Timers.h"
 #include "platform/clock/FrameClock.h"
+#include "platform/clock/Timers.h"
 #include "platform/core/Numbers.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Stage.h"
 #include "platform/tween/Tweens.h"
-
 
 namespace orv {
 
@@ -150,7 +151,7 @@ void IsoEngine::swapObjectBetweenScenes(const IsoDisplayObjectPtr& o, const std:
   if (!o) return;
   auto from = o->layer();
   auto fromScene = from ? from->scene() : nullptr;
-  const std::string other = fromScene && fromScene->id() == "scene1" ? "scene2" : "scene1";
+  const std::string other(fromScene && fromScene->id() == SceneName::SCENE1 ? SceneName::SCENE2 : SceneName::SCENE1);
   auto scene = getSceneById(other);
   auto to = scene ? scene->getLayerById(layerName) : nullptr;
   if (!to) return;
@@ -192,13 +193,13 @@ void IsoEngine::flash(double time, std::uint32_t color) {
 
 void IsoEngine::start() {
   stop();
-  FrameClock::main().add(selfEngine());
+  FrameClock::main().add(sharedSelf(this));
 }
 
 void IsoEngine::stop() { FrameClock::main().remove(static_cast<Animatable*>(this)); }
 
 void IsoEngine::advanceTime(double time) {
-  auto keep = selfEngine();
+  auto keep = sharedSelf(this);
   if (auto scene = activeScene_) scene->advanceTime(time);
   if (auto cam = camera) cam->advanceTime(time);
 }
@@ -216,7 +217,7 @@ void IsoEngine::makePath(Point beginPos, Point endPos) {
   if (!pathFinder_) {
     pathFinder_ = std::make_unique<PathFinder>();
     // The engine is the process's singleton, but a handler must never reach a freed one.
-    std::weak_ptr<IsoEngine> weak = selfEngine();
+    auto weak = weakSelf(this);
     pathFinder_->setHandlers(
         [weak](const std::vector<PathCell>& path) {
           if (auto self = weak.lock()) self->pathFoundHandler(path);
@@ -230,9 +231,9 @@ void IsoEngine::makePath(Point beginPos, Point endPos) {
 }
 
 void IsoEngine::pathFoundHandler(const std::vector<PathCell>& path) {
-  auto keep = selfEngine();
+  auto keep = sharedSelf(this);
   std::vector<Point> points;
-  auto bkgn = activeScene_ ? activeScene_->getLayerById("bkgn") : nullptr;
+  auto bkgn = activeScene_ ? activeScene_->getLayerById(std::string(LayerName::OBJECTS)) : nullptr;
   for (std::size_t i = 0; i < path.size(); i += 2) {
     const int tx = path[i].x >> 1;
     const int ty = path[i].y >> 1;
@@ -244,7 +245,7 @@ void IsoEngine::pathFoundHandler(const std::vector<PathCell>& path) {
 }
 
 void IsoEngine::pathNotFoundHandler() {
-  auto keep = selfEngine();
+  auto keep = sharedSelf(this);
   dispatchEventWith(PATH_NOT_FOUND);
 }
 
@@ -289,7 +290,7 @@ void IsoEngine::updateCollisionArraySingleObject(const IsoDisplayObjectPtr& tile
 }
 
 void IsoEngine::dispose() {
-  auto keep = selfEngine();
+  auto keep = sharedSelf(this);
   stop();
   if (camera) camera->dispose();
   camera.reset();

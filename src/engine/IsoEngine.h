@@ -81,7 +81,6 @@ class IsoEngine : public AbstractSprite, public platform::Animatable {
   void stage_removedFromStageHandler(platform::Event* e) override;
 
  private:
-  IsoEnginePtr selfEngine() { return std::static_pointer_cast<IsoEngine>(shared_from_this()); }
   platform::Stage* targetStage() const;
   void pathFoundHandler(const std::vector<PathCell>& path);
   void pathNotFoundHandler();

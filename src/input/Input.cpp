@@ -23,9 +23,9 @@ void Input::addController(const InputControllerPtr& controller, InputController:
   if (funcCallBack) {
     controller->setFuncCallBack(std::move(funcCallBack));
   } else {
-    std::weak_ptr<EventDispatcher> weak = weak_from_this();
-    controller->setFuncCallBack([weak, this](const std::string& word) {
-      if (auto keep = weak.lock()) inputHandler(word);
+    auto weak = weakSelf(this);
+    controller->setFuncCallBack([weak](const std::string& word) {
+      if (auto self = weak.lock()) self->inputHandler(word);
     });
   }
 }

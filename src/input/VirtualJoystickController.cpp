@@ -42,11 +42,11 @@ void VirtualJoystickController::setupJoy(const std::string& holderTexture, const
   joy_ = make<Joystick>(textureNamed(holderTexture), textureNamed(stickTexture), horizontalOnly, verticalOnly, true);
   if (auto c = container_.lock()) c->addChild(joy_);
   // The joystick may outlive this controller in its container: reach back weakly.
-  std::weak_ptr<EventDispatcher> weak = weak_from_this();
-  frameListener_ = joy_->addEventListener(Event::ENTER_FRAME, [weak, this](Event&) {
+  auto weak = weakSelf(this);
+  frameListener_ = joy_->addEventListener(Event::ENTER_FRAME, [weak](Event&) {
     auto self = weak.lock();
-    if (!self || !joy_) return;
-    report(directionFor(joy_->velocityX(), joy_->velocityY(), mSin, mCos));
+    if (!self || !self->joy_) return;
+    self->report(directionFor(self->joy_->velocityX(), self->joy_->velocityY(), self->mSin, self->mCos));
   });
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "GameFwd.h"
+#include "platform/display/Image.h"
 #include "platform/display/Quad.h"
 #include "view/misc/AbstractSprite.h"
 

@@ -42,7 +42,7 @@ void Mediator::addMate(const IsoDisplayObjectPtr& mate) {
   if (!mate) return;
   mates_dict_[mate->id()] = mate;
   mates_arr_.push_back(mate);
-  mate->addMediator(selfMediator());
+  mate->addMediator(sharedSelf(this));
 }
 
 void Mediator::addMates(const std::vector<IsoDisplayObjectPtr>& mates) {

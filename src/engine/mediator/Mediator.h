@@ -17,8 +17,6 @@ class Mediator : public platform::EventDispatcher, public iMediator {
   Mediator() = default;
   ~Mediator() override = default;
 
-  MediatorPtr selfMediator() { return std::static_pointer_cast<Mediator>(shared_from_this()); }
-
   void notify(const std::string& id, Message& msg) override;
   // From the first to the last.
   void notifyAllMyListeners(const std::vector<std::weak_ptr<IsoDisplayObject>>& listeners, Message& msg) override;

@@ -62,7 +62,7 @@ int IsoLayer::cellIndexOf(Point p) const {
 
 IsoDisplayObjectPtr IsoLayer::addObject(const IsoDisplayObjectPtr& o) {
   if (!o) return o;
-  o->setLayer(selfLayer());
+  o->setLayer(sharedSelf(this));
   container_->addChild(o);
   isoObjectsHash_dic_[o->id()] = o;
   if (o->autoUpdate) autoUpdateObjects_arr_.push_back(o);
@@ -155,8 +155,7 @@ IsoDisplayObjectPtr IsoLayer::getTile(int x, int y) const {
 
 void IsoLayer::fillByGrid() {
   for (int r = 0; r < rows_; ++r)
-    for (int c = 0; c < cols_; ++c)
-      addTile2(std::make_shared<Grid>("", Point(c, r), 0, selfLayer(), 0));
+    for (int c = 0; c < cols_; ++c) addTile2(std::make_shared<Grid>("", Point(c, r), 0, sharedSelf(this), 0));
 }
 
 Point IsoLayer::getCartFromTileIndices(Point p) const { return {p.x * tileWidth_, p.y * tileWidth_}; }
@@ -194,7 +193,7 @@ void IsoLayer::freeze() { container_->flatten(); }
 void IsoLayer::unfreeze() { container_->unflatten(); }
 
 void IsoLayer::advanceTime(double time) {
-  auto keep = selfLayer();
+  auto keep = sharedSelf(this);
   auto snapshot = autoUpdateObjects_arr_;
   const std::uint64_t removals = autoUpdateRemovals_;
   for (auto& o : snapshot) {
@@ -218,7 +217,7 @@ void IsoLayer::advanceTime(double time) {
 
 void IsoLayer::dispose() {
   if (isDisposed()) return;
-  auto keep = selfLayer();
+  auto keep = sharedSelf(this);
   // Linear in the objects: the lists are emptied at once rather than searched once per object,
   // and the container lets go of all of them in one step at the end. Each object still leaves
   // in order of addition, with its removal events while it is in place and then its disposal,

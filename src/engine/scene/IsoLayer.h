@@ -25,8 +25,6 @@ class IsoLayer : public AbstractSprite {
                             const IsoScenePtr& scene, double scale = 1);
   ~IsoLayer() override;
 
-  IsoLayerPtr selfLayer() { return std::static_pointer_cast<IsoLayer>(shared_from_this()); }
-
   const std::string& id() const { return id_; }
   IsoScenePtr scene() const { return scene_.lock(); }
 

@@ -59,7 +59,7 @@ void IsoScene::sort() {
 }
 
 void IsoScene::advanceTime(double time) {
-  auto keep = selfScene();
+  auto keep = sharedSelf(this);
   auto layers = layers_arr_;
   for (auto& l : layers) l->advanceTime(time);
 }

@@ -19,8 +19,6 @@ class IsoScene : public AbstractSprite {
   IsoScene(const std::string& id, double bkgnColor, platform::Rectangle range, double maxCameraZoomOut);
   ~IsoScene() override;
 
-  IsoScenePtr selfScene() { return std::static_pointer_cast<IsoScene>(shared_from_this()); }
-
   const std::string& id() const { return id_; }
   double bkgnColor = 0;
   IsoCameraPtr camera;

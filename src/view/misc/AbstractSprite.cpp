@@ -182,7 +182,7 @@ MovieClipExtendedPtr AbstractSprite::addMovieClipFromPrefix(const std::string& i
 
 void AbstractSprite::addTween(double x, double y, double scale, double rotate, double alpha, double time,
                               double delay, const std::string& transition, bool reverse, unsigned repeat) {
-  auto tw = FrameClock::main().tween(std::static_pointer_cast<DisplayObject>(shared_from_this()), time, transition);
+  auto tw = FrameClock::main().tween(sharedSelf(this), time, transition);
   tw->moveTo(x * scaleFactor_, y * -static_cast<double>(scaleFactor_));
   tw->rotateTo(rotate * std::numbers::pi / 180.0);
   tw->fadeTo(alpha);

@@ -10,7 +10,7 @@
 #include "consts/Constants.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/display/Button.h"
-#include "platform/display/Quad.h"
+#include "platform/display/Image.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
 
@@ -24,8 +24,6 @@ class AbstractSprite : public platform::Sprite {
  public:
   AbstractSprite();
   ~AbstractSprite() override;
-
-  AbstractSpritePtr self() { return std::static_pointer_cast<AbstractSprite>(shared_from_this()); }
 
   MovieClipExtendedPtr addMovieClip(const std::string& id, std::vector<platform::TexturePtr> textures, Point offset,
                                     unsigned fps = 12, const std::string& hAlign = "left",

@@ -34,7 +34,7 @@ void MovieClipExtended::removeFrameScript(int frame) {
 
 void MovieClipExtended::advanceTime(double passedTime) {
   // Keep ourselves alive: a script may remove this animation from its last owner.
-  auto keep = std::static_pointer_cast<MovieClipExtended>(shared_from_this());
+  auto keep = sharedSelf(this);
   int frame = currentFrame();
   if (frame >= 0 && static_cast<std::size_t>(frame) < frameScripts.size()) {
     auto fn = frameScripts[static_cast<std::size_t>(frame)];

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "platform/app/Application.h"
 #include "platform/clock/FrameClock.h"
+#include "platform/events/KeyboardEvent.h"
 #include "platform/tween/Tweens.h"
 
 namespace orv {
@@ -29,7 +30,7 @@ void PopupAbstract::makeLayout() {
 void PopupAbstract::close() {
   if (closed_ || isDisposed()) return;
   closed_ = true;
-  auto keep = self();  // the handlers may tear the opener, and with it this popup, down
+  auto keep = sharedSelf(this);  // the handlers may tear the opener, and with it this popup, down
   dispatchEventWith(CLOSE, true);
   removeFromParent(true);
   if (!isDisposed()) dispose();
@@ -39,7 +40,7 @@ void PopupAbstract::fadeIn() {
   tween::MotionOptions opt;
   opt.delay = 0.5;
   opt.ease = "Linear.easeNone";
-  tween::to(self(), 0.5, {{"alpha", 1}}, opt);
+  tween::to(sharedSelf<AbstractSprite>(this), 0.5, {{"alpha", 1}}, opt);
 }
 
 void PopupAbstract::fadeOutAndClose() {
@@ -47,13 +48,13 @@ void PopupAbstract::fadeOutAndClose() {
   closing_ = true;
   // A fade-in still waiting for its delay would start later and undo the fade-out.
   tween::killTweensOf(this);
-  std::weak_ptr<AbstractSprite> weak = self();
+  auto weak = weakSelf<AbstractSprite>(this);
   tween::MotionOptions opt;
   opt.ease = "Linear.easeNone";
   opt.onComplete = [weak] {
     if (auto p = std::static_pointer_cast<PopupAbstract>(weak.lock())) p->PopupAbstract::close();
   };
-  tween::to(self(), 0.5, {{"alpha", 0}}, opt);
+  tween::to(sharedSelf<AbstractSprite>(this), 0.5, {{"alpha", 0}}, opt);
 }
 
 void PopupAbstract::changeBkgnAlpha(double value, double time) {
@@ -64,7 +65,7 @@ void PopupAbstract::changeBkgnAlpha(double value, double time) {
 void PopupAbstract::addNativeAppListeners() {
   Application* app = Application::instance();
   if (!app || keyListener_) return;
-  std::weak_ptr<AbstractSprite> weak = self();
+  auto weak = weakSelf<AbstractSprite>(this);
   keyListener_ = app->stage().addEventListener(Event::KEY_DOWN, [weak](Event& e) {
     auto popup = std::static_pointer_cast<PopupAbstract>(weak.lock());
     if (popup) popup->nativeApp_KeyDownHandler(e);

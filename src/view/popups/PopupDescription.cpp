@@ -37,7 +37,7 @@ void PopupDescription::makeLayout() {
   copy_tfd_->setY(alignBottom(16, copy_tfd_->height()));
   addChild(copy_tfd_);
 
-  std::weak_ptr<AbstractSprite> weak = self();
+  auto weak = weakSelf<AbstractSprite>(this);
   auto& clock = FrameClock::main();
   for (const DescriptionData& d : descriptionData_arr_) {
     delayCalls_arr_.push_back(clock.delayCall(

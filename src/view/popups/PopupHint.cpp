@@ -32,7 +32,7 @@ void PopupHint::makeLayout() {
     if (!te) return;
     auto touches = te->getTouches(this);
     if (touches.empty() || touches.front().phase != TouchPhase::Ended) return;
-    auto keep = self();
+    auto keep = sharedSelf(this);
     close();
   });
 }

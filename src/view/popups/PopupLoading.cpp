@@ -19,7 +19,7 @@ void PopupLoading::makeLayout() {
 }
 
 DisplayObjectPtr PopupLoading::hitTest(const Point& localPoint) {
-  return PopupPause::hitTest(localPoint) ? sharedFromThis() : nullptr;
+  return PopupPause::hitTest(localPoint) ? sharedSelf<DisplayObject>(this) : nullptr;
 }
 
 void PopupLoading::addLeftSideOfContent() {
@@ -63,7 +63,7 @@ void PopupLoading::showStartButton() {
     auto tw = FrameClock::main().tween(spinner_, 1);
     tw->scaleTo(1);
     tw->fadeTo(0);
-    std::weak_ptr<AbstractSprite> weak = self();
+    auto weak = weakSelf<AbstractSprite>(this);
     tw->onComplete = [weak] {
       if (auto p = std::static_pointer_cast<PopupLoading>(weak.lock())) p->stopSpinner();
     };
@@ -95,7 +95,7 @@ void PopupLoading::touchActive() {
     if (!te) return;
     auto touches = te->getTouches(this);
     if (touches.empty() || touches.front().phase != TouchPhase::Ended) return;
-    auto keep = self();
+    auto keep = sharedSelf(this);
     close();
   });
 }

@@ -119,7 +119,7 @@ void PopupSettings::removeListeners() {
 void PopupSettings::backClick(Event& e) { clickAndClose(e, BACK, false); }
 
 void PopupSettings::clickAndClose(Event& e, const char* type, bool bubbles) {
-  auto keep = self();
+  auto keep = sharedSelf(this);
   SoundController::soundsFX().play("sClickUI");
   // Released first, so that the tap that closes the popup acts once.
   removeListeners();

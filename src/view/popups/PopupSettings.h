@@ -42,7 +42,7 @@ class PopupSettings : public PopupAbstract {
   template <class P>
   void listenToClick(const controls::AbstractButtonPtr& btn, platform::ListenerId& id, void (P::*handler)(Event&)) {
     if (!btn || id) return;
-    std::weak_ptr<AbstractSprite> weak = self();
+    auto weak = weakSelf<AbstractSprite>(this);
     id = btn->addEventListener(controls::AbstractButton::CLICK, [weak, handler](Event& e) {
       auto popup = std::static_pointer_cast<P>(weak.lock());
       if (popup && !popup->isDisposed()) (popup.get()->*handler)(e);

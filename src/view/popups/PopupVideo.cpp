@@ -21,7 +21,7 @@ void PopupVideo::makeLayout() {
   PopupAbstract::makeLayout();
   // Transparent, yet it takes every touch: taps on the movie do nothing.
   bkgn_->setAlpha(0);
-  std::weak_ptr<AbstractSprite> weak = self();
+  auto weak = weakSelf<AbstractSprite>(this);
   if (!isVideoSupported()) {
     // A frame later, so that an opener that listens after adding the popup still hears it.
     platform::logWarning("PopupVideo : no video support - %s skipped", file_.c_str());
@@ -78,7 +78,7 @@ void PopupVideo::showFirstFrame() {
   addChildAt(videoContainer_, 0);
 
   skip_btn_ = addButton("menuIconSkip", alignRight(10, 0), alignTop(5, 0), "right", "top");
-  std::weak_ptr<AbstractSprite> weak = self();
+  auto weak = weakSelf<AbstractSprite>(this);
   skipListener_ = skip_btn_->addEventListener(Event::TRIGGERED, [weak](Event& e) {
     if (auto p = std::static_pointer_cast<PopupVideo>(weak.lock())) p->skip(&e);
   });
@@ -88,7 +88,7 @@ void PopupVideo::showFirstFrame() {
 void PopupVideo::skip(Event* e) {
   if (skipping_ || isDisposed()) return;
   skipping_ = true;
-  auto keep = self();
+  auto keep = sharedSelf(this);
   if (e) e->stopPropagation();
   removeListeners();
   releaseStream();

@@ -13,7 +13,7 @@ void MovieScene::init(Event* e) {
   AbstractScene::init(e);
   if (Stage* st = stage()) st->setColor(0);
   popup_ = make<PopupVideo>(path_);
-  std::weak_ptr<AbstractSprite> weak = self();
+  auto weak = weakSelf<AbstractSprite>(this);
   closeListener_ = popup_->addEventListener(PopupAbstract::CLOSE, [weak](Event&) {
     auto scene = std::static_pointer_cast<MovieScene>(weak.lock());
     if (!scene || !scene->popup_) return;

@@ -12,6 +12,7 @@
 #include "platform/app/Application.h"
 #include "platform/clock/Timers.h"
 #include "platform/display/Quad.h"
+#include "platform/events/KeyboardEvent.h"
 #include "platform/render/Painter.h"
 
 namespace orv::platform {

@@ -1,7 +1,6 @@
 // Character files: asynchronous loading and its failures, building armatures, playing
 // animations by name, interpolated poses, slot displays and child armatures, the world clock.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cmath>
@@ -9,13 +8,13 @@
 #include <numbers>
 
 #include "CharacterFixture.h"
-#include "platform/clock/Timers.h"
 #include "platform/armature/Armature.h"
 #include "platform/armature/ArmatureDisplay.h"
 #include "platform/armature/ArmatureFactory.h"
 #include "platform/armature/WorldClock.h"
-#include "platform/display/Filter.h"
-#include "platform/display/Quad.h"
+#include "platform/clock/Timers.h"
+#include "platform/display/ColorMatrixFilter.h"
+#include "platform/display/Image.h"
 #include "platform/render/Painter.h"
 
 namespace orv::platform::testing {

@@ -6,6 +6,8 @@
 
 #include "TempDir.h"
 #include "platform/assets/AssetManager.h"
+#include "platform/display/BitmapFont.h"
+#include "platform/display/FontRegistry.h"
 #include "platform/display/TextField.h"
 #include "support/LogCapture.h"
 

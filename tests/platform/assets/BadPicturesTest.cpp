@@ -13,6 +13,7 @@
 
 #include "TempDir.h"
 #include "platform/assets/AssetManager.h"
+#include "platform/assets/PictureHeader.h"
 
 using namespace orv::platform;
 using orv::test::TempDir;

@@ -3,7 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/clock/DelayedCall.h"
 #include "platform/clock/FrameClock.h"
+#include "platform/clock/Tween.h"
 #include "platform/display/Quad.h"
 
 using namespace orv::platform;

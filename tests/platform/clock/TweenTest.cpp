@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/clock/FrameClock.h"
+#include "platform/clock/Tween.h"
 #include "platform/display/Quad.h"
 
 using namespace orv::platform;

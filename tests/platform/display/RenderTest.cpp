@@ -4,10 +4,12 @@
 
 #include <vector>
 
+#include "platform/display/Image.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "platform/render/Painter.h"
+#include "platform/render/RenderBackend.h"
 
 using namespace orv::platform;
 

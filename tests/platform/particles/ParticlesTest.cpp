@@ -6,14 +6,15 @@
 
 #include "ParticleFixture.h"
 #include "platform/clock/Timers.h"
+#include "platform/core/ZipArchive.h"
 #include "platform/display/Sprite.h"
 #include "platform/particles/ParticleArchive.h"
 #include "platform/particles/ParticleEffect.h"
 #include "platform/particles/ParticleLoader.h"
 #include "platform/particles/ParticlePlayer.h"
 #include "platform/particles/ParticleRenderer.h"
-#include "platform/core/ZipArchive.h"
 #include "platform/render/Painter.h"
+#include "platform/render/RenderBackend.h"
 
 namespace orv::platform::testing {
 namespace {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "RenderFixture.h"
+#include "platform/display/Image.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Stage.h"
 

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <functional>
 
-#include "platform/display/Filter.h"
+#include "platform/display/ColorMatrixFilter.h"
+#include "platform/display/Image.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "platform/render/Painter.h"
+#include "platform/render/RenderBackend.h"
 
 namespace orv::platform {
 namespace {

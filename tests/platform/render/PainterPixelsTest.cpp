@@ -3,7 +3,8 @@
 #include <numbers>
 
 #include "RenderFixture.h"
-#include "platform/display/Filter.h"
+#include "platform/display/ColorMatrixFilter.h"
+#include "platform/display/Image.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"

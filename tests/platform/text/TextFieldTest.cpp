@@ -4,6 +4,8 @@
 
 #include "FontFixture.h"
 #include "platform/assets/AssetManager.h"
+#include "platform/display/BitmapFont.h"
+#include "platform/display/FontRegistry.h"
 #include "platform/display/TextField.h"
 #include "platform/render/Painter.h"
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/display/Quad.h"
+#include "platform/tween/TweenValue.h"
 #include "platform/tween/Tweens.h"
 
 using namespace orv::platform;

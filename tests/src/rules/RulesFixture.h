@@ -58,7 +58,7 @@ class Sender : public IsoDisplayObject {
     got.push_back(msg);
   }
   void sendOrder(Message msg) {
-    msg.setObject(msgkey::sender, selfIso());
+    msg.setObject(msgkey::sender, sharedSelf(this));
     send(msg);
     // What a sender does after its own send must still find itself whole.
     disposedDuringSend = isDisposed();

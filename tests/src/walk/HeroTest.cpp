@@ -1,11 +1,10 @@
 // The hero with its character: animation choice and facing, the end animation 100 ms after the
 // last step only, the block wait, walk-over notices and their order, energy orbs, step sounds,
 // the one-time set-up, and a hero whose character is missing.
-#include "WalkFixture.h"
-
 #include <set>
 
-#include "platform/display/Filter.h"
+#include "WalkFixture.h"
+#include "platform/display/ColorMatrixFilter.h"
 #include "platform/display/Stage.h"
 
 using namespace walktest;

@@ -1,7 +1,7 @@
-#include "engine/map/file/ElementBuilders.h"
-
 #include <stdexcept>
 
+#include "engine/consts/GameObjectType.h"
+#include "engine/map/file/ElementBuilders.h"
 #include "engine/objects/primitives/IsoDisplayObject.h"
 #include "engine/objects/tiles/Tile.h"
 #include "engine/objects/walkable/Hero.h"
@@ -15,12 +15,10 @@ using platform::Point;
 
 namespace {
 
-constexpr const char* HERO_TYPE = "game object - hero";
-
 void buildHero(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
   auto hero = platform::make<Hero>(R::text(e, "id"), Point(R::real(e, "x"), R::real(e, "y")), R::int32(e, "offsetY"),
-                                   layer, R::uint32(e, "steps"), HERO_TYPE, R::uint32(e, "trapsLimit"),
-                                   R::text(e, "beginAnimState"));
+                                   layer, R::uint32(e, "steps"), std::string(GameObjectType::HERO),
+                                   R::uint32(e, "trapsLimit"), R::text(e, "beginAnimState"));
   r.track(hero);
   const std::string path = R::withScaleFactor(R::text(e, "path"));
   if (R::isSafeAppPath(path))

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/consts/GameObjectType.h"
 #include "engine/data/HintData.h"
 #include "engine/data/StateData.h"
 #include "engine/map/file/ElementBuilders.h"
@@ -25,9 +26,6 @@ using R = IsoMapCreatorFromXML;
 using platform::Point;
 
 namespace {
-
-constexpr const char* OPPONENT_TYPE = "game object - opponent";
-constexpr const char* TELEPORT_TYPE = "game object - teleport";
 
 Point tileOf(const pugi::xml_node& e) { return Point(R::real(e, "x"), R::real(e, "y")); }
 Point offsetOf(const pugi::xml_node& e) { return Point(R::real(e, "offsetX"), R::real(e, "offsetY")); }
@@ -198,8 +196,8 @@ void buildSwitchTile(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
 
 void buildTeleport(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
   auto tp = platform::make<Teleport>(R::text(e, "id"), tileOf(e), R::int32(e, "offsetY"), layer,
-                                     Point(R::real(e, "destPositionX"), R::real(e, "destPositionY")), TELEPORT_TYPE,
-                                     false, R::text(e, "heroState"));
+                                     Point(R::real(e, "destPositionX"), R::real(e, "destPositionY")),
+                                     std::string(GameObjectType::TELEPORT), false, R::text(e, "heroState"));
   r.track(tp);
   for (const auto& img : at(e, {"content", "image"})) R::addPlainPicture(*tp, img);
   for (const auto& img : at(e, {"content", "tooltip", "image"}))
@@ -228,9 +226,9 @@ void buildOpponent(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
   for (const auto& p : at(e, {"path", "position"})) path.push_back(tileOf(p));
   // Seconds to whole milliseconds ("1.5" is 1500).
   const unsigned pause = platform::num::toUint32(R::real(e, "pauseTime") * 1000);
-  auto enemy =
-      platform::make<OpponentPointToPoint>(R::text(e, "id"), tileOf(e), R::int32(e, "offsetY"), layer, std::move(path),
-                                           R::uint32(e, "steps"), pause, false, OPPONENT_TYPE, true);
+  auto enemy = platform::make<OpponentPointToPoint>(R::text(e, "id"), tileOf(e), R::int32(e, "offsetY"), layer,
+                                                    std::move(path), R::uint32(e, "steps"), pause, false,
+                                                    std::string(GameObjectType::OPPONENT), true);
   r.track(enemy);
   loadCharacter(*enemy, e);
   layer->addObject(enemy);

@@ -22,7 +22,7 @@ void BackgroundAnimation::addSnakeContent(const std::string& prefix, Point offse
   if (bkgnAnim_mc_ && completeListener_) bkgnAnim_mc_->removeEventListener(Event::COMPLETE, completeListener_);
   bkgnAnim_mc_ = addMovieClipFromPrefix("", prefix, offset, fps, "left", "top", 1, false, false);
   bkgnAnim_mc_->play();
-  std::weak_ptr<IsoDisplayObject> weak = selfIso();
+  auto weak = weakSelf<IsoDisplayObject>(this);
   completeListener_ = bkgnAnim_mc_->addEventListener(Event::COMPLETE, [weak](Event&) {
     if (auto self = std::static_pointer_cast<BackgroundAnimation>(weak.lock())) self->animComplete();
   });
@@ -40,7 +40,7 @@ void BackgroundAnimation::wait(double seconds) {
   // One cycle at a time: a run that ended before the decoration came onto the stage must not
   // start a second one beside the first.
   clearTimeout(delaySetTimeout_);
-  std::weak_ptr<IsoDisplayObject> weak = selfIso();
+  auto weak = weakSelf<IsoDisplayObject>(this);
   delaySetTimeout_ = setTimeout(
       [weak] {
         auto self = std::static_pointer_cast<BackgroundAnimation>(weak.lock());
@@ -70,7 +70,7 @@ void BackgroundAnimation::animComplete() {
 }
 
 void BackgroundAnimation::stage_removedFromStageHandler(Event* e) {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   if (bkgnAnim_mc_) {
     if (completeListener_) bkgnAnim_mc_->removeEventListener(Event::COMPLETE, completeListener_);
     completeListener_ = 0;

@@ -23,7 +23,7 @@ double BreakableElements::waitMs() const {
 }
 
 TimerId BreakableElements::later(double ms, void (BreakableElements::*step)()) {
-  std::weak_ptr<IsoDisplayObject> weak = selfIso();
+  auto weak = weakSelf<IsoDisplayObject>(this);
   return setTimeout(
       [weak, step] {
         auto self = std::static_pointer_cast<BreakableElements>(weak.lock());
@@ -89,7 +89,7 @@ void BreakableElements::advanceTime(double time) {
 }
 
 void BreakableElements::stage_removedFromStageHandler(Event* e) {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   isAnimating_ = false;
   for (auto& piece : content_arr_)
     if (piece) tween::killTweensOf(piece);

@@ -25,7 +25,7 @@ MovieClipExtendedPtr Crystal::addMovieClipFromPrefix(const std::string& id, cons
   auto mc = AbstractSprite::addMovieClipFromPrefix(id, prefix, offset, fps, hAlign, vAlign, scale, false, looped);
   addChild(mc);
   mc->stop();
-  std::weak_ptr<Crystal> weak = std::static_pointer_cast<Crystal>(shared_from_this());
+  auto weak = weakSelf(this);
   const MovieClipExtended* raw = mc.get();
   mc->addEventListener(Event::COMPLETE, [weak, raw](Event&) {
     if (auto self = weak.lock()) self->animationComplete(raw);
@@ -40,7 +40,7 @@ MovieClipExtendedPtr Crystal::addMovieClipFromPrefix(const std::string& id, cons
 }
 
 void Crystal::recive(Message& msg) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   IsoDisplayObject::recive(msg);
   if (isDisposed()) return;
   auto sender = msg.getObject(msgkey::sender);
@@ -58,7 +58,7 @@ void Crystal::recive(Message& msg) {
 void Crystal::animationComplete(const MovieClipExtended* mc) {
   if (picked_ || !crystal_mc_ || crystal_mc_.get() != mc || isDisposed()) return;
   picked_ = true;
-  std::weak_ptr<Crystal> weak = std::static_pointer_cast<Crystal>(shared_from_this());
+  auto weak = weakSelf(this);
   FrameClock::main().delayCall(
       [weak] {
         if (auto self = weak.lock(); self && !self->isDisposed()) self->pick();
@@ -67,7 +67,7 @@ void Crystal::animationComplete(const MovieClipExtended* mc) {
 }
 
 void Crystal::pick() {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   Message m;
   m.setObject(msgkey::sender, keep);
   m.set(msgkey::state, PICKED);
@@ -83,7 +83,7 @@ void Crystal::pick() {
 }
 
 void Crystal::advanceTime(double time) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   if (auto l = layer()) {
     const Point& t = tileIndices_;
     // Only a tile at exactly these indices counts (the look-up clamps indices into the grid).
@@ -94,7 +94,7 @@ void Crystal::advanceTime(double time) {
 }
 
 void Crystal::stage_removedFromStageHandler(Event* e) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   FrameClock::main().removeDelayedCallsOf(this);
   for (auto& mc : movieclips_arr_)
     if (mc) {

@@ -46,8 +46,7 @@ void Image2D::setupObject(double x, double y, const std::string& hAlign, const s
 void Image2D::addTween(double x, double y, double scale, double rotate, double alpha, double time, double delay,
                        const std::string& transition, bool reverse, unsigned repeat) {
   const double sf = scaleFactor_;
-  auto tw = FrameClock::main().tween(std::static_pointer_cast<DisplayObject>(shared_from_this()), time,
-                                     transition.empty() ? std::string("linear") : transition);
+  auto tw = FrameClock::main().tween(sharedSelf(this), time, transition.empty() ? std::string("linear") : transition);
   tw->moveTo(x * sf, -y * sf);
   tw->rotateTo(rotate * std::numbers::pi / 180.0);
   tw->fadeTo(alpha);

@@ -7,7 +7,7 @@
 
 #include "platform/PlatformFwd.h"
 #include "platform/clock/FrameClock.h"
-#include "platform/display/Quad.h"
+#include "platform/display/Image.h"
 
 namespace orv {
 

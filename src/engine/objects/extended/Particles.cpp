@@ -42,7 +42,7 @@ void Particles::init(Event* e) {
   std::vector<std::uint8_t> bytes = ref->instantiate();
   if (bytes.empty()) return;
 
-  std::weak_ptr<Particles> weak = std::static_pointer_cast<Particles>(shared_from_this());
+  auto weak = weakSelf(this);
   impl_->loader.load(std::move(bytes), [weak](bool ok) {
     auto self = weak.lock();
     if (!self || self->isDisposed()) return;
@@ -51,7 +51,7 @@ void Particles::init(Event* e) {
     im.effect = im.loader.createEffect();
     if (!im.effect) return;
     im.player->setEffect(im.effect);
-    im.player->setRenderTarget(std::static_pointer_cast<DisplayObjectContainer>(self->shared_from_this()));
+    im.player->setRenderTarget(self);
     im.ready = true;
   });
 }

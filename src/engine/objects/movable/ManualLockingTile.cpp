@@ -65,7 +65,7 @@ void ManualLockingTile::addTouchArea() {
   touchArea_->addChild(right);
   touchArea_->flatten();
   addChild(touchArea_);
-  std::weak_ptr<ManualLockingTile> weak = std::static_pointer_cast<ManualLockingTile>(shared_from_this());
+  auto weak = weakSelf(this);
   touchArea_->addEventListener(Event::TOUCH, [weak](Event& e) {
     auto self = weak.lock();
     if (!self) return;
@@ -91,7 +91,7 @@ void ManualLockingTile::makeStampCollisionArray() {
 }
 
 void ManualLockingTile::startHold() {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   dragTimeout_ = 0;
   holding_ = true;
   sendHeroState(PlatformManualTypeB::TILE_BEGAN);
@@ -101,7 +101,7 @@ void ManualLockingTile::startHold() {
 }
 
 void ManualLockingTile::drop() {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   holding_ = false;
   if (auto l = layer()) {
     tileIndices_ = l->getTileIndicesByRound(cartPt_);
@@ -116,7 +116,7 @@ void ManualLockingTile::drop() {
 }
 
 void ManualLockingTile::touchHandler(TouchEvent& e) {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   e.stopPropagation();
   const auto& all = e.allTouches();
   if (all.empty()) return;
@@ -181,7 +181,7 @@ void ManualLockingTile::updatePlatform(Point mov) {
   mov.x = clampStep(mov.x, MAX_STEP);
   mov.y = clampStep(mov.y, MAX_STEP);
   Point next = cartPt_;
-  const bool alongX = axis_ == "X";
+  const bool alongX = axis_ == Axis::X;
   if (alongX)
     next.x += mov.x;
   else
@@ -216,7 +216,7 @@ void ManualLockingTile::updatePlatform(Point mov) {
 }
 
 void ManualLockingTile::stage_removedFromStageHandler(Event* e) {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   holding_ = isStarted_ = false;
   if (touchArea_) {
     touchArea_->removeChildren(0, -1, true);

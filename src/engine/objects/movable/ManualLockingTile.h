@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GameFwd.h"
+#include "engine/consts/Axis.h"
 #include "engine/data/MaskDirection.h"
 #include "engine/geom/Point3.h"
 #include "engine/objects/movable/DragRange.h"
@@ -50,7 +51,7 @@ class ManualLockingTile : public MovableObject {
   void sendHeroState(const char* state);
   bool walkerAt(const platform::Point& tile) const;
 
-  std::string axis_ = "Y";
+  std::string axis_{Axis::Y};
   DragRange range_;
   platform::TimerId dragTimeout_ = 0;
   bool isStarted_ = false;

@@ -149,7 +149,7 @@ std::string IsoDisplayObject::sceneId() const {
 
 Message IsoDisplayObject::fromMe() {
   Message m;
-  m.setObject(msgkey::sender, selfIso());
+  m.setObject(msgkey::sender, sharedSelf(this));
   return m;
 }
 
@@ -161,7 +161,7 @@ void IsoDisplayObject::sendRemoveListener(const char* state) {
 }
 
 void IsoDisplayObject::tellListeners(bool checked, const char* order, bool oneState) {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   Message m = fromMe();
   m.set(msgkey::checked, checked);
   if (order) m.set(msgkey::order, order);
@@ -171,22 +171,22 @@ void IsoDisplayObject::tellListeners(bool checked, const char* order, bool oneSt
 }
 
 void IsoDisplayObject::send(Message& msg) {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   if (auto m = mediator_.lock()) m->recive(id_, msg);
 }
 
 void IsoDisplayObject::notify(const std::string& id, Message& msg) {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   if (auto m = mediator_.lock()) m->notify(id, msg);
 }
 
 void IsoDisplayObject::notifyAll(Message& msg) {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   if (auto m = mediator_.lock()) m->notifyAll(msg);
 }
 
 void IsoDisplayObject::notifyAllMyListeners(Message& msg) {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   // Listeners added while the round runs are not told in it.
   auto snapshot = listeners_arr_;
   for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
@@ -222,7 +222,7 @@ void IsoDisplayObject::setTileIndices(const Point& p) {
 
 void IsoDisplayObject::autoAlpha(double alpha, double time) {
   isVisible_ = alpha != 0;
-  fadeAuto(sharedFromThis(), alpha, time);
+  fadeAuto(sharedSelf<DisplayObject>(this), alpha, time);
 }
 
 }  // namespace orv

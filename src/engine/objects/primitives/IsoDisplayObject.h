@@ -28,8 +28,6 @@ class IsoDisplayObject : public AbstractSprite, public iMate {
                    double delay = 0, const std::string& type = "", bool autoUpdate = false, bool visible = true);
   ~IsoDisplayObject() override;
 
-  IsoDisplayObjectPtr selfIso() { return std::static_pointer_cast<IsoDisplayObject>(shared_from_this()); }
-
   bool autoUpdate = false;
   // True for the objects the player can tap (Tile and its subclasses); the layer lists them.
   virtual bool isTile() const { return false; }

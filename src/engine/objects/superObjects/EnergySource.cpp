@@ -37,7 +37,7 @@ MovieClipExtendedPtr EnergySource::addMovieClipFromPrefix(const std::string& id,
   mc->setVisible(false);
   if (id == "energyAnimLooped" && !isGiving()) playFromStart(mc);
   if (id == "energyAnim") {
-    std::weak_ptr<EnergySource> weak = std::static_pointer_cast<EnergySource>(selfIso());
+    auto weak = weakSelf(this);
     std::weak_ptr<MovieClipExtended> weakMc = mc;
     mc->addEventListener(Event::COMPLETE, [weak, weakMc](Event&) {
       auto self = weak.lock();
@@ -56,7 +56,7 @@ MovieClipExtendedPtr EnergySource::addMovieClipFromPrefix(const std::string& id,
 }
 
 void EnergySource::recive(Message& msg) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   SuperObject::recive(msg);
   if (msg.isString(msgkey::order, REMOVE_LISTENER) || !msg.isString(msgkey::order, SWITCH_CHANGE_STATE)) return;
   if (!isVisible_) {
@@ -73,7 +73,7 @@ void EnergySource::recive(Message& msg) {
 }
 
 void EnergySource::act() {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   playFromStart(movieClip("energyAnim"));
   if (isGiving()) {
     std::weak_ptr<EnergySource> weak = std::static_pointer_cast<EnergySource>(keep);

@@ -23,7 +23,7 @@ MovieClipExtendedPtr Mask::addMaskContent(const std::string& state, const std::s
   mc->setVisible(false);
   if (auto old = anim(state)) old->removeFromParent(true);
   anims_[state] = mc;
-  std::weak_ptr<Mask> weak = std::static_pointer_cast<Mask>(selfIso());
+  auto weak = weakSelf(this);
   if (state == "opening" || state == "closing") {
     const std::string next = state == "opening" ? "open" : "closed";
     std::weak_ptr<MovieClipExtended> weakMc = mc;
@@ -66,7 +66,7 @@ void Mask::show(const std::string& state) {
 }
 
 void Mask::recive(Message& msg) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   IsoDisplayObject::recive(msg);
   if (msg.isString(msgkey::order, REMOVE_LISTENER) || !msg.isString(msgkey::order, "switch - change state") ||
       !isFloorSwitch(msg.getObject(msgkey::sender).get()))
@@ -82,7 +82,7 @@ void Mask::recive(Message& msg) {
 }
 
 void Mask::act(bool open) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   show(open ? "opening" : "closing");
   SoundController::soundsFX().play(hasCustomSound_ ? soundCustom_ : "sMaskWater");
   // The latest switch message's value, which need not be the one that started this timer.

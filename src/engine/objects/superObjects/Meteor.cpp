@@ -16,7 +16,7 @@ Meteor::Meteor(const std::string& id, Point tileIndices, int offsetY, const IsoL
       targetPos_(isoPt_.x, isoPt_.y) {}
 
 void Meteor::recive(Message& msg) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   SuperObject::recive(msg);
   if (msg.isString(msgkey::order, REMOVE_LISTENER)) return;
   if (!ready_ || !msg.isString(msgkey::order, SWITCH_CHANGE_STATE)) return;
@@ -32,7 +32,7 @@ void Meteor::wait() {
 }
 
 void Meteor::fall() {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   // The source and the target are display units as they stand, without the asset factor.
   DisplayObject::setPosition(sourcePos_.x, sourcePos_.y);
   swapAnim(movieClip("fall"));
@@ -45,7 +45,7 @@ void Meteor::fall() {
 }
 
 void Meteor::explode() {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   swapAnim(movieClip("explosion"));
   Message toListeners;
   toListeners.setObject(msgkey::sender, keep);
@@ -61,7 +61,7 @@ void Meteor::explode() {
 }
 
 void Meteor::stage_removedFromStageHandler(Event* e) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   if (currentAnim_) FrameClock::main().remove(currentAnim_.get());
   tween::killTweensOf(this);
   SuperObject::stage_removedFromStageHandler(e);

@@ -61,7 +61,7 @@ void Moon::init(Event* e) {
 }
 
 void Moon::recive(Message& msg) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   SuperObject::recive(msg);
   if (msg.isString(msgkey::order, REMOVE_LISTENER)) return;
   // Only a moon of two phases or more has a phase to go to.
@@ -107,7 +107,7 @@ void Moon::killAllTweens() {
 void Moon::beforeCompletionClears() { killAllTweens(); }
 
 void Moon::stage_removedFromStageHandler(Event* e) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   killAllTweens();
   SuperObject::stage_removedFromStageHandler(e);
 }

@@ -56,7 +56,7 @@ void Planet::init(Event* e) {
 }
 
 void Planet::recive(Message& msg) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   SuperObject::recive(msg);
   if (msg.isString(msgkey::order, REMOVE_LISTENER)) return;
   if (!msg.has(msgkey::checked) || moving_ || positions_.empty()) return;
@@ -82,7 +82,7 @@ void Planet::recive(Message& msg) {
 }
 
 void Planet::reached(bool isCorrect) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   SoundController::soundsFX().play(isCorrect ? "sPlanetMoveCorrect" : "sPlanetMove");
   Message m;
   m.setObject(msgkey::sender, keep);
@@ -96,7 +96,7 @@ void Planet::reached(bool isCorrect) {
 }
 
 void Planet::stage_removedFromStageHandler(Event* e) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   tween::killTweensOf(this);
   if (glow_) FrameClock::main().removeTweens(glow_.get());
   SuperObject::stage_removedFromStageHandler(e);

@@ -30,7 +30,7 @@ void StreetLamp::init(Event* e) {
 }
 
 void StreetLamp::recive(Message& msg) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   SuperObject::recive(msg);
   if (msg.isString(msgkey::order, REMOVE_LISTENER) || !msg.isString(msgkey::order, SWITCH_CHANGE_STATE)) return;
   lit_ = msg.getBool(msgkey::checked).value_or(false);
@@ -49,7 +49,7 @@ void StreetLamp::recive(Message& msg) {
 }
 
 void StreetLamp::stage_removedFromStageHandler(Event* e) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   tween::killTweensOf(litContent_);
   tween::killTweensOf(unlitContent_);
   SuperObject::stage_removedFromStageHandler(e);

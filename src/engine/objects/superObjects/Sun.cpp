@@ -19,7 +19,7 @@ MovieClipExtendedPtr Sun::addBodyContent(const std::string& state, const std::st
   mc->stop();
   const std::size_t index = anims_.size();
   anims_.push_back(mc);
-  std::weak_ptr<Sun> weak = std::static_pointer_cast<Sun>(selfIso());
+  auto weak = weakSelf(this);
   // The glow of the phase this animation belongs to, not of the phase reached meanwhile.
   mc->addEventListener(Event::COMPLETE, [weak, index](Event&) {
     if (auto self = weak.lock(); self && !self->isDisposed()) self->showGlow(index);
@@ -49,7 +49,7 @@ void Sun::init(Event* e) {
 }
 
 void Sun::recive(Message& msg) {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   SuperObject::recive(msg);
   if (msg.isString(msgkey::order, REMOVE_LISTENER)) return;
   if (done_ || msg.getBool(msgkey::checked) != std::optional<bool>(true) || phase_ >= numPhases_) return;
@@ -99,7 +99,7 @@ void Sun::beforeCompletionClears() {
 }
 
 void Sun::stage_removedFromStageHandler(Event* e) {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   killAllTweens();
   SuperObject::stage_removedFromStageHandler(e);
 }

@@ -53,7 +53,7 @@ void SuperObject::swapAnim(const MovieClipExtendedPtr& mc) {
 }
 
 void SuperObject::startCompletion() {
-  std::weak_ptr<SuperObject> weak = std::static_pointer_cast<SuperObject>(selfIso());
+  auto weak = weakSelf(this);
   const double delayS = cameraData_ ? cameraData_->delay : 0;
   setTimeout(
       [weak] {

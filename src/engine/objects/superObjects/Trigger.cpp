@@ -17,14 +17,14 @@ Trigger::Trigger(const std::string& id, Point tileIndices, int offsetY, const Is
 
 void Trigger::sendOrder(const char* order) {
   Message m;
-  m.setObject(msgkey::sender, selfIso());
+  m.setObject(msgkey::sender, sharedSelf(this));
   m.setNull(msgkey::state);
   m.set(msgkey::order, order);
   send(m);
 }
 
 void Trigger::recive(Message& msg) {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   IsoDisplayObject::recive(msg);
   if (msg.isString(msgkey::order, REMOVE_LISTENER) || !msg.getObjectAs<Tile>(msgkey::sender)) return;
   if (msg.isString(msgkey::state, WalkableObject::WALKING)) {

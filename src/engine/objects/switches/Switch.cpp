@@ -113,12 +113,12 @@ std::optional<Touch> Switch::endedTouchOnButton(TouchEvent& e, bool singleTouchO
 }
 
 void Switch::tooltipContainer_touchHandler(TouchEvent& e) {
-  auto keep = selfSwitch();
+  auto keep = sharedSelf(this);
   if (endedTouchOnButton(e, true)) changeState();
 }
 
 void Switch::tooltipShow() {
-  auto keep = selfSwitch();
+  auto keep = sharedSelf(this);
   if (isDisposed()) return;
   tween::killTweensOf(tooltipContent_);
   fade(tooltipContent_, 1, 0.25, 0.5);
@@ -136,7 +136,7 @@ void Switch::tooltipShow() {
 }
 
 void Switch::tooltipHide() {
-  auto keep = selfSwitch();
+  auto keep = sharedSelf(this);
   if (tooltipBkgn_mc_) {
     if (tooltipOpenFrames_ > 0) {
       tooltipBkgn_mc_->setCurrentFrame(tooltipOpenFrames_);
@@ -184,7 +184,7 @@ void Switch::cancelTooltipOpening() {
 }
 
 void Switch::changeState() {
-  auto keep = selfSwitch();
+  auto keep = sharedSelf(this);
   if (isDisposed()) return;
   checked_ = !checked_;
 
@@ -242,7 +242,7 @@ std::optional<std::string> Switch::heroReportHere(const Message& msg) const {
 }
 
 void Switch::recive(Message& msg) {
-  auto keep = selfSwitch();
+  auto keep = sharedSelf(this);
   Tile::recive(msg);
   if (isDisposed()) return;
   if (!senderOnMyLayer(msg) || msg.isString(msgkey::order, REMOVE_LISTENER)) return;
@@ -273,7 +273,7 @@ void Switch::recive(Message& msg) {
 }
 
 void Switch::stage_removedFromStageHandler(Event* e) {
-  auto keep = selfSwitch();
+  auto keep = sharedSelf(this);
   if (tooltipBkgn_mc_) FrameClock::main().remove(tooltipBkgn_mc_.get());
   cancelTooltipOpening();
   clearTimeout(autoBackTimeTimeout_);

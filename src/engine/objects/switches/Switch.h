@@ -33,8 +33,6 @@ class Switch : public Tile {
          std::optional<std::string> heroState = std::nullopt, bool muteUniversalSound = false);
   ~Switch() override;
 
-  SwitchPtr selfSwitch() { return std::static_pointer_cast<Switch>(shared_from_this()); }
-
   // A picture on the opened button (offsets point up).
   virtual void addContentToTooltip(const std::string& textureName, platform::Point offset,
                                    const std::string& hAlign = "left", const std::string& vAlign = "top",

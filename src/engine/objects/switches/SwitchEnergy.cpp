@@ -7,7 +7,7 @@ namespace orv {
 using namespace platform;
 
 void SwitchEnergy::tooltipContainer_touchHandler(TouchEvent& e) {
-  auto keep = selfSwitch();
+  auto keep = sharedSelf(this);
   // Any number of fingers: the first touch decides.
   if (!endedTouchOnButton(e, false)) return;
   sendEnergyOrder(UNFILL_ENERGY);
@@ -15,7 +15,7 @@ void SwitchEnergy::tooltipContainer_touchHandler(TouchEvent& e) {
 }
 
 void SwitchEnergy::recive(Message& msg) {
-  auto keep = selfSwitch();
+  auto keep = sharedSelf(this);
   auto hero = msg.getObjectAs<Hero>(msgkey::sender);
   auto state = heroReportHere(msg);
   // The colour is looked at only when he comes to stand here.

@@ -21,7 +21,7 @@ void SwitchEnergyLoader::sendEnergyOrder(const char* order) {
 }
 
 void SwitchEnergyLoader::tooltipContainer_touchHandler(TouchEvent& e) {
-  auto keep = selfSwitch();
+  auto keep = sharedSelf(this);
   if (!endedTouchOnButton(e, true)) return;
   // The rules colour the hero before the listeners hear of the toggle.
   sendEnergyOrder(FILL_ENERGY);

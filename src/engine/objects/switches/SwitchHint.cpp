@@ -14,7 +14,7 @@ SwitchHint::SwitchHint(const std::string& id, Point tileIndices, int offsetY, co
       hintData(std::move(hintData_)) {}
 
 void SwitchHint::tooltipContainer_touchHandler(TouchEvent& e) {
-  auto keep = selfSwitch();
+  auto keep = sharedSelf(this);
   if (!endedTouchOnButton(e, true)) return;
   Message m = fromMe();
   m.setNull(msgkey::state);

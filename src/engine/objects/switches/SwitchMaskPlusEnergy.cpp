@@ -39,7 +39,7 @@ bool SwitchMaskPlusEnergy::keyMatches(const std::vector<std::string>& key, const
 }
 
 void SwitchMaskPlusEnergy::tooltipContainer_touchHandler(TouchEvent& e) {
-  auto keep = selfSwitch();
+  auto keep = sharedSelf(this);
   if (e.allTouches().size() > 1 || isLocked_) return;
   if (!endedTouchOnButton(e, true)) return;
   if (std::isfinite(energyType_) && energyType_ != 0) sendEnergyOrder(FILL_ENERGY);
@@ -48,7 +48,7 @@ void SwitchMaskPlusEnergy::tooltipContainer_touchHandler(TouchEvent& e) {
 }
 
 void SwitchMaskPlusEnergy::changeState() {
-  auto keep = selfSwitch();
+  auto keep = sharedSelf(this);
   Switch::changeState();
   // The button closes after every toggle, also one by another mask switch or the fall-back.
   cancelTooltipOpening();
@@ -56,7 +56,7 @@ void SwitchMaskPlusEnergy::changeState() {
 }
 
 void SwitchMaskPlusEnergy::recive(Message& msg) {
-  auto keep = selfSwitch();
+  auto keep = sharedSelf(this);
   if (isDisposed()) return;
   auto sender = msg.getObject(msgkey::sender);
   // Only the totem with eyes reports a list of angles.

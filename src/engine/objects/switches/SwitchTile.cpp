@@ -32,7 +32,7 @@ void SwitchTile::init(Event* e) {
 void SwitchTile::tooltipContainer_touchHandler(TouchEvent&) {}
 
 void SwitchTile::showState(const StateData& state) {
-  auto keep = selfSwitch();
+  auto keep = sharedSelf<Switch>(this);
   if (!contentContainer_) return;
   contentContainer_->removeChildren(0, -1, true);
   for (const auto& content : state.objects_arr) {
@@ -63,7 +63,7 @@ void SwitchTile::showState(const StateData& state) {
 }
 
 void SwitchTile::recive(Message& msg) {
-  auto keep = selfSwitch();
+  auto keep = sharedSelf<Switch>(this);
   if (isDisposed() || !senderOnMyLayer(msg)) return;
   if (msg.isString(msgkey::order, REMOVE_LISTENER)) {
     // It keeps every listener, but one the rules destroyed is gone from its layer for good.
@@ -81,7 +81,7 @@ void SwitchTile::recive(Message& msg) {
 }
 
 void SwitchTile::stage_removedFromStageHandler(Event* e) {
-  auto keep = selfSwitch();
+  auto keep = sharedSelf<Switch>(this);
   clearTimeout(soundTimeout_);
   soundTimeout_ = 0;
   Switch::stage_removedFromStageHandler(e);

@@ -42,7 +42,7 @@ void Teleport::playOnce(const MovieClipExtendedPtr& mc) {
 }
 
 void Teleport::tooltipContainer_touchHandler(TouchEvent& e) {
-  auto keep = selfSwitch();
+  auto keep = sharedSelf<Switch>(this);
   if (!endedTouchOnButton(e, true)) return;
   tooltipHide();
   Message swap = fromMe();
@@ -66,7 +66,7 @@ void Teleport::tooltipContainer_touchHandler(TouchEvent& e) {
 }
 
 void Teleport::recive(Message& msg) {
-  auto keep = selfSwitch();
+  auto keep = sharedSelf<Switch>(this);
   Switch::recive(msg);
   if (isDisposed()) return;
   auto state = heroReportHere(msg);
@@ -84,7 +84,7 @@ void Teleport::recive(Message& msg) {
 }
 
 void Teleport::stage_removedFromStageHandler(Event* e) {
-  auto keep = selfSwitch();
+  auto keep = sharedSelf<Switch>(this);
   if (beginAnim_) FrameClock::main().remove(beginAnim_.get());
   if (endAnim_) FrameClock::main().remove(endAnim_.get());
   Switch::stage_removedFromStageHandler(e);

@@ -47,7 +47,7 @@ void Crystals::addGlow(const std::string& textureName, Point offset) {
 }
 
 void Crystals::recive(Message& msg) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   auto sender = msg.getObject(msgkey::sender);
   if (!sender || !isBell(*sender)) {
     TileTwoStates::recive(msg);
@@ -65,7 +65,7 @@ void Crystals::recive(Message& msg) {
 }
 
 void Crystals::shatter() {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   isVisible_ = false;
   sendMask(*maskBitsBlocked_);
   if (!isDisposed()) destroy();
@@ -87,7 +87,7 @@ void Crystals::destroy() {
 }
 
 void Crystals::stage_removedFromStageHandler(Event* e) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   if (explosion_) FrameClock::main().remove(explosion_.get());
   if (glow_img_) tween::killTweensOf(glow_img_);
   if (base_img_) tween::killTweensOf(base_img_);

@@ -21,7 +21,7 @@ MovieClipExtendedPtr DestructibleTile::addMovieClip2(std::vector<TexturePtr> tex
   if (content_ && completeListener_) content_->removeEventListener(Event::COMPLETE, completeListener_);
   content_ = addMovieClip("", std::move(textures), offset, fps, "left", "top", 1, true, false, false);
   content_->stop();
-  std::weak_ptr<IsoDisplayObject> weak = selfIso();
+  auto weak = weakSelf<IsoDisplayObject>(this);
   completeListener_ = content_->addEventListener(Event::COMPLETE, [weak](Event&) {
     if (auto self = std::static_pointer_cast<DestructibleTile>(weak.lock())) self->contentComplete();
   });
@@ -29,7 +29,7 @@ MovieClipExtendedPtr DestructibleTile::addMovieClip2(std::vector<TexturePtr> tex
 }
 
 void DestructibleTile::recive(Message& msg) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   // Collapsing: deaf to everything.
   if (!isVisible_) return;
   Tile::recive(msg);
@@ -48,7 +48,7 @@ void DestructibleTile::recive(Message& msg) {
 }
 
 void DestructibleTile::collapse() {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   isVisible_ = false;
   sendCollisionCells(std::string(DESTROYED), tileIndices_, MaskDirection(1, 1, 1, 1, 1));
   if (isDisposed()) return;
@@ -67,7 +67,7 @@ void DestructibleTile::playCollapse() {
 }
 
 void DestructibleTile::contentComplete() {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   if (removalSent_ || isVisible_ || isDisposed()) return;
   removalSent_ = true;
   // The rules take the tile off its layer only after this handler has returned.
@@ -75,7 +75,7 @@ void DestructibleTile::contentComplete() {
 }
 
 void DestructibleTile::stage_removedFromStageHandler(Event* e) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   if (content_) {
     if (completeListener_) content_->removeEventListener(Event::COMPLETE, completeListener_);
     completeListener_ = 0;

@@ -32,7 +32,7 @@ MovieClipExtendedPtr DestructibleTileType2::addMovieClipFromPrefix(const std::st
   mc->stop();
   contentHash_dic_[id] = mc;
   if (id == DESTROY || id == REBUILD) {
-    std::weak_ptr<IsoDisplayObject> weak = selfIso();
+    auto weak = weakSelf<IsoDisplayObject>(this);
     mc->addEventListener(Event::COMPLETE, [weak, id](Event&) {
       if (auto self = std::static_pointer_cast<DestructibleTileType2>(weak.lock())) self->animComplete(id);
     });
@@ -56,7 +56,7 @@ void DestructibleTileType2::swapAnim(const std::string& id) {
 }
 
 void DestructibleTileType2::recive(Message& msg) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   Tile::recive(msg);
   if (auto hero = msg.getObjectAs<Hero>(msgkey::sender)) {
     if (auto place = msg.getPoint(msgkey::place); place && *place == tileIndices_) return;
@@ -69,21 +69,21 @@ void DestructibleTileType2::recive(Message& msg) {
 }
 
 void DestructibleTileType2::destroy() {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   swapAnim(DESTROY);
   sendMask(*maskBitsBlocked_);
   setTouchable(false);
 }
 
 void DestructibleTileType2::rebuild() {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   swapAnim(REBUILD);
   SoundController::soundsFX().play("sShowTileDesert");
   sendMask(*maskBitsUnblocked_);
 }
 
 void DestructibleTileType2::animComplete(const std::string& id) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   if (isDisposed()) return;
   if (id == DESTROY) {
     isDestroyed_ = true;
@@ -95,7 +95,7 @@ void DestructibleTileType2::animComplete(const std::string& id) {
 }
 
 void DestructibleTileType2::stage_removedFromStageHandler(Event* e) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   if (currentAnim_) FrameClock::main().remove(currentAnim_.get());
   Tile::stage_removedFromStageHandler(e);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "consts/Constants.h"
 #include "core/SoundController.h"
 #include "engine/objects/walkable/WalkableObject.h"
 #include "engine/scene/IsoLayer.h"
@@ -23,7 +24,7 @@ Tile::~Tile() = default;
 void Tile::init(Event* e) {
   IsoDisplayObject::init(e);
   setTouchable(true);
-  std::weak_ptr<Tile> weak = std::static_pointer_cast<Tile>(shared_from_this());
+  auto weak = weakSelf(this);
   // The clean-up cancels this timer when the tile leaves the stage first.
   setTimeout(
       [weak] {
@@ -62,7 +63,7 @@ void Tile::addTouchArea() {
   touchContainer_->addChild(left);
   touchContainer_->addChild(right);
   addChild(touchContainer_);
-  std::weak_ptr<Tile> weak = std::static_pointer_cast<Tile>(shared_from_this());
+  auto weak = weakSelf(this);
   touchContainer_->addEventListener(Event::TOUCH, [weak](Event& e) {
     auto self = weak.lock();
     if (!self) return;
@@ -71,7 +72,7 @@ void Tile::addTouchArea() {
 }
 
 void Tile::touchHandler(TouchEvent& e) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   const auto& touches = e.allTouches();
   if (touches.size() > 1 || isSelected || touches.empty()) return;
   const Touch& t = touches.front();
@@ -138,8 +139,8 @@ void Tile::showMarker(const std::string& description) {
     if (auto mc = weakMc.lock()) mc->setCurrentFrame(14);
   });
   markerCont_->addChild(marker_mc_);
-  markerText_ = addTextField(32, -35, 150, 100, description, "menuFontBold", 15, 0, "center", "bottom", "center",
-                             "bottom", false, false, false);
+  markerText_ = addTextField(32, -35, 150, 100, description, Constants::FONT_NAME_BOLD, 15, 0, "center", "bottom",
+                             "center", "bottom", false, false, false);
   markerText_->setAlpha(0);
   markerCont_->addChild(markerText_);
   tween::to(markerText_, 1, {{"alpha", 1}, {"y", -25.0 * scaleFactor_}});
@@ -147,7 +148,7 @@ void Tile::showMarker(const std::string& description) {
 
 void Tile::hideMarker() {
   if (!markerCont_) return;
-  std::weak_ptr<Tile> weakTile = std::static_pointer_cast<Tile>(shared_from_this());
+  auto weakTile = weakSelf(this);
   std::weak_ptr<Sprite> weakCont = markerCont_;
   // The completion removes this very container: a marker shown again meanwhile stays.
   tween::to(markerCont_, 0.5, {{"alpha", 0}},
@@ -188,7 +189,7 @@ void Tile::showStateAnim(Sprite& container, MovieClipExtendedPtr& current, Movie
 }
 
 void Tile::recive(Message& msg) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   IsoDisplayObject::recive(msg);
   auto walker = msg.getObjectAs<WalkableObject>(msgkey::sender);
   if (!walker) return;
@@ -236,7 +237,7 @@ void Tile::setupGlow(double time, double delay, double alphaBegin, double alphaD
 }
 
 void Tile::stage_removedFromStageHandler(Event* e) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   if (touchContainer_) {
     touchContainer_->removeChildren(0, -1, true);
     touchContainer_->removeFromParent(true);

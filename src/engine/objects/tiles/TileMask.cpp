@@ -49,7 +49,7 @@ void TileMask::swapAnim(const std::string& state) {
 }
 
 void TileMask::recive(Message& msg) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   Tile::recive(msg);
   if (!msg.has(msgkey::checked) || msg.isString(msgkey::order, REMOVE_LISTENER)) return;
   // The tile stays drawn; the flag only chooses the mask.
@@ -65,7 +65,7 @@ void TileMask::recive(Message& msg) {
 }
 
 void TileMask::applyChange() {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   delaySetTimeout_ = 0;
   if (isVisible_)
     swapAnim(denialResponse_ ? UNBLOCKED : BLOCKED);
@@ -80,7 +80,7 @@ void TileMask::applyChange() {
 }
 
 void TileMask::stage_removedFromStageHandler(Event* e) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   if (currentAnim_) FrameClock::main().remove(currentAnim_.get());
   Tile::stage_removedFromStageHandler(e);
 }

@@ -25,7 +25,7 @@ bool TileTwoStates::isChangePending() const {
 }
 
 void TileTwoStates::recive(Message& msg) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   Tile::recive(msg);
   if (!msg.has(msgkey::checked) || msg.isString(msgkey::order, REMOVE_LISTENER)) return;
   checked_ = checkboxMode_ ? !checked_ : msg.getBool(msgkey::checked).value_or(false);
@@ -41,7 +41,7 @@ void TileTwoStates::recive(Message& msg) {
 }
 
 void TileTwoStates::applyChange() {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   delaySetTimeout_ = 0;
   if (checked_) {
     autoAlpha(1, 1);

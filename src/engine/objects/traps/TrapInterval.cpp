@@ -27,7 +27,7 @@ void TrapInterval::init(Event* e) {
 }
 
 void TrapInterval::arm(double ms) {
-  std::weak_ptr<IsoDisplayObject> weak = selfIso();
+  auto weak = weakSelf<IsoDisplayObject>(this);
   // A pause of 0 changes once per turn of the timers: a timer set while timers run waits for
   // the next turn.
   delaySetTimeout_ = setTimeout(
@@ -53,7 +53,7 @@ void TrapInterval::changeState() {
 }
 
 void TrapInterval::stage_removedFromStageHandler(Event* e) {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   if (trap_) FrameClock::main().remove(trap_.get());
   Tile::stage_removedFromStageHandler(e);
 }

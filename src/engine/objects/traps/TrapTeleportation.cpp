@@ -1,5 +1,7 @@
 #include "engine/objects/traps/TrapTeleportation.h"
 
+#include "engine/consts/GameObjectType.h"
+
 namespace orv {
 
 using namespace platform;
@@ -16,10 +18,10 @@ void TrapTeleportation::init(Event* e) {
 }
 
 void TrapTeleportation::recive(Message& msg) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   Tile::recive(msg);
   auto sender = msg.getObject(msgkey::sender);
-  if (!sender || sender.get() == this || sender->type() != OPPONENT_TYPE) return;
+  if (!sender || sender.get() == this || sender->type() != GameObjectType::OPPONENT) return;
   auto place = msg.getPoint(msgkey::place);
   if (!place || *place != tileIndices_) return;
   if (sender->sceneId() != sceneId()) return;

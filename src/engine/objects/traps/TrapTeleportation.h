@@ -12,7 +12,6 @@ namespace orv {
 class TrapTeleportation : public Tile {
  public:
   static constexpr const char* CATCHED = "trap catched object";
-  static constexpr const char* OPPONENT_TYPE = "game object - opponent";
 
   TrapTeleportation(const std::string& id, platform::Point tileIndices, int offsetY, const IsoLayerPtr& layer,
                     double delay, const std::string& type = "", bool autoUpdate = false);

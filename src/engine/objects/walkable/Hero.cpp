@@ -7,7 +7,7 @@
 #include "engine/objects/movable/MovableObject.h"
 #include "engine/scene/IsoLayer.h"
 #include "platform/core/Numbers.h"
-#include "platform/display/Filter.h"
+#include "platform/display/ColorMatrixFilter.h"
 
 namespace orv {
 
@@ -74,7 +74,7 @@ void Hero::refresh() {
 }
 
 void Hero::checkCollisionWithOtherWalkable() {
-  auto keep = selfWalker();
+  auto keep = sharedSelf(this);
   std::string myScene = sceneId();
   for (auto& listener : listeners()) {
     if (listener.get() == this) continue;
@@ -94,7 +94,7 @@ void Hero::noticeListeners(const char* state, bool includeNextTile) {
   auto l = layer();
   std::string layerId = l ? l->id() : std::string();
   Message msg;
-  msg.setObject(msgkey::sender, selfIso());
+  msg.setObject(msgkey::sender, sharedSelf(this));
   msg.set(msgkey::state, state);
   msg.set(msgkey::place, tileIndices_);
   if (includeNextTile) msg.set(msgkey::nextPlace, nextTileIndices_);
@@ -111,14 +111,14 @@ void Hero::noticeListeners(const char* state, bool includeNextTile) {
 }
 
 void Hero::startWalking() {
-  auto keep = selfWalker();
+  auto keep = sharedSelf(this);
   noticeListeners(WALKING, true);
   SoundController::soundsFX().play("sHeroSteps" + std::to_string(randomStepSound()));
   WalkableObject::startWalking();
 }
 
 void Hero::walkingFinished() {
-  auto keep = selfWalker();
+  auto keep = sharedSelf(this);
   WalkableObject::walkingFinished();
   noticeListeners(STANDING, false);
 }

@@ -17,7 +17,9 @@ Opponent::Opponent(const std::string& id, Point tileIndices, int offset, const I
   canSendToMediator_ = false;
 }
 
-void Opponent::changeDirection() { directionMoving_ = directionMoving_ == FORWARD ? BACKWARD : FORWARD; }
+void Opponent::changeDirection() {
+  directionMoving_ = directionMoving_ == Direction::FORWARD ? Direction::BACKWARD : Direction::FORWARD;
+}
 
 std::optional<double> Opponent::stepSoundVolume(double distance) {
   if (!std::isfinite(distance) || distance < 0 || distance >= SOUND_RANGE) return std::nullopt;
@@ -34,7 +36,7 @@ HeroPtr Opponent::heroRef() const {
 bool Opponent::heroInMyScene(const Hero& hero) const { return hero.sceneId() == sceneId(); }
 
 void Opponent::nextStep() {
-  auto keep = selfWalker();
+  auto keep = sharedSelf(this);
   // The hero stands (or last stood) where this enemy is headed: it goes back and waits.
   if (auto hero = heroRef(); hero && heroInMyScene(*hero) && hero->lastTileIndices() == nextTileIndices_) {
     stop();
@@ -44,7 +46,7 @@ void Opponent::nextStep() {
 }
 
 void Opponent::startWalking() {
-  auto keep = selfWalker();
+  auto keep = sharedSelf(this);
   // Without the hero among its listeners the enemy walks in silence.
   if (auto hero = heroRef()) {
     const Point v = hero->tileIndices() - tileIndices_;
@@ -54,7 +56,7 @@ void Opponent::startWalking() {
 }
 
 void Opponent::checkCollisionWithOtherWalkable() {
-  auto keep = selfWalker();
+  auto keep = sharedSelf(this);
   // Every match counts, the hero's and then each dragged tile's.
   if (auto hero = heroRef(); hero && heroInMyScene(*hero) &&
                              (hero->lastTileIndices() == nextTileIndices_ || hero->tileIndices() == tileIndices_))

@@ -6,15 +6,13 @@
 #include <string>
 
 #include "GameFwd.h"
+#include "engine/consts/Direction.h"
 #include "engine/objects/walkable/WalkableObject.h"
 
 namespace orv {
 
 class Opponent : public WalkableObject {
  public:
-  static constexpr const char* FORWARD = "forward";
-  static constexpr const char* BACKWARD = "backward";
-
   Opponent(const std::string& id, platform::Point tileIndices, int offset, const IsoLayerPtr& layer, unsigned steps,
            bool oneDirection, const std::string& type, bool autoUpdate = true);
 
@@ -38,7 +36,7 @@ class Opponent : public WalkableObject {
   bool heroInMyScene(const Hero& hero) const;
 
   bool oneDirection_ = false;
-  std::string directionMoving_ = BACKWARD;
+  std::string directionMoving_{Direction::BACKWARD};
 };
 
 }  // namespace orv

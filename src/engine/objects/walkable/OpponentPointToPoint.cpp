@@ -41,7 +41,7 @@ void OpponentPointToPoint::cancelRetry() {
 void OpponentPointToPoint::retryLater(double ms) {
   cancelRetry();
   if (isDisposed()) return;
-  std::weak_ptr<WalkableObject> weak = selfWalker();
+  auto weak = weakSelf<WalkableObject>(this);
   nextStepTimeout_ = setTimeout(
       [weak] {
         auto self = std::static_pointer_cast<OpponentPointToPoint>(weak.lock());
@@ -51,14 +51,14 @@ void OpponentPointToPoint::retryLater(double ms) {
 }
 
 void OpponentPointToPoint::nextStep() {
-  auto keep = selfWalker();
+  auto keep = sharedSelf<WalkableObject>(this);
   cancelRetry();
   // A patrol needs two ends and a next point in each direction.
   if (path_arr_.size() < 2 || isDisposed()) return;
   const int remembered = stepArrayNo_;
   lastStepArrayNo_ = remembered;
   const int last = static_cast<int>(path_arr_.size()) - 1;
-  stepArrayNo_ = std::clamp(stepArrayNo_ + (directionMoving_ == FORWARD ? 1 : -1), 0, last);
+  stepArrayNo_ = std::clamp(stepArrayNo_ + (directionMoving_ == Direction::FORWARD ? 1 : -1), 0, last);
   direction_ = path_arr_[static_cast<std::size_t>(stepArrayNo_)] - tileIndices_;
 
   // Only a step to a neighbouring tile (or on the spot) is a step; anything else, like an edge
@@ -82,7 +82,7 @@ void OpponentPointToPoint::nextStep() {
 }
 
 void OpponentPointToPoint::collision(const IsoDisplayObjectPtr& other) {
-  auto keep = selfWalker();
+  auto keep = sharedSelf<WalkableObject>(this);
   if (std::dynamic_pointer_cast<Hero>(other)) {
     const std::string d = directionName();
     gotoAndPlay("block_" + d + "_start");
@@ -100,14 +100,14 @@ void OpponentPointToPoint::collision(const IsoDisplayObjectPtr& other) {
 void OpponentPointToPoint::stop() { backToLastPosition(); }
 
 void OpponentPointToPoint::backToLastPosition() {
-  auto keep = selfWalker();
+  auto keep = sharedSelf<WalkableObject>(this);
   WalkableObject::backToLastPosition();
   if (stepArrayNo_ != lastStepArrayNo_) stepArrayNo_ = lastStepArrayNo_;
   retryLater(RETRY_MS);
 }
 
 void OpponentPointToPoint::stopWalking() {
-  auto keep = selfWalker();
+  auto keep = sharedSelf<WalkableObject>(this);
   state_ = STANDING;
   if (oneDirection_) return;
   cancelRetry();
@@ -122,7 +122,7 @@ void OpponentPointToPoint::stopWalking() {
 }
 
 void OpponentPointToPoint::walkingFinished() {
-  auto keep = selfWalker();
+  auto keep = sharedSelf<WalkableObject>(this);
   Opponent::walkingFinished();
   cancelRetry();
   if (path_arr_.empty() || isDisposed()) return;
@@ -135,13 +135,13 @@ void OpponentPointToPoint::walkingFinished() {
 }
 
 void OpponentPointToPoint::unlinkedFromThePlatform() {
-  auto keep = selfWalker();
+  auto keep = sharedSelf<WalkableObject>(this);
   Opponent::unlinkedFromThePlatform();
   nextStep();
 }
 
 void OpponentPointToPoint::stage_removedFromStageHandler(Event* e) {
-  auto keep = selfWalker();
+  auto keep = sharedSelf<WalkableObject>(this);
   cancelRetry();
   FrameClock::main().removeDelayedCallsOf(this);
   Opponent::stage_removedFromStageHandler(e);

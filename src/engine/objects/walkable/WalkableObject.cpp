@@ -58,7 +58,7 @@ void WalkableObject::addWalkableObject(const std::string& path) {
   std::string full = dir.empty() ? path : dir + "/" + path;
   if (factory_) factory_->dispose();
   factory_ = std::make_unique<ArmatureFactory>();
-  std::weak_ptr<WalkableObject> weak = selfWalker();
+  auto weak = weakSelf(this);
   factory_->loadFile(full, [weak, full](bool ok) {
     auto self = weak.lock();
     if (!self || self->isDisposed()) return;
@@ -141,7 +141,7 @@ void WalkableObject::nextStep() {
 }
 
 void WalkableObject::startWalking() {
-  auto keep = selfWalker();
+  auto keep = sharedSelf(this);
   // Without a character (not loaded yet, or missing) the walker steps as from standing.
   std::string last = armature_ ? armature_->animation().lastAnimationName() : std::string("stand");
   std::string d = directionName();
@@ -168,7 +168,7 @@ void WalkableObject::startWalking() {
 }
 
 void WalkableObject::startWalkingAnim(const std::string& name) {
-  auto keep = selfWalker();
+  auto keep = sharedSelf(this);
   state_ = WALKING;
   stepMovingNo_ = 0;
   clearTimeout(walkingTimeout_);
@@ -193,7 +193,7 @@ void WalkableObject::followPlatform(const IsoDisplayObject& platform) {
 }
 
 void WalkableObject::advanceTime(double time) {
-  auto keep = selfWalker();
+  auto keep = sharedSelf(this);
   auto l = layer();
   // 50 sub-steps per second of frame time; a step never takes more than the sub-steps it has
   // left, so a long frame ends the step on the tile whose edge was tested instead of carrying
@@ -274,7 +274,7 @@ void WalkableObject::unlinkedFromThePlatform() {
 }
 
 void WalkableObject::walkingFinished() {
-  auto keep = selfWalker();
+  auto keep = sharedSelf(this);
   if (auto l = layer()) cartPt_ = l->getCartFromTileIndices(tileIndices_);
   lastTileIndices_ = tileIndices_;
   clearTimeout(walkingTimeout_);
@@ -296,7 +296,7 @@ void WalkableObject::stop() { walkingFinished(); }
 void WalkableObject::stopWalking() {}
 
 void WalkableObject::collision(const IsoDisplayObjectPtr&) {
-  auto keep = selfWalker();
+  auto keep = sharedSelf(this);
   state_ = COLLIDING;
   if (canSendToMediator_) {
     Message m;
@@ -309,7 +309,7 @@ void WalkableObject::collision(const IsoDisplayObjectPtr&) {
 }
 
 void WalkableObject::backToLastPosition() {
-  auto keep = selfWalker();
+  auto keep = sharedSelf(this);
   state_ = COLLIDING;
   auto l = layer();
   Point dest = l ? l->getCartFromTileIndices(lastTileIndices_) : Point(lastTileIndices_.x * 32, lastTileIndices_.y * 32);

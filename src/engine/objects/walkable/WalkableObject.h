@@ -40,8 +40,6 @@ class WalkableObject : public IsoDisplayObject {
                  unsigned steps, const std::string& type, const std::string& beginAnimState = "");
   ~WalkableObject() override;
 
-  WalkableObjectPtr selfWalker() { return std::static_pointer_cast<WalkableObject>(shared_from_this()); }
-
   // The facing, one of "lt", "rt", "rb", "lb".
   std::string face = "lb";
 

@@ -50,7 +50,7 @@ void AbstractButton::touchHandler(Event& e) {
   } else if (t.phase == TouchPhase::Ended) {
     if (getTimer() - lastClickTime_ < 500) return;
     setScale(scaleOut_);
-    auto keep = self();  // a click handler may take the button off the stage
+    auto keep = sharedSelf(this);  // a click handler may take the button off the stage
     click();
   }
 }

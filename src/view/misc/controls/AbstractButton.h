@@ -6,7 +6,7 @@
 #include <string>
 
 #include "GameFwd.h"
-#include "platform/display/Quad.h"
+#include "platform/display/Image.h"
 #include "platform/display/TextField.h"
 #include "view/misc/AbstractSprite.h"
 

@@ -7,6 +7,9 @@
 #include "core/SoundController.h"
 #include "engine/IsoCamera.h"
 #include "engine/IsoEngine.h"
+#include "engine/consts/GameObjectsName.h"
+#include "engine/consts/LayerName.h"
+#include "engine/consts/SceneName.h"
 #include "engine/map/IsoMap.h"
 #include "engine/map/XMLLoader.h"
 #include "engine/objects/primitives/IsoDisplayObject.h"
@@ -45,7 +48,7 @@ std::string GameScene::levelFileName(std::uint32_t levelNo) {
 }
 
 void GameScene::atCleanPoint(std::function<void(GameScene&)> fn) {
-  std::weak_ptr<GameScene> weak = selfScene();
+  auto weak = weakSelf(this);
   const unsigned generation = generation_;
   setTimeout(
       [weak, generation, fn = std::move(fn)] {
@@ -68,7 +71,7 @@ void GameScene::road() {
   if (levelData_.moviePath) {
     state_ = State::Movie;
     moviePopup_ = make<PopupVideo>(*levelData_.moviePath);
-    std::weak_ptr<GameScene> weak = selfScene();
+    auto weak = weakSelf(this);
     const unsigned generation = generation_;
     moviePopupListener_ = moviePopup_->addEventListener(PopupAbstract::CLOSE, [weak, generation](Event&) {
       auto self = weak.lock();
@@ -92,7 +95,7 @@ void GameScene::showLoading() {
   popupsContainer_->addChild(make<PopupLoading>(levelData_));
 
   loader_ = make<XMLLoader>();
-  std::weak_ptr<GameScene> weak = selfScene();
+  auto weak = weakSelf(this);
   const unsigned generation = generation_;
   loader_->addEventListener(XMLLoader::COMPLETE, [weak, generation](Event&) {
     if (auto self = weak.lock()) self->levelFileLoaded(generation);
@@ -107,7 +110,7 @@ void GameScene::showLoading() {
 void GameScene::levelFileLoaded(unsigned generation) {
   if (generation != generation_ || !loader_) return;
   GameAssetManager::instance().clearAsset();
-  std::weak_ptr<GameScene> weak = selfScene();
+  auto weak = weakSelf(this);
   GameAssetManager::instance().loadAssets(loader_->xml(), [weak, generation] {
     if (auto self = weak.lock()) self->levelTexturesLoaded(generation);
   });
@@ -119,7 +122,7 @@ void GameScene::levelTexturesLoaded(unsigned generation) {
   Runtime::collectGarbage();
 
   gameMediator_ = make<GameMediator>();
-  std::weak_ptr<GameScene> weak = selfScene();
+  auto weak = weakSelf(this);
   auto listen = [&](const char* type, std::function<void(GameScene&, Event&)> fn) {
     mediatorListeners_.emplace_back(type, gameMediator_->addEventListener(type, [weak, generation, fn](Event& ev) {
       auto self = weak.lock();
@@ -153,13 +156,13 @@ void GameScene::mapBuilt(unsigned generation) {
   engine->setVisible(false);
   addChild(engine);
 
-  auto scene = engine->setActiveScene("scene1");
-  auto hero = scene ? scene->getObject("hero") : nullptr;
-  auto bkgn = scene ? scene->getLayerById("bkgn") : nullptr;
+  auto scene = engine->setActiveScene(std::string(SceneName::SCENE1));
+  auto hero = scene ? scene->getObject(std::string(GameObjectsName::HERO)) : nullptr;
+  auto bkgn = scene ? scene->getLayerById(std::string(LayerName::OBJECTS)) : nullptr;
   auto tile = hero && bkgn
                   ? bkgn->getTile(static_cast<int>(hero->tileIndices().x), static_cast<int>(hero->tileIndices().y))
                   : nullptr;
-  engine->setActiveScene("scene1");
+  engine->setActiveScene(std::string(SceneName::SCENE1));
   if (!scene || !hero || !tile || !engine->camera) {
     loadFailed(
         "the level needs the scene \"scene1\" with the object \"hero\" "
@@ -179,7 +182,7 @@ void GameScene::mapBuilt(unsigned generation) {
 
   engine->start();
 
-  std::weak_ptr<GameScene> weak = selfScene();
+  auto weak = weakSelf(this);
   freeCameraListener_ = Globals::getInstance().addEventListener(Globals::FREE_CAMERA_CHANGE, [weak](Event& ev) {
     auto self = weak.lock();
     const bool* value = ev.dataAs<bool>();
@@ -207,7 +210,7 @@ void GameScene::showStartButton(unsigned generation) {
   if (generation != generation_) return;
   if (auto loading = loadingPopup()) loading->showStartButton();
   if (isoEngine_) isoEngine_->updateCollisionArray();
-  std::weak_ptr<GameScene> weak = selfScene();
+  auto weak = weakSelf(this);
   FrameClock::main().delayCall(
       [weak, generation] {
         if (auto self = weak.lock()) self->startGame(generation);
@@ -220,7 +223,7 @@ void GameScene::startGame(unsigned generation) {
   if (isoEngine_) isoEngine_->setVisible(true);
   auto loading = loadingPopup();
   if (loading) loading->changeBkgnAlpha(LOADING_DIM_ALPHA, LOADING_DIM_TIME);
-  std::weak_ptr<GameScene> weak = selfScene();
+  auto weak = weakSelf(this);
   popupClosedListener_ = addEventListener(PopupAbstract::CLOSE, [weak](Event&) {
     if (auto self = weak.lock()) self->popupClosed();
   });
@@ -282,7 +285,7 @@ void GameScene::pause() {
   if (pausePopup()) return;
   if (isoEngine_ && isoEngine_->camera) isoEngine_->camera->freeze();
   auto popup = make<PopupPause>(levelData_);
-  std::weak_ptr<GameScene> weak = selfScene();
+  auto weak = weakSelf(this);
   std::weak_ptr<PopupPause> weakPopup = popup;
   const unsigned generation = generation_;
   auto id = std::make_shared<ListenerId>(0);
@@ -328,7 +331,7 @@ void GameScene::mapCompleted() {
     fadeCover_ = cover;
     auto fade = FrameClock::main().tween(cover, FADE_TIME, "easeInOut");
     fade->fadeTo(1);
-    std::weak_ptr<GameScene> weak = selfScene();
+    auto weak = weakSelf(this);
     fade->onComplete = [weak] {
       // The teardown empties the clock that runs this tween: it waits for a clean point.
       if (auto self = weak.lock())
@@ -350,7 +353,7 @@ void GameScene::restart() {
 }
 
 void GameScene::reload() {
-  auto keep = selfScene();
+  auto keep = sharedSelf(this);
   clear();
   road();
 }
@@ -358,7 +361,7 @@ void GameScene::reload() {
 // ---- teardown ----
 
 void GameScene::clear() {
-  auto keep = selfScene();
+  auto keep = sharedSelf(this);
   ++generation_;
   if (gameMediator_)
     for (auto& [type, id] : mediatorListeners_) gameMediator_->removeEventListener(type, id);

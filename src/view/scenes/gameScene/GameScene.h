@@ -67,7 +67,6 @@ class GameScene : public AbstractScene {
   void stage_removedFromStageHandler(Event* e) override;
 
  private:
-  GameScenePtr selfScene() { return std::static_pointer_cast<GameScene>(shared_from_this()); }
   // A call of this scene's that must not run inside the callback it clears away (a tween's
   // completion, a popup's button, the rules' own timer): it runs at the next timer pass, unless the
   // chapter it belongs to is cleared away first.

@@ -24,7 +24,7 @@ void LoadFailurePanel::init(Event* e) {
   addChild(menu_btn_);
   auto marker = addImage("menu_pointer", -10 * 2, 130 * 2, "center", "center");
   addChild(marker);
-  std::weak_ptr<LoadFailurePanel> weak = std::static_pointer_cast<LoadFailurePanel>(self());
+  auto weak = weakSelf(this);
   menuListener_ = menu_btn_->addEventListener(controls::AbstractButton::CLICK, [weak](Event& ev) {
     if (auto me = weak.lock()) me->menuClick(ev);
   });
@@ -35,7 +35,7 @@ void LoadFailurePanel::menuClick(Event& e) {
   if (menu_btn_ && menuListener_) menu_btn_->removeEventListener(controls::AbstractButton::CLICK, menuListener_);
   menuListener_ = 0;
   SoundController::soundsFX().play("sClickUI");
-  auto keep = self();
+  auto keep = sharedSelf(this);
   dispatchEventWith(CLICK_MENU, true);
 }
 

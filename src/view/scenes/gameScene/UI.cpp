@@ -11,7 +11,7 @@ void UI::init(Event* e) {
   AbstractSprite::init(e);
   // 110 root units left of the right edge, its top 10 above the top edge.
   pause_btn_ = addButton("menuIconPause", alignRight(55, 0), alignTop(0, -10));
-  std::weak_ptr<AbstractSprite> weak = self();
+  auto weak = weakSelf<AbstractSprite>(this);
   pauseListener_ = pause_btn_->addEventListener(Event::TRIGGERED, [weak](Event&) {
     auto ui = weak.lock();
     if (!ui) return;

@@ -67,7 +67,7 @@ void MenuComponent::unlock() {
   // A focus that is lost again before the touches come back must not bring them back.
   FrameClock::main().removeDelayedCallsOf(this);
   if (levelData_.locked) return;
-  std::weak_ptr<MenuComponent> weak = std::static_pointer_cast<MenuComponent>(self());
+  auto weak = weakSelf(this);
   FrameClock::main().delayCall(
       [weak] {
         if (auto card = weak.lock()) card->listenToTouches();
@@ -83,14 +83,14 @@ void MenuComponent::lock() {
 }
 
 void MenuComponent::unlockTweens() {
-  auto me = self();
+  auto me = sharedSelf<AbstractSprite>(this);
   tween::to(me, FOCUS_TIME, {{"scale", 1}}, {.ease = "Quad.easeInOut"});
   if (iconRef_) tween::to(iconRef_, FOCUS_TIME, {{"y", ICON_Y}}, {.ease = "Linear.easeNone"});
   if (copyContainer_) tween::to(copyContainer_, FOCUS_TIME, {{"alpha", 1}}, {.ease = "Linear.easeNone"});
 }
 
 void MenuComponent::lockTweens() {
-  auto me = self();
+  auto me = sharedSelf<AbstractSprite>(this);
   tween::to(me, FOCUS_TIME, {{"scale", UNFOCUSED_SCALE}}, {.ease = "Quad.easeInOut"});
   if (iconRef_) tween::to(iconRef_, FOCUS_TIME, {{"y", UNFOCUSED_ICON_Y}}, {.ease = "Linear.easeNone"});
   if (copyContainer_) tween::to(copyContainer_, FOCUS_TIME, {{"alpha", 0}}, {.ease = "Linear.easeNone"});

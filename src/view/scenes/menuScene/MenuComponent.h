@@ -7,7 +7,7 @@
 #include "GameFwd.h"
 #include "data/LevelData.h"
 #include "platform/PlatformFwd.h"
-#include "platform/display/Filter.h"
+#include "platform/display/ColorMatrixFilter.h"
 #include "platform/display/Sprite.h"
 #include "view/misc/controls/AbstractButton.h"
 

@@ -71,7 +71,7 @@ void MenuScene::init(Event* e) {
   settings_btn_ = addButton("menuIconSettings", alignRight(-50, 0), alignTop(5, 0), "right", "top");
   addChild(settings_btn_);
   tween::to(settings_btn_, 1, {{"x", alignRight(5, 0)}}, {.ease = "Linear.easeNone"});
-  std::weak_ptr<MenuScene> weak = std::static_pointer_cast<MenuScene>(self());
+  auto weak = weakSelf(this);
   settings_btn_->addEventListener(Event::TRIGGERED, [weak](Event&) {
     if (auto me = weak.lock()) me->openSettings();
   });
@@ -84,7 +84,7 @@ void MenuScene::setupCard(const MenuComponentPtr& card, int k, int chapterIndex,
   card->makelayout();
   card->setPosition(CARD_SPACING * k, ENTRY_Y);
   card->setTouchable(true);
-  std::weak_ptr<MenuScene> weak = std::static_pointer_cast<MenuScene>(self());
+  auto weak = weakSelf(this);
   cardListeners_.push_back(card->addEventListener(controls::AbstractButton::CLICK, [weak](Event& ev) {
     if (auto me = weak.lock()) me->cardClicked(ev);
   }));
@@ -119,7 +119,7 @@ void MenuScene::moveScroller(int dir, double time) {
     isScrolling_ = false;
     return;
   }
-  std::weak_ptr<MenuScene> weak = std::static_pointer_cast<MenuScene>(self());
+  auto weak = weakSelf(this);
   tween::to(scrollCont_, time, {{"x", x}}, {.ease = "Quad.easeInOut", .onComplete = [weak] {
                                               if (auto me = weak.lock()) me->isScrolling_ = false;
                                             }});
@@ -157,7 +157,7 @@ void MenuScene::cardClicked(Event& e) {
   const LevelData data = picked->menuCmpData();
   LocalStorage::setLastPlayedLevel(static_cast<std::int32_t>(data.levelNo) - 1);
   SoundController::soundsFX().play("sNewLevel");
-  std::weak_ptr<MenuScene> weak = std::static_pointer_cast<MenuScene>(self());
+  auto weak = weakSelf(this);
   FrameClock::main().delayCall(
       [weak, data] {
         if (auto me = weak.lock()) me->dispatchEventWith(LEVEL_CLICK, false, data);
@@ -169,7 +169,7 @@ void MenuScene::startSwipeListener() {
   Stage* st = stage();
   if (swipeListener_ || !st) return;
   swipeStage_ = std::static_pointer_cast<Stage>(st->shared_from_this());
-  std::weak_ptr<MenuScene> weak = std::static_pointer_cast<MenuScene>(self());
+  auto weak = weakSelf(this);
   swipeListener_ = st->addEventListener(Event::TOUCH, [weak](Event& ev) {
     if (auto me = weak.lock()) me->stageTouch(ev);
   });
@@ -185,7 +185,7 @@ void MenuScene::stopSwipeListener() {
 void MenuScene::openSettings() {
   if (settingPopup_) return;
   settingPopup_ = make<PopupSettings>();
-  std::weak_ptr<MenuScene> weak = std::static_pointer_cast<MenuScene>(self());
+  auto weak = weakSelf(this);
   settingPopupListener_ = settingPopup_->addEventListener(PopupAbstract::CLOSE, [weak](Event&) {
     if (auto me = weak.lock()) me->settingsClosed();
   });

@@ -18,10 +18,12 @@ void MenuVideoComponent::makelayout() {
   addFrame(movieFrameTextureName());
 }
 
-void MenuVideoComponent::unlockTweens() { tween::to(self(), FOCUS_TIME, {{"scale", 1}}, {.ease = "Quad.easeInOut"}); }
+void MenuVideoComponent::unlockTweens() {
+  tween::to(sharedSelf<AbstractSprite>(this), FOCUS_TIME, {{"scale", 1}}, {.ease = "Quad.easeInOut"});
+}
 
 void MenuVideoComponent::lockTweens() {
-  tween::to(self(), FOCUS_TIME, {{"scale", UNFOCUSED_SCALE}}, {.ease = "Quad.easeInOut"});
+  tween::to(sharedSelf<AbstractSprite>(this), FOCUS_TIME, {{"scale", UNFOCUSED_SCALE}}, {.ease = "Quad.easeInOut"});
 }
 
 }  // namespace orv

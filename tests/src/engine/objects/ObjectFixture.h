@@ -47,7 +47,7 @@ class Poster : public IsoDisplayObject {
  public:
   using IsoDisplayObject::IsoDisplayObject;
   void post(const IsoDisplayObjectPtr& to, Message msg) {
-    msg.setObject(msgkey::sender, selfIso());
+    msg.setObject(msgkey::sender, sharedSelf(this));
     to->recive(msg);
   }
 };

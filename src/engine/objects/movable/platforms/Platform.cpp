@@ -48,7 +48,7 @@ void Platform::startMoving() {
   // Timers made by this object die with it (owner `this`), so the raw capture cannot dangle.
   moveSetTimeout_ = setTimeout(
       [this] {
-        auto keep = std::static_pointer_cast<IsoDisplayObject>(weak_from_this().lock());
+        auto keep = weakSelf<IsoDisplayObject>(this).lock();
         if (!keep || isDisposed()) return;
         moveSetTimeout_ = 0;
         state_ = MOVING;
@@ -71,7 +71,7 @@ void Platform::startMoving() {
 }
 
 void Platform::stopMoving() {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   // A start message still waiting belongs to a move that has just ended.
   clearTimeout(moveSetTimeout_);
   moveSetTimeout_ = 0;
@@ -86,7 +86,7 @@ void Platform::stopMoving() {
 void Platform::moveInTileCells(const Point& to) {
   auto l = layer();
   if (!l) return;
-  auto self = selfIso();
+  auto self = sharedSelf<IsoDisplayObject>(this);
   auto inGrid = [&](const Point& p) { return p.x >= 0 && p.y >= 0 && p.x < l->cols() && p.y < l->rows(); };
   if (hasCoveredCell_ && coveredAt_ == to) {
     l->moveTileTo(self, to);
@@ -115,7 +115,7 @@ void Platform::touchHandler(TouchEvent& e) {
 }
 
 void Platform::stage_removedFromStageHandler(Event* e) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   isMoving_ = false;
   clearTimeout(moveSetTimeout_);
   moveSetTimeout_ = 0;

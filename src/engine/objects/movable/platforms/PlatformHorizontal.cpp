@@ -31,13 +31,13 @@ PlatformHorizontal::PlatformHorizontal(const std::string& id, Point tileIndices,
 }
 
 void PlatformHorizontal::move() {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   if (path_arr_.empty()) return;
   if (tileIndices_ == beginPos_) {
-    directionMoving_ = FORWARD;
+    directionMoving_ = Direction::FORWARD;
     stepNo_ = 0;
   } else {
-    directionMoving_ = BACKWARD;
+    directionMoving_ = Direction::BACKWARD;
     stepNo_ = static_cast<std::uint32_t>(path_arr_.size() - 1);
   }
   if (hasCustomSound_) {
@@ -52,7 +52,7 @@ void PlatformHorizontal::move() {
 }
 
 void PlatformHorizontal::nextStep() {
-  const bool forward = directionMoving_ == FORWARD;
+  const bool forward = directionMoving_ == Direction::FORWARD;
   // One step past an end (a path of a single point) goes nowhere.
   if (forward ? stepNo_ + 1 >= path_arr_.size() : stepNo_ == 0) return;
   stepNo_ = forward ? stepNo_ + 1 : stepNo_ - 1;
@@ -73,7 +73,7 @@ bool PlatformHorizontal::atAnEnd() const {
 }
 
 void PlatformHorizontal::advanceTime(double time) {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   Platform::advanceTime(time);
   if (!isMoving_ || stepMovingNo_ >= stepLenght_) return;
   stepMovingNo_ += 1;
@@ -94,8 +94,8 @@ void PlatformHorizontal::advanceTime(double time) {
 }
 
 void PlatformHorizontal::stopMoving() {
-  auto keep = selfIso();
-  messageObj_.set(msgkey::place, directionMoving_ == FORWARD ? END : BEGIN);
+  auto keep = sharedSelf(this);
+  messageObj_.set(msgkey::place, directionMoving_ == Direction::FORWARD ? END : BEGIN);
   Platform::stopMoving();
   if (isDisposed()) return;
   if (hasCustomSound_) playEffect(soundCustom_);
@@ -110,7 +110,7 @@ void PlatformHorizontal::stopMoving() {
 }
 
 void PlatformHorizontal::recive(Message& msg) {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   Platform::recive(msg);
   if (isTrue(msg, msgkey::checked)) move();
 }

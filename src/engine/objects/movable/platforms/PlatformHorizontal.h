@@ -5,15 +5,13 @@
 #include <vector>
 
 #include "GameFwd.h"
+#include "engine/consts/Direction.h"
 #include "engine/objects/movable/platforms/Platform.h"
 
 namespace orv {
 
 class PlatformHorizontal : public Platform {
  public:
-  static constexpr const char* FORWARD = "forward";
-  static constexpr const char* BACKWARD = "backward";
-
   // `delay` and `pauseTime` in milliseconds; `stepLenght` is frames per tile.
   PlatformHorizontal(const std::string& id, platform::Point tileIndices, int offsetY, const IsoLayerPtr& layer,
                      std::uint32_t delay, std::uint32_t pauseTime, std::uint32_t stepLenght, bool autoStart,
@@ -41,7 +39,7 @@ class PlatformHorizontal : public Platform {
   std::vector<platform::Point> path_arr_;
   platform::Point beginPos_, endPos_, nextPos_;
   std::uint32_t stepNo_ = 0;
-  std::string directionMoving_ = FORWARD;
+  std::string directionMoving_{Direction::FORWARD};
   platform::TimerId soundTimeOut_ = 0;
 };
 

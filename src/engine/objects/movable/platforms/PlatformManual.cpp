@@ -26,7 +26,7 @@ void PlatformManual::moveWithDirection(const std::string& direction) {
 
 void PlatformManual::nextStep() {
   const std::int32_t last = static_cast<std::int32_t>(positions_arr_.size()) - 1;
-  stepPositionNo_ += directionMoving_ == BACKWARD ? -1 : 1;
+  stepPositionNo_ += directionMoving_ == Direction::BACKWARD ? -1 : 1;
   if (stepPositionNo_ < 0 || stepPositionNo_ > last) {
     // Past an end: back onto it, and nothing moves.
     stepPositionNo_ = stepPositionNo_ < 0 ? 0 : std::max(last, 0);
@@ -46,7 +46,7 @@ void PlatformManual::startMoving() {
 }
 
 void PlatformManual::advanceTime(double time) {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   Platform::advanceTime(time);
   if (!isMoving_ || stepMovingNo_ >= stepLenght_) return;
   stepMovingNo_ += 1;

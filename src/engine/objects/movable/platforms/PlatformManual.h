@@ -5,15 +5,13 @@
 #include <vector>
 
 #include "GameFwd.h"
+#include "engine/consts/Direction.h"
 #include "engine/objects/movable/platforms/Platform.h"
 
 namespace orv {
 
 class PlatformManual : public Platform {
  public:
-  static constexpr const char* FORWARD = "forward";
-  static constexpr const char* BACKWARD = "backward";
-
   PlatformManual(const std::string& id, platform::Point tileIndices, int offsetY, const IsoLayerPtr& layer,
                  const std::string& group, std::uint32_t stepLenght, std::vector<Point3> positionsArr,
                  bool oneDirection, const std::string& type = "", bool autoUpdate = true);
@@ -34,7 +32,7 @@ class PlatformManual : public Platform {
   std::vector<Point3> positions_arr_;
   Point3 nextPos_;
   std::int32_t stepPositionNo_ = 0;
-  std::string directionMoving_ = FORWARD;
+  std::string directionMoving_{Direction::FORWARD};
   double touchTimeBegin_ = 0;
 };
 

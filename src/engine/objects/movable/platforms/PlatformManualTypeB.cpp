@@ -6,7 +6,7 @@
 #include "engine/scene/IsoLayer.h"
 #include "platform/clock/Timers.h"
 #include "platform/core/Numbers.h"
-#include "platform/display/Quad.h"
+#include "platform/display/Image.h"
 #include "platform/tween/Tweens.h"
 #include "utils/Fade.h"
 
@@ -35,14 +35,14 @@ PlatformManualTypeB::PlatformManualTypeB(const std::string& id, Point tileIndice
 }
 
 ImagePtr PlatformManualTypeB::beginArrow() const {
-  if (axis_ == "X") return leftArrow_;
-  if (axis_ == "Z") return axisZDownArrow_;
+  if (axis_ == Axis::X) return leftArrow_;
+  if (axis_ == Axis::Z) return axisZDownArrow_;
   return upArrow_;
 }
 
 ImagePtr PlatformManualTypeB::endArrow() const {
-  if (axis_ == "X") return rightArrow_;
-  if (axis_ == "Z") return axisZUpArrow_;
+  if (axis_ == Axis::X) return rightArrow_;
+  if (axis_ == Axis::Z) return axisZUpArrow_;
   return downArrow_;
 }
 
@@ -63,11 +63,11 @@ void PlatformManualTypeB::addTooltip() {
   auto image = [this](const char* name) { return addImage(name, 0, 0, "center", "center", 1); };
   std::string bg;
   ImagePtr first, second;
-  if (axis_ == "X") {
+  if (axis_ == Axis::X) {
     bg = "manualTilesToolTipBg_X";
     first = leftArrow_ = image("manualTilesToolTipArrow_leftUp");
     second = rightArrow_ = image("manualTilesToolTipArrow_rightDown");
-  } else if (axis_ == "Z") {
+  } else if (axis_ == Axis::Z) {
     bg = "manualTilesToolTipBg_Z";
     first = axisZDownArrow_ = image("manualTilesToolTipArrow_down");
     second = axisZUpArrow_ = image("manualTilesToolTipArrow_up");
@@ -88,10 +88,10 @@ void PlatformManualTypeB::addArrows() {
   auto arrows = make<Sprite>();
   arrows->setVisible(false);
   const char* names[2] = {"directionRightTop", "directionLeftDown"};
-  if (axis_ == "X") {
+  if (axis_ == Axis::X) {
     names[0] = "directionLeftTop";
     names[1] = "directionRightDown";
-  } else if (axis_ == "Z") {
+  } else if (axis_ == Axis::Z) {
     names[0] = "directionUp";
     names[1] = "directionDown";
   }
@@ -122,7 +122,7 @@ void PlatformManualTypeB::sendHeroState(const char* state) {
 }
 
 void PlatformManualTypeB::startHold() {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   dragTimeout_ = 0;
   state_ = MOVING;
   holding_ = true;
@@ -133,7 +133,7 @@ void PlatformManualTypeB::startHold() {
 }
 
 void PlatformManualTypeB::touchHandler(TouchEvent& e) {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   // Dragging a platform never pans the camera.
   e.stopPropagation();
   const auto& all = e.allTouches();
@@ -188,9 +188,9 @@ void PlatformManualTypeB::touchHandler(TouchEvent& e) {
       moved.y += mov.y;
       Point cart = l->convertIsoToCart(moved);
       double z = isoPt_.z;
-      if (axis_ == "X") {
+      if (axis_ == Axis::X) {
         cart.y = cartPt_.y;
-      } else if (axis_ == "Z") {
+      } else if (axis_ == Axis::Z) {
         cart = cartPt_;
         // A drag upwards raises the platform.
         z -= mov.y / 2;
@@ -229,11 +229,11 @@ void PlatformManualTypeB::touchHandler(TouchEvent& e) {
 void PlatformManualTypeB::updatePlatform() {
   double* value = nullptr;
   double begin = 0, end = 0;
-  if (axis_ == "X") {
+  if (axis_ == Axis::X) {
     value = &cartPt_.x;
     begin = range_.beginCartPos.x;
     end = range_.endCartPos.x;
-  } else if (axis_ == "Z") {
+  } else if (axis_ == Axis::Z) {
     value = &isoPt_.z;
     begin = range_.beginPos.z;
     end = range_.endPos.z;
@@ -262,7 +262,7 @@ void PlatformManualTypeB::updatePlatform() {
 }
 
 void PlatformManualTypeB::touchPhaseEnded() {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   if (auto l = layer()) {
     tileIndices_ = l->getTileIndicesByRound(cartPt_);
     cartPt_ = l->getCartFromTileIndices(tileIndices_);
@@ -278,7 +278,7 @@ void PlatformManualTypeB::touchPhaseEnded() {
 }
 
 void PlatformManualTypeB::stage_removedFromStageHandler(Event* e) {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   tween::killTweensOf(tooltipContainer_.get());
   holding_ = isStarted_ = false;
   PlatformManual::stage_removedFromStageHandler(e);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GameFwd.h"
+#include "engine/consts/Axis.h"
 #include "engine/objects/movable/DragRange.h"
 #include "engine/objects/movable/platforms/PlatformManual.h"
 #include "platform/PlatformFwd.h"
@@ -62,7 +63,7 @@ class PlatformManualTypeB : public PlatformManual {
   void startHold();
   void sendHeroState(const char* state);
 
-  std::string axis_ = "Y";
+  std::string axis_{Axis::Y};
   DragRange range_;
   platform::TimerId dragTimeout_ = 0;
   bool isStarted_ = false;

@@ -37,7 +37,7 @@ void PlatformTotem::buildPath() {
 }
 
 void PlatformTotem::recive(Message& msg) {
-  auto keep = selfIso();
+  auto keep = sharedSelf(this);
   PlatformManual::recive(msg);
   if (msg.isString(msgkey::order, REMOVE_LISTENER)) return;
   // A walker telling the floor where it stands or goes is no angle report: taken for angle 0,

@@ -40,7 +40,7 @@ void PlatformVertical::startMoving() {
 }
 
 void PlatformVertical::advanceTime(double time) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   Platform::advanceTime(time);
   if (!isMoving_) return;
   // The speed is a height change per 1/50 s, whatever the frame rate.
@@ -57,7 +57,7 @@ void PlatformVertical::advanceTime(double time) {
 }
 
 void PlatformVertical::stopMoving() {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   step_.z = 0;
   if (isoPt_.z == yTop_) {
     messageObj_.set(msgkey::place, BEGIN);
@@ -82,7 +82,7 @@ void PlatformVertical::stopMoving() {
 }
 
 void PlatformVertical::recive(Message& msg) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   Platform::recive(msg);
   if (!isTrue(msg, msgkey::checked)) return;
   if (isoPt_.z >= yTop_)

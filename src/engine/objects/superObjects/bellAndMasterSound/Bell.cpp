@@ -25,7 +25,7 @@ MovieClipExtendedPtr Bell::addBellContent(const std::string& prefix, Point offse
 }
 
 void Bell::recive(Message& msg) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   SuperObject::recive(msg);
   if (msg.isString(msgkey::order, REMOVE_LISTENER) || !msg.isString(msgkey::order, SWITCH_CHANGE_STATE) ||
       !isFloorSwitch(msg.getObject(msgkey::sender).get()))
@@ -41,7 +41,7 @@ void Bell::recive(Message& msg) {
 }
 
 void Bell::ring() {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   if (bell_mc_) {
     bell_mc_->setCurrentFrame(0);
     bell_mc_->play();
@@ -52,7 +52,7 @@ void Bell::ring() {
 }
 
 void Bell::stage_removedFromStageHandler(Event* e) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   if (bell_mc_) FrameClock::main().remove(bell_mc_.get());
   SuperObject::stage_removedFromStageHandler(e);
 }

@@ -16,7 +16,7 @@ SmallBell::SmallBell(const std::string& id, Point tileIndices, int offsetY, cons
 MovieClipExtendedPtr SmallBell::addBellContent(const std::string& prefix, Point offset, unsigned fps) {
   auto mc = Bell::addBellContent(prefix, offset, fps);
   mc->setTouchable(true);
-  std::weak_ptr<SmallBell> weak = std::static_pointer_cast<SmallBell>(selfIso());
+  auto weak = weakSelf(this);
   completeListener_ = mc->addEventListener(Event::COMPLETE, [weak](Event&) {
     if (auto self = weak.lock()) self->ringing_ = false;
   });
@@ -50,7 +50,7 @@ void SmallBell::init(Event* e) {
 void SmallBell::touchHandler(TouchEvent&) {}
 
 void SmallBell::onTouch(TouchEvent& e) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   const auto& touches = e.allTouches();
   if (touches.size() != 1 || touches.front().phase != TouchPhase::Ended) return;
   if (!active_ || ringing_ || !bell_mc_) return;
@@ -72,7 +72,7 @@ void SmallBell::setActive(bool v) {
 }
 
 void SmallBell::recive(Message& msg) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   Bell::recive(msg);
   if (msg.isString(msgkey::order, REMOVE_LISTENER) || !msg.getObjectAs<SoundMaster>(msgkey::sender)) return;
   if (msg.isString(msgkey::state, SoundMaster::COMPLETE)) {
@@ -85,7 +85,7 @@ void SmallBell::recive(Message& msg) {
 }
 
 void SmallBell::stage_removedFromStageHandler(Event* e) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   if (bell_mc_ && completeListener_) bell_mc_->removeEventListener(Event::COMPLETE, completeListener_);
   if (touchListener_) removeEventListener(Event::TOUCH, touchListener_);
   completeListener_ = touchListener_ = 0;

@@ -31,7 +31,7 @@ void SoundMaster::init(Event* e) {
 
 void SoundMaster::tell(const char* state, bool withChecked) {
   Message m;
-  m.setObject(msgkey::sender, selfIso());
+  m.setObject(msgkey::sender, sharedSelf(this));
   m.set(msgkey::state, state);
   m.set(msgkey::order, RESET);
   if (withChecked) m.set(msgkey::checked, true);
@@ -57,7 +57,7 @@ void SoundMaster::bellRung(const std::string& bellId) {
 }
 
 void SoundMaster::recive(Message& msg) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   SuperObject::recive(msg);
   if (msg.isString(msgkey::order, REMOVE_LISTENER) || complete_) return;
   auto sender = msg.getObject(msgkey::sender);

@@ -38,7 +38,7 @@ Block::~Block() { Timers::instance().clearTimeoutsOf(this); }
 
 void Block::init(Event* e) {
   AbstractSprite::init(e);
-  std::weak_ptr<Block> weak = std::static_pointer_cast<Block>(shared_from_this());
+  auto weak = weakSelf(this);
   if (!touchListener_)
     touchListener_ = mc_->addEventListener(Event::TOUCH, [weak](Event& ev) {
       auto self = weak.lock();
@@ -50,7 +50,7 @@ void Block::init(Event* e) {
 void Block::setActive(bool v) {
   active_ = v;
   if (v)
-    tween::to(sharedFromThis(), 0.5, {{"alpha", 1}}, {.ease = "Linear.easeNone"});
+    tween::to(sharedSelf<DisplayObject>(this), 0.5, {{"alpha", 1}}, {.ease = "Linear.easeNone"});
   else
     setAlpha(0.5);
 }
@@ -103,7 +103,7 @@ void Block::redraw(const std::string& state) {
 }
 
 void Block::snap() {
-  auto self = std::static_pointer_cast<Block>(shared_from_this());
+  auto self = sharedSelf(this);
   // Halves round up: 45 goes to 90.
   const double target = std::floor(angle_ / 90 + 0.5) * 90;
   const void* key = static_cast<const DisplayObject*>(this);

@@ -24,7 +24,7 @@ BlockPtr Totem::addBodyContent(const std::string& id, std::vector<std::string> l
                                std::vector<std::string> eyesArr) {
   auto block = make<Block>(id, std::move(listenersArr), prefix, offset, height, width, fps, hAlign, vAlign, scale,
                            std::move(eyesArr));
-  std::weak_ptr<Totem> weak = std::static_pointer_cast<Totem>(selfIso());
+  auto weak = weakSelf(this);
   std::weak_ptr<Block> weakBlock = block;
   block->addEventListener(Event::CHANGE, [weak, weakBlock](Event& e) {
     auto self = weak.lock();
@@ -52,7 +52,7 @@ void Totem::init(Event* e) {
 void Totem::touchHandler(TouchEvent& e) { Tile::touchHandler(e); }
 
 void Totem::onBlockChange(Block& block, const Block::Change& change) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   const bool finished = change.state == Block::COMPLETE;
   for (const auto& id : block.listeners) {
     Message m;
@@ -76,7 +76,7 @@ void Totem::onBlockChange(Block& block, const Block::Change& change) {
 }
 
 void Totem::recive(Message& msg) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   SuperObject::recive(msg);
   if (msg.isString(msgkey::order, REMOVE_LISTENER)) return;
   if (msg.getBool(msgkey::checked) != std::optional<bool>(true) || activated_ >= blocks_.size()) return;

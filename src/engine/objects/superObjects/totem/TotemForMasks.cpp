@@ -25,7 +25,7 @@ BlockPtr TotemForMasks::addBodyContent(const std::string& id, std::vector<std::s
 }
 
 void TotemForMasks::onBlockChange(Block& block, const Block::Change& change) {
-  auto keep = selfIso();
+  auto keep = sharedSelf<IsoDisplayObject>(this);
   if (change.state.empty()) {
     block.hideEyes();
     return;

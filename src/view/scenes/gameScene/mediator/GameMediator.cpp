@@ -1,5 +1,4 @@
 #include "view/scenes/gameScene/mediator/GameMediator.h"
-#include "platform/core/WeakRefs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +7,10 @@
 #include "core/SoundController.h"
 #include "engine/IsoCamera.h"
 #include "engine/IsoEngine.h"
+#include "engine/consts/GameObjectType.h"
+#include "engine/consts/GameObjectsName.h"
+#include "engine/consts/LayerName.h"
+#include "engine/consts/SceneName.h"
 #include "engine/objects/primitives/IsoDisplayObject.h"
 #include "engine/objects/superObjects/Meteor.h"
 #include "engine/objects/superObjects/Trigger.h"
@@ -19,6 +22,7 @@
 #include "engine/scene/IsoScene.h"
 #include "platform/clock/Timers.h"
 #include "platform/core/Numbers.h"
+#include "platform/core/WeakRefs.h"
 
 namespace orv {
 
@@ -26,9 +30,6 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* TRAP_TYPE = "game object - trap";
-constexpr const char* OPPONENT_TYPE = "game object - opponent";
-constexpr const char* BKGN = "bkgn";
 
 // The centre cell of tile indices on the doubled grid.
 Point centreCell(const Point& tileIndices) {
@@ -94,11 +95,11 @@ const std::map<std::string_view, GameMediator::Handler, std::less<>>& GameMediat
 
 void GameMediator::recive(const std::string& id, Message& msg) {
   if (isStoped_) return;
-  auto keep = selfGame();
+  auto keep = sharedSelf(this);
   auto sender = getMate(id);
   // A dropped mate that still sends is not heard.
   if (!sender) return;
-  hero_ = std::dynamic_pointer_cast<Hero>(getMate("hero"));
+  hero_ = std::dynamic_pointer_cast<Hero>(getMate(std::string(GameObjectsName::HERO)));
   auto hero = this->hero();
 
   if (auto heroState = msg.getString(msgkey::heroState); heroState && !heroState->empty() && hero &&
@@ -118,10 +119,10 @@ void GameMediator::recive(const std::string& id, Message& msg) {
 
 void GameMediator::addMate(const IsoDisplayObjectPtr& mate) {
   if (!mate) return;
-  if (mate->type() == TRAP_TYPE) {
+  if (mate->type() == GameObjectType::TRAP) {
     traps_dict_[mate->id()] = mate;
     traps_arr_.push_back(mate);
-  } else if (mate->type() == OPPONENT_TYPE) {
+  } else if (mate->type() == GameObjectType::OPPONENT) {
     opponents_dict_[mate->id()] = mate;
     opponents_arr_.push_back(mate);
   }
@@ -182,7 +183,7 @@ IsoScenePtr GameMediator::activeScene() const {
 
 IsoLayerPtr GameMediator::activeLayer() const {
   auto scene = activeScene();
-  return scene ? scene->getLayerById(BKGN) : nullptr;
+  return scene ? scene->getLayerById(std::string(LayerName::OBJECTS)) : nullptr;
 }
 
 void GameMediator::clearPath() {
@@ -350,13 +351,13 @@ void GameMediator::showHintOrder(Order& o) {
 
 void GameMediator::showHintPopup(const HintData& hintData) {
   if (isStoped_) return;
-  auto keep = selfGame();
+  auto keep = sharedSelf(this);
   dispatchEventWith(SHOW_HINT_POPUP, false, hintData);
 }
 
 void GameMediator::showMarkers(const std::vector<MarkerData>& markers) {
   if (isStoped_ || !Globals::showHints) return;
-  auto keep = selfGame();
+  auto keep = sharedSelf(this);
   stopHeroForTutorial();
   markers_arr_.clear();
   auto layer = activeLayer();
@@ -371,7 +372,7 @@ void GameMediator::showMarkers(const std::vector<MarkerData>& markers) {
 
 void GameMediator::showDescriptions(const std::vector<DescriptionData>& descriptions) {
   if (isStoped_) return;
-  auto keep = selfGame();
+  auto keep = sharedSelf(this);
   stopHeroForTutorial();
   dispatchEventWith(SHOW_DESCRIPTION_POPUP, false, descriptions);
 }
@@ -384,13 +385,13 @@ void GameMediator::swapScene(Order& o) {
   if (!destPosition || !hero || !engine || !scene) return;
   // Without a place to go the hero would stay hidden and teleporting for good.
   auto other = engine->getSceneById(otherSceneId(scene->id()));
-  if (!other || !other->getLayerById(BKGN)) return;
+  if (!other || !other->getLayerById(std::string(LayerName::OBJECTS))) return;
 
   hero->isTeleporting = true;
   hero->setState(Hero::TELEPORTING);
   hero->setVisible(false);
 
-  std::weak_ptr<GameMediator> weak = selfGame();
+  auto weak = weakSelf(this);
   const Point dest = *destPosition;
   platform::setTimeout(
       [weak, dest] {
@@ -404,8 +405,8 @@ void GameMediator::swapScene(Order& o) {
         // since this order came, and the hero must end in the scene that is shown.
         const std::string otherId = otherSceneId(shown->id());
         auto other = engine->getSceneById(otherId);
-        if (!other || !other->getLayerById(BKGN)) return;
-        engine->swapObjectBetweenScenes(hero, BKGN, dest);
+        if (!other || !other->getLayerById(std::string(LayerName::OBJECTS))) return;
+        engine->swapObjectBetweenScenes(hero, std::string(LayerName::OBJECTS), dest);
         engine->swapScenes(otherId);
         if (auto camera = engine->camera) {
           double h = 0;
@@ -459,7 +460,7 @@ void GameMediator::pickCrystal(Order& o) {
     if (engine->camera) engine->camera->freeze();
   }
   isStoped_ = true;
-  std::weak_ptr<GameMediator> weak = selfGame();
+  auto weak = weakSelf(this);
   platform::setTimeout(
       [weak] {
         auto self = weak.lock();
@@ -491,7 +492,7 @@ void GameMediator::removeListenerOrder(Order& o) {
 // ---- walking -------------------------------------------------------------------------------
 
 void GameMediator::pathFoundHandler() {
-  auto keep = selfGame();
+  auto keep = sharedSelf(this);
   auto hero = this->hero();
   if (isStoped_ || !hero) return;
   if (hero->state() != WalkableObject::WALKING) autoControllerHandler();
@@ -528,7 +529,7 @@ void GameMediator::autoControllerHandler() {
 }
 
 std::string GameMediator::otherSceneId(const std::string& sceneId) {
-  return sceneId == "scene1" ? "scene2" : "scene1";
+  return std::string(sceneId == SceneName::SCENE1 ? SceneName::SCENE2 : SceneName::SCENE1);
 }
 
 std::string GameMediator::directionWord(Point d) {

@@ -36,8 +36,6 @@ class GameMediator : public Mediator {
   GameMediator();
   ~GameMediator() override;
 
-  GameMediatorPtr selfGame() { return std::static_pointer_cast<GameMediator>(shared_from_this()); }
-
   void recive(const std::string& id, Message& msg) override;
   void addMate(const IsoDisplayObjectPtr& mate) override;
   void removeMate(const IsoDisplayObject* mate) override;

@@ -73,7 +73,7 @@ class Poker : public Base {
  public:
   using Base::Base;
   void poke(Message msg, IsoDisplayObject& to) {
-    msg.setObject(msgkey::sender, this->selfIso());
+    msg.setObject(msgkey::sender, sharedSelf(this));
     to.recive(msg);
   }
 };

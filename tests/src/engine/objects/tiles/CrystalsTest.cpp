@@ -20,7 +20,7 @@ class Ringer : public B {
  public:
   using B::B;
   void post(const IsoDisplayObjectPtr& to, Message msg) {
-    msg.setObject(msgkey::sender, this->selfIso());
+    msg.setObject(msgkey::sender, sharedSelf(this));
     to->recive(msg);
   }
 };

@@ -3,6 +3,7 @@
 // sound's volume, and paths too short to patrol or a hero missing from its listeners.
 #include <cmath>
 
+#include "engine/consts/Direction.h"
 #include "engine/objects/movable/MovableObject.h"
 #include "engine/objects/walkable/OpponentPointToPoint.h"
 #include "src/engine/objects/switches/SwitchBoard.h"
@@ -57,7 +58,7 @@ TEST_F(OpponentTest, PatrolsBackAndForthPausingOnlyAtTheEnds) {
   EXPECT_EQ(e->anims.front(), "walk_lt_start");
   run(0.2);
   EXPECT_EQ(e->state(), WalkableObject::STANDING);
-  EXPECT_EQ(e->directionMoving(), Opponent::FORWARD);
+  EXPECT_EQ(e->directionMoving(), Direction::FORWARD);
   run(1.9);
   EXPECT_EQ(e->tileIndices(), Point(0, 0));
   // 0 -> 1 -> 2 without a stop at 1 (each step 0.2 s).
@@ -66,7 +67,7 @@ TEST_F(OpponentTest, PatrolsBackAndForthPausingOnlyAtTheEnds) {
   run(0.4);
   EXPECT_EQ(e->tileIndices(), Point(2, 0));
   EXPECT_EQ(e->state(), WalkableObject::STANDING);
-  EXPECT_EQ(e->directionMoving(), Opponent::BACKWARD);
+  EXPECT_EQ(e->directionMoving(), Direction::BACKWARD);
   // Two seconds at the end, then back.
   run(1.9);
   EXPECT_EQ(e->tileIndices(), Point(2, 0));
@@ -84,7 +85,7 @@ TEST_F(OpponentTest, AShutEdgeTurnsItBackAndItRetriesASecondLater) {
   run(0.3);
   EXPECT_EQ(e->count("walk_lt_start"), 1u);
   EXPECT_EQ(e->state(), WalkableObject::STANDING);
-  EXPECT_EQ(e->directionMoving(), Opponent::BACKWARD);
+  EXPECT_EQ(e->directionMoving(), Direction::BACKWARD);
   EXPECT_EQ(e->stepArrayNo(), 0);
   // The retry, a second after the turn, goes the other way: on the spot at the first point.
   run(0.8);

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/clock/Timers.h"
-#include "platform/display/Filter.h"
+#include "platform/display/ColorMatrixFilter.h"
 #include "platform/tween/Tweens.h"
 #include "src/view/ViewFixture.h"
 #include "utils/Layout.h"

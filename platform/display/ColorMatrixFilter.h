@@ -5,13 +5,9 @@
 #include <memory>
 
 #include "platform/PlatformFwd.h"
+#include "platform/display/FragmentFilter.h"
 
 namespace orv::platform {
-
-class FragmentFilter {
- public:
-  virtual ~FragmentFilter() = default;
-};
 
 class ColorMatrixFilter : public FragmentFilter {
  public:

@@ -1,4 +1,4 @@
-#include "platform/display/Filter.h"
+#include "platform/display/ColorMatrixFilter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,10 +27,10 @@ void ColorMatrixFilter::adjustSaturation(double s) {
   float sat = clampUnit(s) + 1.f;
   float inv = 1.f - sat;
   float ir = inv * LUMA_R, ig = inv * LUMA_G, ib = inv * LUMA_B;
-  concat({ir + sat, ig, ib, 0, 0,  //
-          ir, ig + sat, ib, 0, 0,  //
-          ir, ig, ib + sat, 0, 0,  //
-          0, 0, 0, 1, 0});
+  concat({ir + sat, ig,       ib,       0, 0,  //
+          ir,       ig + sat, ib,       0, 0,  //
+          ir,       ig,       ib + sat, 0, 0,  //
+          0,        0,        0,        1, 0});
 }
 
 void ColorMatrixFilter::adjustBrightness(double b) {
@@ -44,9 +44,9 @@ void ColorMatrixFilter::adjustBrightness(double b) {
 void ColorMatrixFilter::adjustContrast(double c) {
   float s = clampUnit(c) + 1.f;
   float o = 0.5f * (1.f - s);  // keeps mid-grey where it is
-  concat({s, 0, 0, 0, o,  //
-          0, s, 0, 0, o,  //
-          0, 0, s, 0, o,  //
+  concat({s, 0, 0, 0, o,       //
+          0, s, 0, 0, o,       //
+          0, 0, s, 0, o,       //
           0, 0, 0, 1, 0});
 }
 
@@ -55,14 +55,24 @@ void ColorMatrixFilter::adjustHue(double h) {
   float cs = std::cos(a), sn = std::sin(a);
   concat({((LUMA_R + (cs * (1 - LUMA_R))) + (sn * -LUMA_R)),
           ((LUMA_G + (cs * -LUMA_G)) + (sn * -LUMA_G)),
-          ((LUMA_B + (cs * -LUMA_B)) + (sn * (1 - LUMA_B))), 0, 0,
+          ((LUMA_B + (cs * -LUMA_B)) + (sn * (1 - LUMA_B))),
+          0,
+          0,
           ((LUMA_R + (cs * -LUMA_R)) + (sn * 0.143f)),
           ((LUMA_G + (cs * (1 - LUMA_G))) + (sn * 0.14f)),
-          ((LUMA_B + (cs * -LUMA_B)) + (sn * -0.283f)), 0, 0,
+          ((LUMA_B + (cs * -LUMA_B)) + (sn * -0.283f)),
+          0,
+          0,
           ((LUMA_R + (cs * -LUMA_R)) + (sn * -(1 - LUMA_R))),
           ((LUMA_G + (cs * -LUMA_G)) + (sn * LUMA_G)),
-          ((LUMA_B + (cs * (1 - LUMA_B))) + (sn * LUMA_B)), 0, 0,
-          0, 0, 0, 1, 0});
+          ((LUMA_B + (cs * (1 - LUMA_B))) + (sn * LUMA_B)),
+          0,
+          0,
+          0,
+          0,
+          0,
+          1,
+          0});
 }
 
 void ColorMatrixFilter::tint(std::uint32_t rgb, double amount) {
@@ -76,10 +86,10 @@ void ColorMatrixFilter::tint(std::uint32_t rgb, double amount) {
 }
 
 void ColorMatrixFilter::invert() {
-  concat({-1, 0, 0, 0, 1,  //
-          0, -1, 0, 0, 1,  //
-          0, 0, -1, 0, 1,  //
-          0, 0, 0, 1, 0});
+  concat({-1, 0,  0,  0, 1,  //
+          0,  -1, 0,  0, 1,  //
+          0,  0,  -1, 0, 1,  //
+          0,  0,  0,  1, 0});
 }
 
 // The new matrix applies after the current one: result = m × current (with an implied last
