@@ -14,7 +14,7 @@
 #include "engine/objects/tiles/TileTwoStates.h"
 #include "engine/objects/traps/TrapInterval.h"
 #include "platform/assets/AssetManager.h"
-#include "src/reader/ReaderFixture.h"
+#include "support/ReaderFixture.h"
 #include "view/misc/MovieClipExtended.h"
 
 namespace orv::test {

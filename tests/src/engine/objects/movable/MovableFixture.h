@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "src/walk/WalkFixture.h"
 #include "support/Clocks.h"
+#include "support/WalkFixture.h"
 
 namespace movabletest {
 

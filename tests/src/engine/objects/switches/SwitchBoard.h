@@ -25,73 +25,25 @@
 #include "platform/clock/Timers.h"
 #include "platform/display/Stage.h"
 #include "platform/tween/Tweens.h"
+#include "support/Clocks.h"
+#include "support/OpenField.h"
+#include "support/Recorders.h"
 
 namespace switchtest {
 
 using namespace orv;
 using orv::platform::Point;
 
-class RecordingMediator : public Mediator {
- public:
-  struct Entry {
-    std::string id;
-    Message msg;
-  };
-  std::vector<Entry> log;
-  // Passes "isoDisplayObject remove listener" to every mate, as the rules do.
-  bool relayRemoveListener = true;
-  std::function<void(const std::string&, Message&)> onRecive;
-
-  void recive(const std::string& id, Message& msg) override {
-    log.push_back({id, msg});
-    if (relayRemoveListener && msg.isString(msgkey::order, IsoDisplayObject::REMOVE_LISTENER)) notifyAll(msg);
-    if (onRecive) onRecive(id, msg);
-  }
-  // The orders received, in order (a message without an order counts as "").
-  std::vector<std::string> orders() const {
-    std::vector<std::string> out;
-    for (auto& e : log) out.push_back(e.msg.getString(msgkey::order).value_or(""));
-    return out;
-  }
-  std::vector<Entry> withOrder(const char* order) const {
-    std::vector<Entry> out;
-    for (auto& e : log)
-      if (e.msg.isString(msgkey::order, order)) out.push_back(e);
-    return out;
-  }
-};
-
-// Keeps every message it is given (a listener).
-class Recorder : public IsoDisplayObject {
- public:
-  using IsoDisplayObject::IsoDisplayObject;
-  std::vector<Message> got;
-  void recive(Message& msg) override {
-    IsoDisplayObject::recive(msg);
-    got.push_back(msg);
-  }
-  // The `checked` values of the "switch - change state" messages received.
-  std::vector<bool> checks() const {
-    std::vector<bool> out;
-    for (auto& m : got)
-      if (m.isString(msgkey::order, "switch - change state")) out.push_back(m.getBool(msgkey::checked).value_or(false));
-    return out;
-  }
-};
-
-inline void resetTime() {
-  orv::platform::tween::killAll(false);
-  orv::platform::Timers::instance().reset();
-  orv::platform::FrameClock::main().purge();
-  orv::platform::WorldClock::clock()->clear();
-  orv::SoundController::shutdown();
-}
+using Recorder = orv::test::MessageRecorder;
+using orv::test::RecordingMediator;
+using orv::test::resetTime;
 
 class SwitchBoard : public ::testing::Test {
  protected:
   void SetUp() override {
     resetTime();
     mediator = std::make_shared<RecordingMediator>();
+    mediator->relayRemoveListener = true;
     hero.reset();
     assets_ = std::make_unique<orv::platform::AssetManager>(2);
     // The button's frames have a size, so that touches hit it.
@@ -130,16 +82,8 @@ class SwitchBoard : public ::testing::Test {
     scene = orv::platform::make<IsoScene>("scene1", 0, orv::platform::Rectangle(), 1);
     layer = IsoLayer::create("bkgn", rows, cols, 32, 32, scene);
     scene->addLayer(layer);
-    CollisionGrid::Rows g(static_cast<std::size_t>(2 * rows - 1),
-                          std::vector<double>(static_cast<std::size_t>(2 * cols - 1), 0));
-    for (auto c : blocked) g[static_cast<std::size_t>(c.y)][static_cast<std::size_t>(c.x)] = 1;
-    scene->setCollisionArr(CollisionGrid(g));
-    for (int y = 0; y < rows; ++y)
-      for (int x = 0; x < cols; ++x) {
-        auto t = std::make_shared<Tile>("t" + std::to_string(x) + "_" + std::to_string(y), Point(x, y), 0, layer);
-        layer->addTile2(t);
-        mediator->addMate(t);
-      }
+    scene->setCollisionArr(orv::test::openGrid(cols, rows, false, blocked));
+    orv::test::addFloor(layer, cols, rows, orv::test::floorTileId, [this](const auto& t) { mediator->addMate(t); });
     scene->setPosition(500, 300);
     stage_->addChild(scene);
   }
