@@ -139,9 +139,7 @@ class RulesFixture : public ::testing::Test {
 
   // One frame: timers, clocks, tweens, then the active scene.
   void frame(double dt = 0.02) {
-    orv::platform::Timers::instance().advanceBy(dt * 1000);
-    orv::platform::FrameClock::main().advanceTime(dt);
-    orv::platform::tween::advanceAll(dt);
+    orv::test::advanceClocks(dt);
     engine().advanceTime(dt);
   }
   void run(double seconds, double dt = 0.02) {

@@ -62,9 +62,7 @@ struct Board {
 
 // One frame of `dt` seconds: timers, frame clock, tweens, then the layer's objects.
 inline void frame(const std::shared_ptr<IsoLayer>& layer, double dt) {
-  orv::platform::Timers::instance().advanceBy(dt * 1000);
-  orv::platform::FrameClock::main().advanceTime(dt);
-  orv::platform::tween::advanceAll(dt);
+  orv::test::advanceClocks(dt);
   if (layer) layer->advanceTime(dt);
 }
 

@@ -22,6 +22,7 @@
 #include "platform/display/Stage.h"
 #include "platform/tween/Tweens.h"
 #include "support/Clocks.h"
+#include "support/FrameTextures.h"
 #include "support/Recorders.h"
 
 namespace objtest {
@@ -70,12 +71,7 @@ class ObjectFixture : public ::testing::Test {
   void SetUp() override {
     resetTime();
     assets_ = std::make_unique<orv::platform::AssetManager>(2);
-    char name[96];
-    for (auto [prefix, n] : kFrames)
-      for (int i = 1; i <= n; ++i) {
-        std::snprintf(name, sizeof name, "%s%04d", prefix, i);
-        assets_->addTexture(name, orv::platform::Texture::empty());
-      }
+    for (auto [prefix, n] : kFrames) orv::test::addFrames(*assets_, prefix, n);
     for (const char* t : {"crystalBase", "crystalGlow", "trap3", "piece"})
       assets_->addTexture(t, orv::platform::Texture::empty());
     Root::setAssets(assets_.get());
@@ -112,9 +108,7 @@ class ObjectFixture : public ::testing::Test {
   }
 
   void frame(double dt = 0.02) {
-    orv::platform::Timers::instance().advanceBy(dt * 1000);
-    orv::platform::FrameClock::main().advanceTime(dt);
-    orv::platform::tween::advanceAll(dt);
+    orv::test::advanceClocks(dt);
     layer->advanceTime(dt);
   }
   void run(double seconds, double dt = 0.02) {

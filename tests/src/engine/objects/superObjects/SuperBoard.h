@@ -24,6 +24,7 @@
 #include "platform/display/Stage.h"
 #include "platform/tween/Tweens.h"
 #include "support/Clocks.h"
+#include "support/FrameTextures.h"
 #include "support/OpenField.h"
 #include "support/Recorders.h"
 
@@ -109,11 +110,7 @@ class SuperBoard : public ::testing::Test {
   }
 
   void addFrames(const std::string& prefix, int n) {
-    char name[96];
-    for (int i = 1; i <= n; ++i) {
-      std::snprintf(name, sizeof name, "%s%04d", prefix.c_str(), i);
-      assets_->addTexture(name, orv::platform::Texture::fromColor(16, 16, 0xffffffff));
-    }
+    orv::test::addFrames(*assets_, prefix, n, orv::platform::Texture::fromColor(16, 16, 0xffffffff));
   }
   std::shared_ptr<Tile> tile(int x, int y) {
     return std::dynamic_pointer_cast<Tile>(layer->getObject("t" + std::to_string(x) + "_" + std::to_string(y)));
@@ -140,9 +137,7 @@ class SuperBoard : public ::testing::Test {
   }
 
   void frame(double dt = 0.02) {
-    orv::platform::Timers::instance().advanceBy(dt * 1000);
-    orv::platform::FrameClock::main().advanceTime(dt);
-    orv::platform::tween::advanceAll(dt);
+    orv::test::advanceClocks(dt);
     if (layer) layer->advanceTime(dt);
   }
   void run(double seconds, double dt = 0.02) {

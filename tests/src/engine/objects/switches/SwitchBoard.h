@@ -26,6 +26,7 @@
 #include "platform/display/Stage.h"
 #include "platform/tween/Tweens.h"
 #include "support/Clocks.h"
+#include "support/FrameTextures.h"
 #include "support/OpenField.h"
 #include "support/Recorders.h"
 
@@ -69,12 +70,8 @@ class SwitchBoard : public ::testing::Test {
     resetTime();
   }
 
-  void addFrames(const std::string& prefix, int n, orv::platform::TexturePtr texture = nullptr) {
-    char name[96];
-    for (int i = 1; i <= n; ++i) {
-      std::snprintf(name, sizeof name, "%s%04d", prefix.c_str(), i);
-      assets_->addTexture(name, texture ? texture : orv::platform::Texture::empty());
-    }
+  void addFrames(const std::string& prefix, int n, const orv::platform::TexturePtr& texture = nullptr) {
+    orv::test::addFrames(*assets_, prefix, n, texture);
   }
 
   // cols x rows floor tiles (ids "t<x>_<y>", mates) on an open grid, the given cells blocked.
@@ -112,9 +109,7 @@ class SwitchBoard : public ::testing::Test {
 
   // One frame of `dt` seconds: timers, frame clock, tweens, then the layer's objects.
   void frame(double dt = 0.02) {
-    orv::platform::Timers::instance().advanceBy(dt * 1000);
-    orv::platform::FrameClock::main().advanceTime(dt);
-    orv::platform::tween::advanceAll(dt);
+    orv::test::advanceClocks(dt);
     if (layer) layer->advanceTime(dt);
   }
   void run(double seconds, double dt = 0.02) {

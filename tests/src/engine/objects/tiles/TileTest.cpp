@@ -4,6 +4,7 @@
 #include "platform/assets/AssetManager.h"
 #include "platform/display/Stage.h"
 #include "support/CleanRun.h"
+#include "support/FrameTextures.h"
 #include "support/WalkFixture.h"
 #include "view/misc/MovieClipExtended.h"
 
@@ -18,16 +19,9 @@ class TileTest : public ::testing::Test {
   void SetUp() override {
     // Frames for the dot and the marker (names as the asset pack has them).
     assets_ = std::make_unique<orv::platform::AssetManager>(2);
-    char name[64];
-    for (int i = 1; i <= 12; ++i) {
-      std::snprintf(name, sizeof name, "walkMarker%04d", i);
-      assets_->addTexture(name, orv::platform::Texture::empty());
-    }
+    orv::test::addFrames(*assets_, "walkMarker", 12);
     for (const char* prefix : {"tutorialMarkerCreate", "tutorialMarkerLoop"})
-      for (int i = 1; i <= 15; ++i) {
-        std::snprintf(name, sizeof name, "%s%05d", prefix, i);
-        assets_->addTexture(name, orv::platform::Texture::empty());
-      }
+      orv::test::addFrames(*assets_, prefix, 15, nullptr, 5);
     orv::Root::setAssets(assets_.get());
     board_ = std::make_unique<Board>(3, 3);
     stage_ = make<Stage>(1000, 1000);
