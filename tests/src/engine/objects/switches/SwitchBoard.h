@@ -9,12 +9,14 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Root.h"
 #include "core/SoundController.h"
 #include "engine/mediator/Mediator.h"
+#include "engine/objects/switches/Switch.h"
 #include "engine/objects/tiles/Tile.h"
 #include "engine/objects/walkable/Hero.h"
 #include "engine/scene/IsoLayer.h"
@@ -127,6 +129,24 @@ class SwitchBoard : public ::testing::Test {
                                                std::string(ORV_TEST_APP_DIR) + "/assets/sounds/" + row.file + ".wav");
   }
   static bool playing(const char* id) { return SoundController::soundsFX().isPlaying(id); }
+
+  // The hero's notice about a tile, as it sends it.
+  Message heroNotice(const char* state, Point at, std::optional<Point> next = std::nullopt) {
+    Message m;
+    m.setObject(msgkey::sender, hero);
+    m.set(msgkey::state, state);
+    m.set(msgkey::place, at);
+    if (next) m.set(msgkey::nextPlace, *next);
+    return m;
+  }
+  // The hero stands on the switch, and the switch's button has had the time to open.
+  void standOn(Switch& sw) {
+    Message m = heroNotice(WalkableObject::STANDING, sw.tileIndices());
+    sw.recive(m);
+    run(0.5);
+  }
+  // A stage point on the opened button.
+  static Point onButton(const Switch& sw) { return sw.tooltipContainer()->localToGlobal(Point(40, 30)); }
 
   // A tap on an object's centre at stage coordinates.
   void tapAt(Point global) {

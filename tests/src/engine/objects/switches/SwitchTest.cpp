@@ -20,16 +20,6 @@ class SwitchTest : public SwitchBoard {
     sw->addContentWithState("off", "runeOff", Point(0, 0));
     return place(sw);
   }
-  // The hero's notice about a tile, as it sends it.
-  Message heroNotice(const char* state, Point placeAt) {
-    Message m;
-    m.setObject(msgkey::sender, hero);
-    m.set(msgkey::state, state);
-    m.set(msgkey::place, placeAt);
-    return m;
-  }
-  // A stage point on the opened button.
-  Point onButton(const Switch& sw) { return sw.tooltipContainer()->localToGlobal(Point(40, 30)); }
 };
 
 }  // namespace
