@@ -22,15 +22,16 @@ namespace {
 
 using orv::IsoDisplayObject;
 using orv::IsoLayer;
+using orv::IsoLayerPtr;
 using orv::IsoScene;
+using orv::IsoScenePtr;
 using orv::platform::make;
 using orv::platform::Point;
 using orv::platform::Rectangle;
 
 constexpr int kCols = 50, kRows = 40;  // 2,000 objects
 
-std::shared_ptr<IsoLayer> fillLayer(const std::shared_ptr<IsoScene>& scene, int autoUpdated, int cols = kCols,
-                                    int rows = kRows) {
+IsoLayerPtr fillLayer(const IsoScenePtr& scene, int autoUpdated, int cols = kCols, int rows = kRows) {
   auto layer = IsoLayer::create("bkgn", rows, cols, 32, 32, scene);
   scene->addLayer(layer);
   int n = 0;

@@ -56,7 +56,7 @@ struct Program {
     for (int i = 0; i < 500 && !std::dynamic_pointer_cast<MenuScene>(Root::activeScene()); ++i) frame();
     frame();
   }
-  std::shared_ptr<GameScene> gameScene() const { return std::dynamic_pointer_cast<GameScene>(Root::activeScene()); }
+  GameScenePtr gameScene() const { return std::dynamic_pointer_cast<GameScene>(Root::activeScene()); }
   // What Root does on a pick: the chapter screen for chapter 1's card (no movie), then frames
   // until the level is built and drawn once.
   void pickChapter1() {

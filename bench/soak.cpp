@@ -90,8 +90,8 @@ void BM_HeadlessSoak(benchmark::State& state) {
   for (int i = 0; i < 60; ++i) app.step(0.02, false);
   engine.updateCollisionArray();
   auto bkgn = engine.activeScene()->getLayerById("bkgn");
-  const std::shared_ptr<Tile> ends[2] = {std::dynamic_pointer_cast<Tile>(bkgn->getObject("t0_0")),
-                                         std::dynamic_pointer_cast<Tile>(bkgn->getObject("t5_5"))};
+  const TilePtr ends[2] = {std::dynamic_pointer_cast<Tile>(bkgn->getObject("t0_0")),
+                           std::dynamic_pointer_cast<Tile>(bkgn->getObject("t5_5"))};
   auto tap = [&](const Tile& t) {
     if (!t.touchArea()) return;
     const Point p = t.touchArea()->localToGlobal(Point(0, 63));

@@ -28,11 +28,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/PlatformFwd.h"
+
 namespace orv {
 
-namespace platform {
-class Application;
-}
+namespace platform {}
 
 class HeadlessScript {
  public:

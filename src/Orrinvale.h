@@ -5,13 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "GameFwd.h"
 #include "platform/app/Application.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/runtime/Analytics.h"
 
 namespace orv {
-
-class Root;
 
 class Orrinvale {
  public:
@@ -25,13 +24,13 @@ class Orrinvale {
   Orrinvale(const Orrinvale&) = delete;
   Orrinvale& operator=(const Orrinvale&) = delete;
 
-  const std::shared_ptr<Root>& root() const { return root_; }
+  const RootPtr& root() const { return root_; }
   platform::AssetManager& assets() { return *assets_; }
 
  private:
   platform::Application& app_;
   std::unique_ptr<platform::AssetManager> assets_;
-  std::shared_ptr<Root> root_;
+  RootPtr root_;
   platform::ListenerId resizeListener_ = 0;
   platform::Analytics analytics_;
 };

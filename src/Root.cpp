@@ -25,7 +25,7 @@ using namespace platform;
 
 std::weak_ptr<AbstractScene> Root::activeScene_;
 
-std::shared_ptr<AbstractScene> Root::activeScene() { return activeScene_.lock(); }
+AbstractScenePtr Root::activeScene() { return activeScene_.lock(); }
 
 void Root::resetShared() {
   sceneFactories() = {};
@@ -50,17 +50,17 @@ const char* sceneKind(const AbstractScene& scene) {
 
 }  // namespace
 
-std::shared_ptr<AbstractScene> Root::makeMenuScene() {
+AbstractScenePtr Root::makeMenuScene() {
   auto& make = sceneFactories().menu;
   return make ? make() : platform::make<MenuScene>();
 }
 
-std::shared_ptr<AbstractScene> Root::makeGameScene(const LevelData& levelData) {
+AbstractScenePtr Root::makeGameScene(const LevelData& levelData) {
   auto& make = sceneFactories().game;
   return make ? make(levelData) : platform::make<GameScene>(levelData);
 }
 
-std::shared_ptr<AbstractScene> Root::makeMovieScene(const std::string& path) {
+AbstractScenePtr Root::makeMovieScene(const std::string& path) {
   auto& make = sceneFactories().movie;
   return make ? make(path) : platform::make<MovieScene>(path);
 }
@@ -165,7 +165,7 @@ void Root::setup() {
 }
 
 void Root::showMenuScene() {
-  std::shared_ptr<AbstractScene> menu = makeMenuScene();
+  AbstractScenePtr menu = makeMenuScene();
   std::weak_ptr<Root> weakRoot = std::static_pointer_cast<Root>(sharedFromThis());
   std::weak_ptr<AbstractScene> weakMenu = menu;
   menu->addEventListener(LEVEL_CLICKED, [weakRoot, weakMenu](Event& e) {
@@ -184,7 +184,7 @@ void Root::showMenuScene() {
   showScene(menu);
 }
 
-void Root::showScene(std::shared_ptr<AbstractScene> scene) {
+void Root::showScene(AbstractScenePtr scene) {
   auto keep = sharedFromThis();
   // Purging drops Root's own tweens with everything else.
   FrameClock::main().purge();
@@ -198,7 +198,7 @@ void Root::showScene(std::shared_ptr<AbstractScene> scene) {
     addChild(sceneContainer_);
   }
   if (lastActiveScene_) {
-    std::shared_ptr<AbstractScene> old = std::move(lastActiveScene_);
+    AbstractScenePtr old = std::move(lastActiveScene_);
     sceneContainer_->removeChild(old, true);
   }
   activeScene_ = scene;

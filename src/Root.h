@@ -6,17 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "GameFwd.h"
 #include "core/GameAssetManager.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Sprite.h"
 
 namespace orv {
-
-class AbstractScene;
-class AbstractSprite;
-class LevelData;
-class ProgressBar;
 
 class Root : public platform::Sprite {
  public:
@@ -30,9 +26,9 @@ class Root : public platform::Sprite {
   // How the three scene kinds are made: a factory set here (tests) replaces the game's own
   // MenuScene, GameScene or MovieScene.
   struct SceneFactories {
-    std::function<std::shared_ptr<AbstractScene>()> menu;
-    std::function<std::shared_ptr<AbstractScene>(const LevelData&)> game;
-    std::function<std::shared_ptr<AbstractScene>(const std::string& moviePath)> movie;
+    std::function<AbstractScenePtr()> menu;
+    std::function<AbstractScenePtr(const LevelData&)> game;
+    std::function<AbstractScenePtr(const std::string& moviePath)> movie;
   };
   static SceneFactories& sceneFactories();
 
@@ -40,7 +36,7 @@ class Root : public platform::Sprite {
   static platform::AssetManager* assets() { return GameAssetManager::shared(); }
   static void setAssets(platform::AssetManager* a) { GameAssetManager::setShared(a); }
   // The scene shown; nullptr until the first one is.
-  static std::shared_ptr<AbstractScene> activeScene();
+  static AbstractScenePtr activeScene();
   // Forgets the scene factories, the shown scene and the shared asset manager (end of a run).
   static void resetShared();
 
@@ -52,19 +48,19 @@ class Root : public platform::Sprite {
   // Centres, scales and clips to the screen that Globals describes (start-up, and after a resize).
   void fit();
   // Empties the frame clock and ends every tween first; then swaps the shown scene.
-  void showScene(std::shared_ptr<AbstractScene> scene);
+  void showScene(AbstractScenePtr scene);
   void showMenuScene();
-  static std::shared_ptr<AbstractScene> makeMenuScene();
-  static std::shared_ptr<AbstractScene> makeGameScene(const LevelData& levelData);
-  static std::shared_ptr<AbstractScene> makeMovieScene(const std::string& path);
+  static AbstractScenePtr makeMenuScene();
+  static AbstractScenePtr makeGameScene(const LevelData& levelData);
+  static AbstractScenePtr makeMovieScene(const std::string& path);
 
   bool isSetUp() const { return setUp_; }
   // Runs at the end of setup (the start-up time is measured up to here).
   std::function<void()> onSetupDone;
 
-  const std::shared_ptr<ProgressBar>& progressBar() const { return progressBar_; }
+  const ProgressBarPtr& progressBar() const { return progressBar_; }
   const platform::ImagePtr& splash() const { return splash_; }
-  const std::shared_ptr<AbstractSprite>& sceneContainer() const { return sceneContainer_; }
+  const AbstractSpritePtr& sceneContainer() const { return sceneContainer_; }
 
  private:
   void setup();
@@ -76,11 +72,11 @@ class Root : public platform::Sprite {
   void dropNativeAppListeners();
 
   static std::weak_ptr<AbstractScene> activeScene_;
-  std::shared_ptr<AbstractScene> lastActiveScene_;
-  std::shared_ptr<AbstractSprite> sceneContainer_;
+  AbstractScenePtr lastActiveScene_;
+  AbstractSpritePtr sceneContainer_;
   platform::ImagePtr splash_;
   platform::TexturePtr splashTexture_;
-  std::shared_ptr<ProgressBar> progressBar_;
+  ProgressBarPtr progressBar_;
   bool setupScheduled_ = false, setUp_ = false;
   platform::ListenerId activateId_ = 0, deactivateId_ = 0, keyId_ = 0;
 };

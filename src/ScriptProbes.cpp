@@ -28,9 +28,9 @@ namespace orv {
 
 namespace {
 
-std::shared_ptr<GameScene> gameScene() { return std::dynamic_pointer_cast<GameScene>(Root::activeScene()); }
+GameScenePtr gameScene() { return std::dynamic_pointer_cast<GameScene>(Root::activeScene()); }
 
-std::shared_ptr<Hero> hero() {
+HeroPtr hero() {
   auto game = gameScene();
   if (!game || !game->engineOnScene()) return nullptr;
   return std::dynamic_pointer_cast<Hero>(IsoEngine::instance()->getObject("hero"));

@@ -32,8 +32,8 @@ int appEventFilter(void* userdata, void* ev);
 
 namespace {
 
-std::shared_ptr<Application>& theApp() {
-  static std::shared_ptr<Application> app;
+ApplicationPtr& theApp() {
+  static ApplicationPtr app;
   return app;
 }
 
@@ -170,7 +170,7 @@ Application& Application::create(const AppConfig& config) {
 void Application::destroy() {
   auto& app = theApp();
   if (!app) return;
-  std::shared_ptr<Application> old = std::move(app);
+  ApplicationPtr old = std::move(app);
   old.reset();
 }
 
@@ -401,7 +401,7 @@ void Application::step(double seconds, bool draw) {
 
 void Application::runFrame(double seconds, bool draw) {
   // Hold ourselves: a handler may destroy the application's last outside reference.
-  std::shared_ptr<Application> self = theApp();
+  ApplicationPtr self = theApp();
   pollEvents();
   Timers::instance().advanceTo(elapsedSec_ * 1000.0);
   if (!started_) return;

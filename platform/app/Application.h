@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/PlatformFwd.h"
 #include "platform/clock/FrameClock.h"
 #include "platform/display/Stage.h"
 #include "platform/events/EventDispatcher.h"

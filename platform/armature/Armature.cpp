@@ -49,7 +49,7 @@ std::uint32_t toRgb(const SlotColor& c) {
 
 // ---- Bone ----
 
-std::shared_ptr<Armature> Bone::childArmature() const {
+ArmaturePtr Bone::childArmature() const {
   for (const auto& w : slots_)
     if (auto s = w.lock())
       if (auto c = s->childArmature()) return c;
@@ -68,7 +68,7 @@ DisplayObjectPtr Slot::currentDisplay() const {
   return displays_[static_cast<std::size_t>(displayIndex_)];
 }
 
-std::shared_ptr<Armature> Slot::childArmature() const {
+ArmaturePtr Slot::childArmature() const {
   if (displayIndex_ < 0 || displayIndex_ >= static_cast<int>(children_.size())) return nullptr;
   return children_[static_cast<std::size_t>(displayIndex_)];
 }
@@ -99,7 +99,7 @@ Armature::Armature(Key, CharacterFilePtr file, const ArmatureData& data)
 
 Armature::~Armature() = default;
 
-std::shared_ptr<Armature> Armature::build(const CharacterFilePtr& file, const std::string& name) {
+ArmaturePtr Armature::build(const CharacterFilePtr& file, const std::string& name) {
   if (!file || !file->skeleton) return nullptr;
   const ArmatureData* data = file->skeleton->armature(name);
   if (!data) {
@@ -154,13 +154,13 @@ void Armature::init() {
     updatePose();
 }
 
-std::shared_ptr<Bone> Armature::getBone(const std::string& name) const {
+BonePtr Armature::getBone(const std::string& name) const {
   for (const auto& b : bones_)
     if (b->name() == name) return b;
   return nullptr;
 }
 
-std::shared_ptr<Slot> Armature::getSlot(const std::string& name) const {
+SlotPtr Armature::getSlot(const std::string& name) const {
   for (const auto& s : slots_)
     if (s->name() == name) return s;
   return nullptr;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/PlatformFwd.h"
 #include "platform/armature/ArmatureAnimation.h"
 #include "platform/armature/ArmatureDisplay.h"
 #include "platform/armature/CharacterFile.h"
@@ -12,9 +13,6 @@
 #include "platform/display/Sprite.h"
 
 namespace orv::platform {
-
-class Armature;
-class Slot;
 
 class Bone {
  public:
@@ -26,7 +24,7 @@ class Bone {
   const BoneTransform& transform() const { return local_; }
   const Matrix& worldMatrix() const { return world_; }
   // The child armature shown by a slot of this bone, or nullptr.
-  std::shared_ptr<Armature> childArmature() const;
+  ArmaturePtr childArmature() const;
 
  private:
   friend class Armature;
@@ -50,7 +48,7 @@ class Slot {
   // -1 (or out of range) shows nothing.
   void setDisplayIndex(int index);
   const SlotColor& color() const { return color_; }
-  std::shared_ptr<Armature> childArmature() const;
+  ArmaturePtr childArmature() const;
   int boneIndex() const { return data_->bone; }
 
  private:
@@ -59,7 +57,7 @@ class Slot {
   const SlotData* data_;
   SpritePtr container_;
   std::vector<DisplayObjectPtr> displays_;             // entry per display (nullptr: missing frame)
-  std::vector<std::shared_ptr<Armature>> children_;    // child armature per display (or nullptr)
+  std::vector<ArmaturePtr> children_;                  // child armature per display (or nullptr)
   std::vector<Matrix> placements_;
   int displayIndex_ = -2;
   SlotColor color_{-1, -1, -1, -1};
@@ -68,7 +66,7 @@ class Slot {
 class Armature : public std::enable_shared_from_this<Armature> {
  public:
   // Builds the armature `name` of the file (nullptr, with a diagnostic, when it has none).
-  static std::shared_ptr<Armature> build(const CharacterFilePtr& file, const std::string& name);
+  static ArmaturePtr build(const CharacterFilePtr& file, const std::string& name);
 
   struct Key {
    private:
@@ -78,13 +76,13 @@ class Armature : public std::enable_shared_from_this<Armature> {
   Armature(Key, CharacterFilePtr file, const ArmatureData& data);
   ~Armature();
   const std::string& name() const { return data_->name; }
-  const std::shared_ptr<ArmatureDisplay>& display() const { return display_; }
+  const ArmatureDisplayPtr& display() const { return display_; }
   ArmatureAnimation& animation() { return animation_; }
   const ArmatureAnimation& animation() const { return animation_; }
-  std::shared_ptr<Bone> getBone(const std::string& name) const;
-  std::shared_ptr<Slot> getSlot(const std::string& name) const;
-  const std::vector<std::shared_ptr<Bone>>& bones() const { return bones_; }
-  const std::vector<std::shared_ptr<Slot>>& slots() const { return slots_; }
+  BonePtr getBone(const std::string& name) const;
+  SlotPtr getSlot(const std::string& name) const;
+  const std::vector<BonePtr>& bones() const { return bones_; }
+  const std::vector<SlotPtr>& slots() const { return slots_; }
   const ArmatureData& data() const { return *data_; }
 
   // Advances the animation and the child armatures by `seconds` and updates the pose.
@@ -100,13 +98,11 @@ class Armature : public std::enable_shared_from_this<Armature> {
   void init();
   CharacterFilePtr file_;
   const ArmatureData* data_;
-  std::vector<std::shared_ptr<Bone>> bones_;
-  std::vector<std::shared_ptr<Slot>> slots_;
-  std::shared_ptr<ArmatureDisplay> display_;
+  std::vector<BonePtr> bones_;
+  std::vector<SlotPtr> slots_;
+  ArmatureDisplayPtr display_;
   ArmatureAnimation animation_;
   bool disposed_ = false;
 };
-
-using ArmaturePtr = std::shared_ptr<Armature>;
 
 }  // namespace orv::platform

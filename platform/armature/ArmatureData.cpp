@@ -238,8 +238,8 @@ const ArmatureData* SkeletonData::armature(const std::string& n) const {
   return nullptr;
 }
 
-std::shared_ptr<const SkeletonData> SkeletonData::parse(const std::string& text, std::string* error) {
-  auto fail = [&](std::string msg) -> std::shared_ptr<const SkeletonData> {
+SkeletonDataPtr SkeletonData::parse(const std::string& text, std::string* error) {
+  auto fail = [&](std::string msg) -> SkeletonDataPtr {
     if (error) *error = std::move(msg);
     return nullptr;
   };

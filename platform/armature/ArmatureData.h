@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/PlatformFwd.h"
+
 namespace orv::platform {
 
 // What a character file may ask for; a file over a limit is refused with the reason. The game's
@@ -92,7 +94,7 @@ struct SkeletonData {
   const ArmatureData* armature(const std::string& name) const;
 
   // Parses and validates skeleton.json; nullptr with `error` set when it is invalid.
-  static std::shared_ptr<const SkeletonData> parse(const std::string& jsonText, std::string* error);
+  static SkeletonDataPtr parse(const std::string& jsonText, std::string* error);
 };
 
 // Linear sampling of a track at `time` (clamped to the first and last key).

@@ -5,9 +5,8 @@
 
 namespace orv::platform {
 
-std::shared_ptr<const CharacterFile> CharacterFile::parse(const void* bytes, std::size_t size, std::string* error,
-                                                          bool decodePicture) {
-  auto fail = [&](std::string msg) -> std::shared_ptr<const CharacterFile> {
+CharacterFilePtr CharacterFile::parse(const void* bytes, std::size_t size, std::string* error, bool decodePicture) {
+  auto fail = [&](std::string msg) -> CharacterFilePtr {
     if (error) *error = std::move(msg);
     return nullptr;
   };

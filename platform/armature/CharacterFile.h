@@ -5,22 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/PlatformFwd.h"
 #include "platform/armature/ArmatureData.h"
 #include "platform/display/Texture.h"
 
 namespace orv::platform {
 
-class TextureAtlas;
-
 struct CharacterFile {
-  std::shared_ptr<const SkeletonData> skeleton;
-  std::shared_ptr<TextureAtlas> atlas;  // nullptr when parsed without the picture
+  SkeletonDataPtr skeleton;
+  TextureAtlasPtr atlas;  // nullptr when parsed without the picture
 
   // nullptr with `error` set when the archive, the skeleton or the atlas is broken.
-  static std::shared_ptr<const CharacterFile> parse(const void* bytes, std::size_t size, std::string* error,
-                                                    bool decodePicture = true);
+  static CharacterFilePtr parse(const void* bytes, std::size_t size, std::string* error, bool decodePicture = true);
 };
-
-using CharacterFilePtr = std::shared_ptr<const CharacterFile>;
 
 }  // namespace orv::platform

@@ -8,12 +8,12 @@
 
 namespace orv::platform {
 
-const std::shared_ptr<WorldClock>& WorldClock::clock() {
-  static const std::shared_ptr<WorldClock> c = std::make_shared<WorldClock>();
+const WorldClockPtr& WorldClock::clock() {
+  static const WorldClockPtr c = std::make_shared<WorldClock>();
   return c;
 }
 
-void WorldClock::add(const std::shared_ptr<Armature>& armature) {
+void WorldClock::add(const ArmaturePtr& armature) {
   if (!armature || contains(armature.get())) return;
   entries_.push_back({armature, armature.get()});
 }
@@ -39,7 +39,7 @@ void WorldClock::advanceTime(double seconds) {
   if (!std::isfinite(seconds) || seconds < 0) seconds = lastMs_ < 0 ? 0 : std::max(0.0, (now - lastMs_) / 1000.0);
   lastMs_ = now;
   // Armatures may leave the clock while it runs: work on a snapshot of strong references.
-  std::vector<std::shared_ptr<Armature>> live;
+  std::vector<ArmaturePtr> live;
   live.reserve(entries_.size());
   std::erase_if(entries_, [](const Entry& e) { return e.weak.expired(); });
   for (const auto& e : entries_)

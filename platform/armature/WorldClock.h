@@ -5,18 +5,17 @@
 #include <memory>
 #include <vector>
 
+#include "platform/PlatformFwd.h"
 #include "platform/core/Animatable.h"
 
 namespace orv::platform {
 
-class Armature;
-
 class WorldClock : public Animatable {
  public:
   // The shared clock (add it to the frame clock once, or advance it from the game).
-  static const std::shared_ptr<WorldClock>& clock();
+  static const WorldClockPtr& clock();
 
-  void add(const std::shared_ptr<Armature>& armature);
+  void add(const ArmaturePtr& armature);
   void remove(const Armature* armature);
   bool contains(const Armature* armature) const;
   std::size_t size() const;

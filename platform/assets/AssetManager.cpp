@@ -37,7 +37,7 @@ bool isPicture(const std::string& ext) {
 bool isSound(const std::string& ext) { return ext == ".ogg" || ext == ".wav" || ext == ".mp3"; }
 bool isXml(const std::string& ext) { return ext == ".xml" || ext == ".fnt"; }
 
-std::shared_ptr<TextureData> fromSurface(SDL_Surface* loaded, double scale) {
+TextureDataPtr fromSurface(SDL_Surface* loaded, double scale) {
   if (!loaded) return nullptr;
   // ABGR8888 is r, g, b, a in memory on little-endian machines: the layout TextureData keeps.
   SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
@@ -67,9 +67,8 @@ std::shared_ptr<TextureData> fromSurface(SDL_Surface* loaded, double scale) {
 
 namespace {
 
-std::shared_ptr<TextureData> decode(const std::uint8_t* bytes, std::size_t size, double scale, bool tgaByName,
-                                    std::string* why) {
-  auto fail = [&](std::string reason) -> std::shared_ptr<TextureData> {
+TextureDataPtr decode(const std::uint8_t* bytes, std::size_t size, double scale, bool tgaByName, std::string* why) {
+  auto fail = [&](std::string reason) -> TextureDataPtr {
     if (why) *why = std::move(reason);
     return nullptr;
   };
@@ -96,7 +95,7 @@ std::shared_ptr<TextureData> decode(const std::uint8_t* bytes, std::size_t size,
 
 }  // namespace
 
-std::shared_ptr<TextureData> loadTextureData(const std::string& path, double scale, std::string* why) {
+TextureDataPtr loadTextureData(const std::string& path, double scale, std::string* why) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) {
     if (why) *why = "not a regular file";
@@ -116,8 +115,7 @@ std::shared_ptr<TextureData> loadTextureData(const std::string& path, double sca
   return decode(bytes.data(), bytes.size(), scale, extensionOf(path) == ".tga", why);
 }
 
-std::shared_ptr<TextureData> loadTextureDataFromMemory(const void* bytes, std::size_t size, double scale,
-                                                       std::string* why) {
+TextureDataPtr loadTextureDataFromMemory(const void* bytes, std::size_t size, double scale, std::string* why) {
   return decode(static_cast<const std::uint8_t*>(bytes), size, scale, false, why);
 }
 

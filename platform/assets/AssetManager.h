@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/PlatformFwd.h"
 #include "platform/display/Texture.h"
 
 namespace orv::platform {
@@ -17,7 +18,7 @@ namespace orv::platform {
 class TextureAtlas {
  public:
   // Parses the XML frame list; nullptr when it does not parse. Names keep their order.
-  static std::shared_ptr<TextureAtlas> fromXml(const std::string& xml, TexturePtr texture);
+  static TextureAtlasPtr fromXml(const std::string& xml, TexturePtr texture);
   // nullptr when the list has no such name, without a diagnostic: the asset manager asks every
   // atlas in turn and says once itself when none has it.
   TexturePtr getTexture(const std::string& name) const;
@@ -33,15 +34,12 @@ class TextureAtlas {
   std::map<std::string, TexturePtr> textures_;
 };
 
-using TextureAtlasPtr = std::shared_ptr<TextureAtlas>;
-
 // Decodes a PNG, JPEG, BMP, GIF or TGA picture into premultiplied RGBA; nullptr on failure, with
 // the reason in `why`. The size is read from the header first: a picture larger than
 // maxPictureSide() on a side or than MAX_PICTURE_PIXELS in all is refused before any decoding,
 // and so is a file whose kind the header does not tell.
-std::shared_ptr<TextureData> loadTextureData(const std::string& path, double scale, std::string* why = nullptr);
-std::shared_ptr<TextureData> loadTextureDataFromMemory(const void* bytes, std::size_t size, double scale,
-                                                       std::string* why = nullptr);
+TextureDataPtr loadTextureData(const std::string& path, double scale, std::string* why = nullptr);
+TextureDataPtr loadTextureDataFromMemory(const void* bytes, std::size_t size, double scale, std::string* why = nullptr);
 
 // 64 MiB of pixels: four times the largest picture the game ships.
 constexpr std::int64_t MAX_PICTURE_PIXELS = 4096 * 4096;

@@ -5,7 +5,7 @@
 
 namespace orv::platform {
 
-std::shared_ptr<TextureAtlas> TextureAtlas::fromXml(const std::string& xmlText, TexturePtr texture) {
+TextureAtlasPtr TextureAtlas::fromXml(const std::string& xmlText, TexturePtr texture) {
   pugi::xml_document doc;
   std::string error;
   if (!xml::parse(doc, xmlText, error)) return nullptr;

@@ -5,7 +5,7 @@
 
 namespace orv::platform {
 
-void FrameClock::add(const std::shared_ptr<Animatable>& a) {
+void FrameClock::add(const AnimatablePtr& a) {
   if (!a) return;
   if (auto it = at_.find(a.get()); it != at_.end()) {
     const Entry& e = entries_[it->second];
@@ -37,7 +37,7 @@ void FrameClock::drop(std::size_t i) {
   e.call = nullptr;
   // A removed tween or call goes now, not at the next compaction; it dies after the indexes are
   // right, as its destructor may call back into the clock (an advance holds the one it runs).
-  std::shared_ptr<Animatable> dying = std::move(e.strong);
+  AnimatablePtr dying = std::move(e.strong);
 }
 
 void FrameClock::remove(const Animatable* a) {
@@ -92,14 +92,13 @@ void FrameClock::purge() {
   old.clear();
 }
 
-std::shared_ptr<Tween> FrameClock::tween(const std::shared_ptr<DisplayObject>& target, double time,
-                                         const std::string& transition) {
+TweenPtr FrameClock::tween(const DisplayObjectPtr& target, double time, const std::string& transition) {
   auto t = std::make_shared<Tween>(target, time, transition);
   add(t);
   return t;
 }
 
-std::shared_ptr<DelayedCall> FrameClock::delayCall(std::function<void()> call, double delay, const void* owner) {
+DelayedCallPtr FrameClock::delayCall(std::function<void()> call, double delay, const void* owner) {
   auto c = std::make_shared<DelayedCall>(std::move(call), delay);
   c->owner = owner;
   add(c);
@@ -116,7 +115,7 @@ void FrameClock::advanceTime(double seconds) {
     if (entries_[i].removed) continue;
     // Held for the length of the call: the entry may leave the clock (or the clock be purged)
     // inside it.
-    std::shared_ptr<Animatable> a = entries_[i].strong ? entries_[i].strong : entries_[i].weak.lock();
+    AnimatablePtr a = entries_[i].strong ? entries_[i].strong : entries_[i].weak.lock();
     if (!a) {
       drop(i);
       continue;

@@ -11,11 +11,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/PlatformFwd.h"
 #include "platform/core/Animatable.h"
 
 namespace orv::platform {
-
-class DisplayObject;
 
 // Named transitions: "linear", "easeIn", "easeOut", "easeInOut", "easeOutIn", "easeInBack",
 // "easeOutBack", "easeInOutBack", "easeOutInBack", "easeInElastic", "easeOutElastic",
@@ -28,7 +27,7 @@ TransitionFn transitionByName(const std::string& name);
 class Tween : public Animatable {
  public:
   enum class Prop { X, Y, ScaleX, ScaleY, Rotation, Alpha };
-  Tween(const std::shared_ptr<DisplayObject>& target, double time, const std::string& transition = "linear");
+  Tween(const DisplayObjectPtr& target, double time, const std::string& transition = "linear");
 
   void animate(Prop p, double endValue);
   void moveTo(double x, double y) { animate(Prop::X, x); animate(Prop::Y, y); }
@@ -48,7 +47,7 @@ class Tween : public Animatable {
 
   void advanceTime(double seconds) override;
   bool isComplete() const;
-  std::shared_ptr<DisplayObject> target() const { return target_.lock(); }
+  DisplayObjectPtr target() const { return target_.lock(); }
   const DisplayObject* targetRaw() const { return targetRaw_; }
   double totalTime() const { return totalTime_; }
   double currentTime() const { return currentTime_; }
@@ -95,7 +94,7 @@ class FrameClock : public Animatable {
   static FrameClock& main();
 
   // Holds `a` weakly (a Tween or DelayedCall strongly); adding the same object twice keeps one.
-  void add(const std::shared_ptr<Animatable>& a);
+  void add(const AnimatablePtr& a);
   void remove(const Animatable* a);
   bool contains(const Animatable* a) const;
   // Removes the framework tweens whose target is `target`.
@@ -106,9 +105,8 @@ class FrameClock : public Animatable {
   void purge();
 
   // The clock keeps tweens and delayed calls it made alive itself until they complete.
-  std::shared_ptr<Tween> tween(const std::shared_ptr<DisplayObject>& target, double time,
-                               const std::string& transition = "linear");
-  std::shared_ptr<DelayedCall> delayCall(std::function<void()> call, double delay, const void* owner = nullptr);
+  TweenPtr tween(const DisplayObjectPtr& target, double time, const std::string& transition = "linear");
+  DelayedCallPtr delayCall(std::function<void()> call, double delay, const void* owner = nullptr);
 
   void advanceTime(double seconds) override;
   double elapsedTime() const { return elapsed_; }
@@ -117,7 +115,7 @@ class FrameClock : public Animatable {
  private:
   struct Entry {
     std::weak_ptr<Animatable> weak;
-    std::shared_ptr<Animatable> strong;  // set for tweens and calls the clock made (or was given)
+    AnimatablePtr strong;  // set for tweens and calls the clock made (or was given)
     const Animatable* raw;
     Tween* tween = nullptr;         // the same object, when it is a framework tween
     DelayedCall* call = nullptr;    // the same object, when it is a delayed call

@@ -40,7 +40,7 @@ void writeProp(DisplayObject& t, Tween::Prop p, double v) {
 
 }  // namespace
 
-Tween::Tween(const std::shared_ptr<DisplayObject>& target, double time, const std::string& transition)
+Tween::Tween(const DisplayObjectPtr& target, double time, const std::string& transition)
     : target_(target),
       targetRaw_(target.get()),
       totalTime_(nonNegative(time)),

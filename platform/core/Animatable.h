@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/PlatformFwd.h"
 
 namespace orv::platform {
 

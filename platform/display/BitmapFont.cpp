@@ -16,7 +16,7 @@ int codeAttr(const pugi::xml_node& node, const char* name) {
 }
 }  // namespace
 
-std::shared_ptr<BitmapFont> BitmapFont::fromXml(const std::string& xmlText, TexturePtr texture) {
+BitmapFontPtr BitmapFont::fromXml(const std::string& xmlText, TexturePtr texture) {
   pugi::xml_document doc;
   std::string error;
   if (!xml::parse(doc, xmlText, error)) return nullptr;

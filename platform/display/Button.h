@@ -3,6 +3,7 @@
 // that began on it ends over it. While pressed, it is drawn scaled to 0.9 about its centre.
 // Picture and label are drawn and hit-tested by the button itself (they are not its children),
 // so touches on them target the button; its bounds are the up picture's box.
+#include "platform/PlatformFwd.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
@@ -46,7 +47,7 @@ class Button : public DisplayObjectContainer {
   void showDown(bool down);
   bool isOver(const Touch& t) const;
   TexturePtr upState_, downState_;
-  std::shared_ptr<Sprite> contents_;
+  SpritePtr contents_;
   ImagePtr body_;
   TextFieldPtr label_;
   std::string text_;
@@ -56,7 +57,5 @@ class Button : public DisplayObjectContainer {
   bool enabled_ = true, pressed_ = false, over_ = false;
   int touchId_ = -1;
 };
-
-using ButtonPtr = std::shared_ptr<Button>;
 
 }  // namespace orv::platform

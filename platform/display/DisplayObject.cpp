@@ -122,7 +122,7 @@ Stage* DisplayObject::stage() const {
   return dynamic_cast<Stage*>(const_cast<DisplayObject*>(o));
 }
 
-std::shared_ptr<DisplayObject> DisplayObject::root() const {
+DisplayObjectPtr DisplayObject::root() const {
   const DisplayObject* o = this;
   while (o->parentRaw_) o = o->parentRaw_;
   auto self = const_cast<DisplayObject*>(o)->weak_from_this().lock();
@@ -144,11 +144,11 @@ void DisplayObject::dispose() {
   removeEventListeners();
 }
 
-std::shared_ptr<EventDispatcher> DisplayObject::bubbleParent() const { return parent_.lock(); }
+EventDispatcherPtr DisplayObject::bubbleParent() const { return parent_.lock(); }
 
 void DisplayObject::setRequiresRedraw() {}
 
-void DisplayObject::setParent(const std::shared_ptr<DisplayObjectContainer>& p) {
+void DisplayObject::setParent(const DisplayObjectContainerPtr& p) {
   if (parentRaw_ && enterFrameBelow_) parentRaw_->addEnterFrameBelow(-enterFrameBelow_);
   parent_ = p;
   parentRaw_ = p.get();

@@ -5,15 +5,13 @@
 #include <optional>
 #include <string>
 
+#include "platform/PlatformFwd.h"
 #include "platform/display/Geom.h"
 #include "platform/events/EventDispatcher.h"
 
 namespace orv::platform {
 
-class DisplayObjectContainer;
-class Stage;
 class Painter;
-class FragmentFilter;
 
 enum class BlendMode { Auto, Normal, Add, Multiply, Screen, None };
 
@@ -22,9 +20,7 @@ class DisplayObject : public EventDispatcher {
   DisplayObject();
   ~DisplayObject() override;
 
-  std::shared_ptr<DisplayObject> sharedFromThis() {
-    return std::static_pointer_cast<DisplayObject>(shared_from_this());
-  }
+  DisplayObjectPtr sharedFromThis() { return std::static_pointer_cast<DisplayObject>(shared_from_this()); }
 
   // --- transform ---
   double x() const { return x_; }
@@ -79,14 +75,14 @@ class DisplayObject : public EventDispatcher {
 
   // The topmost object at a local point that is visible and touchable, or nullptr. Containers
   // recurse; clipping is honoured by Sprite.
-  virtual std::shared_ptr<DisplayObject> hitTest(const Point& localPoint);
+  virtual DisplayObjectPtr hitTest(const Point& localPoint);
 
   // --- tree ---
-  std::shared_ptr<DisplayObjectContainer> parent() const { return parent_.lock(); }
+  DisplayObjectContainerPtr parent() const { return parent_.lock(); }
   DisplayObjectContainer* parentRaw() const { return parentRaw_; }
   // The stage this object is on, or nullptr.
   Stage* stage() const;
-  std::shared_ptr<DisplayObject> root() const;
+  DisplayObjectPtr root() const;
   void removeFromParent(bool dispose = false);
   // Enter-frame listeners on this object and its descendants: the frame's broadcast passes by
   // subtrees without any, so a large static level costs nothing there.
@@ -94,8 +90,8 @@ class DisplayObject : public EventDispatcher {
 
   // --- drawing ---
   virtual void render(Painter& painter) = 0;
-  const std::shared_ptr<FragmentFilter>& filter() const { return filter_; }
-  void setFilter(std::shared_ptr<FragmentFilter> f) { filter_ = std::move(f); }
+  const FragmentFilterPtr& filter() const { return filter_; }
+  void setFilter(FragmentFilterPtr f) { filter_ = std::move(f); }
   // True when it would draw anything (visible, alpha > 0, scale non-zero).
   bool hasVisibleArea() const;
 
@@ -106,13 +102,13 @@ class DisplayObject : public EventDispatcher {
   bool isDisposed() const { return disposed_; }
 
  protected:
-  std::shared_ptr<EventDispatcher> bubbleParent() const override;
+  EventDispatcherPtr bubbleParent() const override;
   void listenerCountChanged(const std::string& type, long delta) override;
   void setRequiresRedraw();
 
  private:
   friend class DisplayObjectContainer;
-  void setParent(const std::shared_ptr<DisplayObjectContainer>& p);
+  void setParent(const DisplayObjectContainerPtr& p);
   // Adds `delta` to this object's count and to every ancestor's.
   void addEnterFrameBelow(long delta);
 
@@ -123,7 +119,7 @@ class DisplayObject : public EventDispatcher {
   std::string name_;
   std::weak_ptr<DisplayObjectContainer> parent_;
   DisplayObjectContainer* parentRaw_ = nullptr;
-  std::shared_ptr<FragmentFilter> filter_;
+  FragmentFilterPtr filter_;
   mutable Matrix matrix_;
   mutable bool matrixDirty_ = true;
   // Set while a container raises this object's removal events, so that a nested removal or a
@@ -131,8 +127,6 @@ class DisplayObject : public EventDispatcher {
   bool removing_ = false;
   long enterFrameBelow_ = 0;
 };
-
-using DisplayObjectPtr = std::shared_ptr<DisplayObject>;
 
 // Shorthand for making display objects: auto img = make<Image>(texture);
 template <class T, class... A>

@@ -35,7 +35,7 @@ bool isWithin(const DisplayObject* obj, const DisplayObject* ancestor) {
 void broadcast(const DisplayObjectPtr& root, Event& event, bool onStageOnly = false) {
   std::vector<DisplayObjectPtr> targets;
   collectListeners(root, event.type(), targets);
-  std::vector<std::shared_ptr<EventDispatcher>> one(1);
+  std::vector<EventDispatcherPtr> one(1);
   for (const auto& t : targets) {
     if (t != root && !isWithin(t.get(), root.get())) continue;
     if (onStageOnly && !t->stage()) continue;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/PlatformFwd.h"
 #include "platform/display/DisplayObject.h"
 
 namespace orv::platform {

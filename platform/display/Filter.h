@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/PlatformFwd.h"
+
 namespace orv::platform {
 
 class FragmentFilter {
@@ -33,7 +35,5 @@ class ColorMatrixFilter : public FragmentFilter {
  private:
   std::array<float, 20> m_{};
 };
-
-using ColorMatrixFilterPtr = std::shared_ptr<ColorMatrixFilter>;
 
 }  // namespace orv::platform

@@ -3,6 +3,7 @@
 // control's origin. The pictures are drawn and hit-tested by the control itself (they are not
 // its children), so every touch on them targets the control. A touch that begins on it drags the stick within the
 // holder's radius; the velocity is the stick's offset over that radius, each component within [-1, 1].
+#include "platform/PlatformFwd.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Sprite.h"
 
@@ -34,13 +35,11 @@ class Joystick : public DisplayObjectContainer {
  private:
   void onTouch(TouchEvent& e);
   void moveStickTo(double x, double y);
-  std::shared_ptr<Sprite> contents_;
+  SpritePtr contents_;
   ImagePtr holder_, stick_;
   bool horizontalOnly_, verticalOnly_, springBack_;
   double vx_ = 0, vy_ = 0;
   int touchId_ = -1;
 };
-
-using JoystickPtr = std::shared_ptr<Joystick>;
 
 }  // namespace orv::platform

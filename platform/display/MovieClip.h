@@ -4,6 +4,7 @@
 // of the frame clock.
 #include <vector>
 
+#include "platform/PlatformFwd.h"
 #include "platform/core/Animatable.h"
 #include "platform/display/Quad.h"
 
@@ -40,7 +41,5 @@ class MovieClip : public Image, public Animatable {
   int currentFrame_ = 0;
   bool loop_ = true, playing_ = true;
 };
-
-using MovieClipPtr = std::shared_ptr<MovieClip>;
 
 }  // namespace orv::platform

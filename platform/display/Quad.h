@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/PlatformFwd.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/QuadBatch.h"
 #include "platform/display/Texture.h"
@@ -51,8 +52,5 @@ class Image : public Quad {
  private:
   TexturePtr texture_;
 };
-
-using QuadPtr = std::shared_ptr<Quad>;
-using ImagePtr = std::shared_ptr<Image>;
 
 }  // namespace orv::platform

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/PlatformFwd.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Texture.h"
 
@@ -42,7 +43,5 @@ class QuadBatch : public DisplayObject {
   TexturePtr texture_;
   std::vector<BatchVertex> vertices_;
 };
-
-using QuadBatchPtr = std::shared_ptr<QuadBatch>;
 
 }  // namespace orv::platform

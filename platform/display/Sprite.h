@@ -3,11 +3,10 @@
 // sprite draws from one cached batch built on the next draw, until unflatten().
 #include <optional>
 
+#include "platform/PlatformFwd.h"
 #include "platform/display/DisplayObjectContainer.h"
 
 namespace orv::platform {
-
-class QuadBatch;
 
 class Sprite : public DisplayObjectContainer {
  public:
@@ -30,9 +29,7 @@ class Sprite : public DisplayObjectContainer {
   std::optional<Rectangle> clipRect_;
   bool flattened_ = false;
   bool flattenRequested_ = false;
-  std::vector<std::shared_ptr<QuadBatch>> flattenedBatches_;
+  std::vector<QuadBatchPtr> flattenedBatches_;
 };
-
-using SpritePtr = std::shared_ptr<Sprite>;
 
 }  // namespace orv::platform

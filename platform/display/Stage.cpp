@@ -84,11 +84,11 @@ void Stage::report(int id, TouchPhase phase, double x, double y, double timestam
 
   // The bubble chains of every finger's target, held for the call; each object hears the event
   // once.
-  std::vector<std::vector<std::shared_ptr<EventDispatcher>>> chains;
+  std::vector<std::vector<EventDispatcherPtr>> chains;
   for (const Touch& t : list) {
     auto target = t.target.lock();
     if (!target) continue;
-    std::vector<std::shared_ptr<EventDispatcher>> chain;
+    std::vector<EventDispatcherPtr> chain;
     for (DisplayObjectPtr o = target; o;) {
       chain.push_back(o);
       o = o->parent();

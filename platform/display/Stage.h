@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 
+#include "platform/PlatformFwd.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Touch.h"
 
@@ -39,7 +40,5 @@ class Stage : public DisplayObjectContainer {
   std::uint32_t color_;
   std::map<int, Touch> touches_;
 };
-
-using StagePtr = std::shared_ptr<Stage>;
 
 }  // namespace orv::platform

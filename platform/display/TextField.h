@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/PlatformFwd.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/QuadBatch.h"
 #include "platform/display/Texture.h"
@@ -22,7 +23,7 @@ struct BitmapChar {
 class BitmapFont {
  public:
   // Parses BMFont XML; `texture` is the page. Returns nullptr when the XML does not parse.
-  static std::shared_ptr<BitmapFont> fromXml(const std::string& xml, TexturePtr texture);
+  static BitmapFontPtr fromXml(const std::string& xml, TexturePtr texture);
   const std::string& name() const { return name_; }
   double size() const { return size_; }
   double lineHeight() const { return lineHeight_; }
@@ -38,8 +39,6 @@ class BitmapFont {
   double size_ = 16, lineHeight_ = 16, baseline_ = 13;
   std::unordered_map<int, BitmapChar> chars_;
 };
-
-using BitmapFontPtr = std::shared_ptr<BitmapFont>;
 
 // Registry of fonts by name, filled by the asset manager.
 class FontRegistry {
@@ -105,11 +104,9 @@ class TextField : public DisplayObjectContainer {
   bool autoScale_ = false;
   double leading_ = 0;
   bool dirty_ = true;
-  std::shared_ptr<QuadBatch> batch_;
+  QuadBatchPtr batch_;
   Rectangle textBounds_;
   int numLines_ = 0;
 };
-
-using TextFieldPtr = std::shared_ptr<TextField>;
 
 }  // namespace orv::platform

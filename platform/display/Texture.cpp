@@ -35,7 +35,7 @@ void TextureData::update(int widthPx, int heightPx, std::vector<std::uint8_t> rg
 
 void TextureData::releasePixels() { std::vector<std::uint8_t>().swap(pixels_); }
 
-std::shared_ptr<Texture> Texture::fromData(std::shared_ptr<TextureData> data) {
+TexturePtr Texture::fromData(TextureDataPtr data) {
   if (!data) return empty();
   auto t = std::make_shared<Texture>();
   t->region_ = Rectangle(0, 0, data->widthPx() / data->scale(), data->heightPx() / data->scale());
@@ -43,8 +43,7 @@ std::shared_ptr<Texture> Texture::fromData(std::shared_ptr<TextureData> data) {
   return t;
 }
 
-std::shared_ptr<Texture> Texture::fromTexture(const std::shared_ptr<Texture>& parent, const Rectangle& region,
-                                              std::optional<Rectangle> frame) {
+TexturePtr Texture::fromTexture(const TexturePtr& parent, const Rectangle& region, std::optional<Rectangle> frame) {
   const auto& base = parent ? parent : empty();
   auto t = std::make_shared<Texture>();
   t->data_ = base->data_;
@@ -53,7 +52,7 @@ std::shared_ptr<Texture> Texture::fromTexture(const std::shared_ptr<Texture>& pa
   return t;
 }
 
-std::shared_ptr<Texture> Texture::fromColor(double width, double height, std::uint32_t argb, double scale) {
+TexturePtr Texture::fromColor(double width, double height, std::uint32_t argb, double scale) {
   scale = sanitizeScale(scale);
   auto px = [&](double v) {
     double p = std::ceil(v * scale);
@@ -73,8 +72,8 @@ std::shared_ptr<Texture> Texture::fromColor(double width, double height, std::ui
   return fromData(std::make_shared<TextureData>(w, h, std::move(pixels), scale));
 }
 
-std::shared_ptr<Texture> Texture::empty() {
-  static const std::shared_ptr<Texture> e = [] {
+TexturePtr Texture::empty() {
+  static const TexturePtr e = [] {
     auto t = std::make_shared<Texture>();
     t->data_ = std::make_shared<TextureData>(1, 1, std::vector<std::uint8_t>(4, 0), 1.0);
     t->region_ = Rectangle(0, 0, 1, 1);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/PlatformFwd.h"
 #include "platform/display/Geom.h"
 
 namespace orv::platform {
@@ -44,15 +45,15 @@ class TextureData {
 class Texture {
  public:
   // A whole picture.
-  static std::shared_ptr<Texture> fromData(std::shared_ptr<TextureData> data);
+  static TexturePtr fromData(TextureDataPtr data);
   // A sub-region (in points of the parent) with an optional trim frame: `frame` places the
   // region within a larger untrimmed picture (x, y negative or zero; width, height of the whole).
-  static std::shared_ptr<Texture> fromTexture(const std::shared_ptr<Texture>& parent, const Rectangle& region,
-                                              std::optional<Rectangle> frame = std::nullopt);
+  static TexturePtr fromTexture(const TexturePtr& parent, const Rectangle& region,
+                                std::optional<Rectangle> frame = std::nullopt);
   // A solid-colour picture (used for empty/missing textures and tests).
-  static std::shared_ptr<Texture> fromColor(double width, double height, std::uint32_t argb, double scale = 1);
+  static TexturePtr fromColor(double width, double height, std::uint32_t argb, double scale = 1);
   // A 1×1 transparent texture: what a missing name resolves to where a texture is required.
-  static std::shared_ptr<Texture> empty();
+  static TexturePtr empty();
 
   // Size in points: the untrimmed frame when there is one.
   double width() const { return frame_ ? frame_->width : region_.width; }
@@ -61,16 +62,14 @@ class Texture {
   const Rectangle& region() const { return region_; }
   const std::optional<Rectangle>& frame() const { return frame_; }
   double scale() const;
-  const std::shared_ptr<TextureData>& data() const { return data_; }
+  const TextureDataPtr& data() const { return data_; }
   // Texture coordinates (0..1) of the region in the root picture.
   void uvRect(double& u0, double& v0, double& u1, double& v1) const;
 
  private:
-  std::shared_ptr<TextureData> data_;
+  TextureDataPtr data_;
   Rectangle region_;
   std::optional<Rectangle> frame_;
 };
-
-using TexturePtr = std::shared_ptr<Texture>;
 
 }  // namespace orv::platform

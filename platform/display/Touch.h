@@ -4,12 +4,11 @@
 #include <optional>
 #include <vector>
 
+#include "platform/PlatformFwd.h"
 #include "platform/display/Geom.h"
 #include "platform/events/Event.h"
 
 namespace orv::platform {
-
-class DisplayObject;
 
 enum class TouchPhase { Hover, Began, Moved, Stationary, Ended };
 

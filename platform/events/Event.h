@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-namespace orv::platform {
+#include "platform/PlatformFwd.h"
 
-class EventDispatcher;
+namespace orv::platform {
 
 class Event {
  public:

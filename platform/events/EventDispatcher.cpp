@@ -68,7 +68,7 @@ void EventDispatcher::invokeListeners(Event& event) {
   }
 }
 
-void EventDispatcher::dispatchOnChain(Event& event, const std::vector<std::shared_ptr<EventDispatcher>>& chain,
+void EventDispatcher::dispatchOnChain(Event& event, const std::vector<EventDispatcherPtr>& chain,
                                       std::vector<const EventDispatcher*>* visited) {
   if (chain.empty() || !chain.front()) return;
   event.stopsPropagation_ = event.stopsImmediate_ = false;
@@ -93,14 +93,14 @@ void EventDispatcher::dispatchEvent(Event& event) {
   // Hold this object and every ancestor for the whole call: a listener may remove or dispose
   // any of them. An object not owned by a shared_ptr (a dispatcher on the stack) cannot be held
   // and is used as it is.
-  std::shared_ptr<EventDispatcher> self = weak_from_this().lock();
+  EventDispatcherPtr self = weak_from_this().lock();
   if (!event.bubbles()) {
     event.target_ = this;
     invokeListeners(event);
     event.currentTarget_ = nullptr;
     return;
   }
-  std::vector<std::shared_ptr<EventDispatcher>> ancestors;
+  std::vector<EventDispatcherPtr> ancestors;
   for (auto p = bubbleParent(); p; p = p->bubbleParent()) ancestors.push_back(p);
   event.target_ = this;
   invokeListeners(event);

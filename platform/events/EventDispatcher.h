@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/PlatformFwd.h"
 #include "platform/events/Event.h"
 
 namespace orv::platform {
@@ -38,12 +39,12 @@ class EventDispatcher : public std::enable_shared_from_this<EventDispatcher> {
   // one stops propagation; a non-bubbling event reaches only the first. Objects already in
   // `visited` are skipped and those reached are appended, so one event can travel several chains
   // (touches of several targets) and reach each object once. The caller keeps the chain alive.
-  static void dispatchOnChain(Event& event, const std::vector<std::shared_ptr<EventDispatcher>>& chain,
+  static void dispatchOnChain(Event& event, const std::vector<EventDispatcherPtr>& chain,
                               std::vector<const EventDispatcher*>* visited = nullptr);
 
  protected:
   // The next object up the bubbling chain (the display parent); none by default.
-  virtual std::shared_ptr<EventDispatcher> bubbleParent() const { return nullptr; }
+  virtual EventDispatcherPtr bubbleParent() const { return nullptr; }
   // Runs only this object's listeners for the event (no bubbling).
   void invokeListeners(Event& event);
   // Told when the number of listeners of `type` changes by `delta` (display objects count the

@@ -14,7 +14,7 @@ namespace orv::platform {
 namespace {
 using json = nlohmann::json;
 
-std::shared_ptr<const ParticleArchive> fail(std::string* error, std::string msg) {
+ParticleArchivePtr fail(std::string* error, std::string msg) {
   if (error) *error = std::move(msg);
   return nullptr;
 }
@@ -57,8 +57,7 @@ void capWork(ParticleArchive& a) {
 }
 }  // namespace
 
-std::shared_ptr<const ParticleArchive> ParticleArchive::parse(const void* bytes, std::size_t size, std::string* error,
-                                                              bool decodePicture) {
+ParticleArchivePtr ParticleArchive::parse(const void* bytes, std::size_t size, std::string* error, bool decodePicture) {
   std::string zipError;
   auto zip = ZipArchive::fromMemory(bytes, size, &zipError);
   if (!zip) return fail(error, zipError);

@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/PlatformFwd.h"
 #include "platform/display/Texture.h"
 #include "platform/particles/ParticleEmitterConfig.h"
 
 namespace orv::platform {
-
-class TextureAtlas;
 
 struct ParticleArchive {
   // The renderer draws at most this many particles of one effect (6 buffers of 500): an archive
@@ -24,16 +23,13 @@ struct ParticleArchive {
   std::vector<ParticleEmitterConfig> emitters;
   // The whole atlas picture (particles are batched against it); nullptr in tests of the simulation.
   TexturePtr texture;
-  std::shared_ptr<TextureAtlas> atlas;
+  TextureAtlasPtr atlas;
   std::uint32_t seed = 1;
   int warmupSteps = 0;
 
   // Parses an archive (FORMAT.md); nullptr with `error` set when anything required is missing or
   // broken. `decodePicture` false skips the picture (frames then span the whole texture space).
-  static std::shared_ptr<const ParticleArchive> parse(const void* bytes, std::size_t size, std::string* error,
-                                                      bool decodePicture = true);
+  static ParticleArchivePtr parse(const void* bytes, std::size_t size, std::string* error, bool decodePicture = true);
 };
-
-using ParticleArchivePtr = std::shared_ptr<const ParticleArchive>;
 
 }  // namespace orv::platform

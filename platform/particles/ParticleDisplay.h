@@ -3,6 +3,7 @@
 // against the archive's atlas picture, one batch per emitter blend mode.
 #include <memory>
 
+#include "platform/PlatformFwd.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/particles/ParticleEffect.h"
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/PlatformFwd.h"
 #include "platform/particles/ParticleArchive.h"
 
 namespace orv::platform {
@@ -68,7 +69,5 @@ class ParticleEffect {
   std::uint64_t steps_ = 0;
   bool destroyed_ = false;
 };
-
-using ParticleEffectPtr = std::shared_ptr<ParticleEffect>;
 
 }  // namespace orv::platform

@@ -13,7 +13,7 @@ void ParticlePlayer::setEffect(ParticleEffectPtr effect) {
   display_->setEffect(effect_);
 }
 
-void ParticlePlayer::setRenderTarget(const std::shared_ptr<DisplayObjectContainer>& target) {
+void ParticlePlayer::setRenderTarget(const DisplayObjectContainerPtr& target) {
   auto current = target_.lock();
   if (current == target && display_->parentRaw() == target.get()) return;
   display_->removeFromParent();

@@ -4,6 +4,7 @@
 // time. On the frame clock it advances one step per frame.
 #include <memory>
 
+#include "platform/PlatformFwd.h"
 #include "platform/core/Animatable.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/particles/ParticleDisplay.h"
@@ -19,9 +20,9 @@ class ParticlePlayer : public Animatable {
   void setEffect(ParticleEffectPtr effect);
   const ParticleEffectPtr& effect() const { return effect_; }
   // The container to draw into (held weakly); nullptr detaches from the current one.
-  void setRenderTarget(const std::shared_ptr<DisplayObjectContainer>& target);
-  std::shared_ptr<DisplayObjectContainer> renderTarget() const { return target_.lock(); }
-  const std::shared_ptr<ParticleDisplay>& display() const { return display_; }
+  void setRenderTarget(const DisplayObjectContainerPtr& target);
+  DisplayObjectContainerPtr renderTarget() const { return target_.lock(); }
+  const ParticleDisplayPtr& display() const { return display_; }
 
   // Advances by `steps` fixed steps (0 does nothing).
   void advance(int steps = 1);
@@ -34,7 +35,7 @@ class ParticlePlayer : public Animatable {
  private:
   ParticleEffectPtr effect_;
   std::weak_ptr<DisplayObjectContainer> target_;
-  std::shared_ptr<ParticleDisplay> display_;
+  ParticleDisplayPtr display_;
 };
 
 }  // namespace orv::platform

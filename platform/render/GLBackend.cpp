@@ -200,7 +200,7 @@ void GLBackend::beginFrame(std::uint32_t clearColor, double stageWidth, double s
   glClear(GL_COLOR_BUFFER_BIT);
 }
 
-unsigned GLBackend::textureFor(const std::shared_ptr<TextureData>& data) {
+unsigned GLBackend::textureFor(const TextureDataPtr& data) {
   if (!data) return 0;
   auto it = textures_.find(data->id());
   if (it != textures_.end() && it->second.version == data->version() && !it->second.data.expired())

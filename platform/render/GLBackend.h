@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/PlatformFwd.h"
 #include "platform/render/Painter.h"
 
 namespace orv::platform {
@@ -51,7 +52,7 @@ class GLBackend : public RenderBackend {
     bool mipmapped = false;
   };
   bool buildProgram(Program& p, bool textured, bool matrix);
-  unsigned textureFor(const std::shared_ptr<TextureData>& data);
+  unsigned textureFor(const TextureDataPtr& data);
   void ensureIndices(std::size_t quads);
 
   bool ok_ = false;

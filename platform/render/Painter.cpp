@@ -66,8 +66,7 @@ void Painter::setStateTo(const DisplayObject& obj) {
 }
 
 void Painter::addQuadVertices(const TexturePtr& texture, bool smoothing, BlendMode blend,
-                              const std::shared_ptr<ColorMatrixFilter>& filter, const BatchVertex* v,
-                              std::size_t count) {
+                              const ColorMatrixFilterPtr& filter, const BatchVertex* v, std::size_t count) {
   const PainterState& s = stack_.back();
   if (s.clip && s.clip->isEmpty()) return;
   if (s.alpha <= 0 && blend != BlendMode::None) return;  // nothing would show
@@ -167,7 +166,7 @@ void Painter::beginRecording() {
   clipStack_.clear();
 }
 
-std::vector<std::shared_ptr<QuadBatch>> Painter::endRecording() {
+std::vector<QuadBatchPtr> Painter::endRecording() {
   if (recordings_.empty()) return {};
   flush();
   Recording rec = std::move(recordings_.back());

@@ -32,6 +32,7 @@
 
 // The one two-way pair of layers: the painter draws display objects, and display objects draw
 // themselves through the painter (their .cpp files include this header, their headers do not).
+#include "platform/PlatformFwd.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Filter.h"
 #include "platform/display/QuadBatch.h"
@@ -45,7 +46,7 @@ struct PainterState {
   Matrix matrix;  // current object's space -> stage (or target) space
   double alpha = 1;
   BlendMode blend = BlendMode::Normal;
-  std::shared_ptr<ColorMatrixFilter> filter;
+  ColorMatrixFilterPtr filter;
   std::optional<Rectangle> clip;  // in stage (target) space
 };
 
@@ -76,7 +77,7 @@ class Painter {
 
   // Recording: while active, flushes go into the list instead of the backend (flattening).
   void beginRecording();
-  std::vector<std::shared_ptr<QuadBatch>> endRecording();
+  std::vector<QuadBatchPtr> endRecording();
 
   // Statistics of the last frame.
   int drawCount() const { return drawCount_; }
@@ -89,10 +90,10 @@ class Painter {
   struct Recording {
     std::vector<PainterState> savedStack;
     std::vector<std::optional<Rectangle>> savedClips;
-    std::vector<std::shared_ptr<QuadBatch>> batches;
+    std::vector<QuadBatchPtr> batches;
   };
-  void addQuadVertices(const TexturePtr& texture, bool smoothing, BlendMode blend,
-                       const std::shared_ptr<ColorMatrixFilter>& filter, const BatchVertex* v, std::size_t count);
+  void addQuadVertices(const TexturePtr& texture, bool smoothing, BlendMode blend, const ColorMatrixFilterPtr& filter,
+                       const BatchVertex* v, std::size_t count);
   const TextureData* curData_ = nullptr;
   std::vector<Recording> recordings_;
   RenderBackend* backend_;

@@ -47,7 +47,7 @@ bool displaySet(DisplayObject& d, std::string_view name, double v) {
 
 const void* Target::keyOf(const DisplayObject* d) { return d; }
 
-void Target::initDisplay(const std::shared_ptr<DisplayObject>& d) {
+void Target::initDisplay(const DisplayObjectPtr& d) {
   life_ = d;
   display_ = d.get();
   displayGet_ = displayGet;

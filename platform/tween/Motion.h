@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/PlatformFwd.h"
 #include "platform/tween/Easing.h"
 #include "platform/tween/TweenTarget.h"
 
@@ -53,7 +54,7 @@ class Playable {
   double time_ = 0;  // seconds advanced so far
 
  private:
-  friend void registerPlayable(const std::shared_ptr<Playable>& p);
+  friend void registerPlayable(const PlayablePtr& p);
   std::uint64_t serial_ = 0;
 };
 

@@ -16,7 +16,7 @@ Timeline::Timeline(TimelineOptions options) : Playable(Kind::Timeline), options_
   options_.repeatDelay = nonNegative(options_.repeatDelay);
 }
 
-Timeline& Timeline::add(std::shared_ptr<Motion> m, std::optional<double> position) {
+Timeline& Timeline::add(MotionPtr m, std::optional<double> position) {
   m->setInTimeline();
   double at = duration();
   if (position) at = nonNegative(*position);

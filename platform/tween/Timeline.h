@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/PlatformFwd.h"
 #include "platform/tween/Motion.h"
 
 namespace orv::platform::tween {
@@ -38,9 +39,9 @@ class Timeline : public Playable {
  private:
   struct Child {
     double position;
-    std::shared_ptr<Motion> motion;
+    MotionPtr motion;
   };
-  Timeline& add(std::shared_ptr<Motion> m, std::optional<double> position);
+  Timeline& add(MotionPtr m, std::optional<double> position);
   void renderChildren(double t);
   void rewindChildren();
 

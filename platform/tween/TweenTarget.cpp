@@ -26,7 +26,7 @@ bool TweenValue::tweenSet(std::string_view name, double value) {
   return true;
 }
 
-void Target::initGeneric(const std::shared_ptr<TweenTarget>& t) {
+void Target::initGeneric(const TweenTargetPtr& t) {
   life_ = t;
   generic_ = t.get();
   key_ = keyOf(generic_);

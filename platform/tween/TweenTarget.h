@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-namespace orv::platform {
-class DisplayObject;
-}
+#include "platform/PlatformFwd.h"
+
+namespace orv::platform {}
 
 namespace orv::platform::tween {
 
@@ -96,8 +96,8 @@ class Target {
   bool set(std::string_view name, double value) const;
 
  private:
-  void initDisplay(const std::shared_ptr<DisplayObject>& d);
-  void initGeneric(const std::shared_ptr<TweenTarget>& t);
+  void initDisplay(const DisplayObjectPtr& d);
+  void initGeneric(const TweenTargetPtr& t);
 
   std::weak_ptr<void> life_;
   const void* key_ = nullptr;

@@ -9,7 +9,7 @@ namespace orv::platform::tween {
 namespace {
 
 struct Registry {
-  std::vector<std::shared_ptr<Playable>> items;
+  std::vector<PlayablePtr> items;
   int advancing = 0;
   int killing = 0;
   std::uint64_t nextSerial = 1;
@@ -27,7 +27,7 @@ void compact() {
   auto& r = reg();
   if (r.advancing > 0 || r.killing > 0) return;
   if (std::all_of(r.items.begin(), r.items.end(), [](const auto& p) { return p->isActive(); })) return;
-  std::vector<std::shared_ptr<Playable>> kept;
+  std::vector<PlayablePtr> kept;
   kept.reserve(r.items.size());
   for (auto& p : r.items) {
     if (p->isActive()) kept.push_back(p);
@@ -38,15 +38,15 @@ void compact() {
 
 // A snapshot of the active entries that match, in creation order.
 template <class Pred>
-std::vector<std::shared_ptr<Playable>> select(Pred pred) {
-  std::vector<std::shared_ptr<Playable>> out;
+std::vector<PlayablePtr> select(Pred pred) {
+  std::vector<PlayablePtr> out;
   for (const auto& p : reg().items) {
     if (p->isActive() && pred(*p)) out.push_back(p);
   }
   return out;
 }
 
-void finishAll(const std::vector<std::shared_ptr<Playable>>& list, bool complete) {
+void finishAll(const std::vector<PlayablePtr>& list, bool complete) {
   auto& r = reg();
   ++r.killing;
   for (const auto& p : list) {
@@ -76,7 +76,7 @@ void killKey(const void* key, bool complete) {
 
 }  // namespace
 
-void registerPlayable(const std::shared_ptr<Playable>& p) {
+void registerPlayable(const PlayablePtr& p) {
   auto& r = reg();
   p->serial_ = r.nextSerial++;
   r.items.push_back(p);
@@ -99,32 +99,32 @@ void advanceAll(double seconds) {
   ++r.advancing;
   for (std::size_t i = 0; i < count && i < r.items.size(); ++i) {
     // Held for the call: its callbacks may kill everything.
-    std::shared_ptr<Playable> p = r.items[i];
+    PlayablePtr p = r.items[i];
     if (p->isActive()) p->advance(seconds);
   }
   --r.advancing;
   compact();
 }
 
-std::shared_ptr<Motion> to(const Target& target, double seconds, const Props& props, MotionOptions options) {
+MotionPtr to(const Target& target, double seconds, const Props& props, MotionOptions options) {
   auto m = std::make_shared<Motion>(target, seconds, props, std::move(options), false);
   registerPlayable(m);
   return m;
 }
 
-std::shared_ptr<Motion> from(const Target& target, double seconds, const Props& props, MotionOptions options) {
+MotionPtr from(const Target& target, double seconds, const Props& props, MotionOptions options) {
   auto m = std::make_shared<Motion>(target, seconds, props, std::move(options), true);
   registerPlayable(m);
   return m;
 }
 
-std::shared_ptr<Motion> delayedCall(double seconds, std::function<void()> fn, const void* owner) {
+MotionPtr delayedCall(double seconds, std::function<void()> fn, const void* owner) {
   auto m = std::make_shared<Motion>(seconds, std::move(fn), owner);
   registerPlayable(m);
   return m;
 }
 
-std::shared_ptr<Timeline> timeline(TimelineOptions options) {
+TimelinePtr timeline(TimelineOptions options) {
   auto t = std::make_shared<Timeline>(std::move(options));
   registerPlayable(t);
   return t;

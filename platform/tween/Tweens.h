@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/PlatformFwd.h"
 #include "platform/tween/Motion.h"
 #include "platform/tween/Timeline.h"
 #include "platform/tween/TweenTarget.h"
@@ -20,13 +21,13 @@ namespace orv::platform::tween {
 void advanceAll(double seconds);
 
 // Tweens the target's properties to the given values over `seconds`.
-std::shared_ptr<Motion> to(const Target& target, double seconds, const Props& props, MotionOptions options = {});
+MotionPtr to(const Target& target, double seconds, const Props& props, MotionOptions options = {});
 // Tweens from the given values (shown at once) to the current ones.
-std::shared_ptr<Motion> from(const Target& target, double seconds, const Props& props, MotionOptions options = {});
+MotionPtr from(const Target& target, double seconds, const Props& props, MotionOptions options = {});
 // Calls `fn` after `seconds`; `owner` (any pointer) lets killDelayedCallsTo cancel it.
-std::shared_ptr<Motion> delayedCall(double seconds, std::function<void()> fn, const void* owner = nullptr);
+MotionPtr delayedCall(double seconds, std::function<void()> fn, const void* owner = nullptr);
 // A timeline that runs once it has been given its tweens (it starts on the next tick).
-std::shared_ptr<Timeline> timeline(TimelineOptions options = {});
+TimelinePtr timeline(TimelineOptions options = {});
 
 // Stops every tween of the target (also inside timelines); with `complete` each first jumps to
 // its end and runs its completion.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/PlatformFwd.h"
 #include "platform/core/Animatable.h"
 #include "platform/display/Texture.h"
 
@@ -48,7 +49,7 @@ class VideoStream : public Animatable {
   bool isPlaying() const;
   bool isStopped() const;
   // The picture: null until the first frame. Its pixels are RGBA rows top-down, opaque.
-  const std::shared_ptr<TextureData>& textureData() const { return texData_; }
+  const TextureDataPtr& textureData() const { return texData_; }
   TexturePtr texture() const { return texture_; }
   int videoWidth() const;
   int videoHeight() const;
@@ -63,7 +64,7 @@ class VideoStream : public Animatable {
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::function<void(VideoStatus)> handler_;
-  std::shared_ptr<TextureData> texData_;
+  TextureDataPtr texData_;
   TexturePtr texture_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -17,7 +17,7 @@ using namespace platform;
 namespace fs = std::filesystem;
 
 GameAssetManager& GameAssetManager::instance() {
-  static std::shared_ptr<GameAssetManager> one(new GameAssetManager());
+  static GameAssetManagerPtr one(new GameAssetManager());
   return *one;
 }
 

@@ -4,11 +4,11 @@
 // that a level file lists.
 #include <functional>
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
-#include <pugixml.hpp>
-
+#include "GameFwd.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/events/EventDispatcher.h"
 

@@ -66,7 +66,7 @@ void Globals::reset() {
 }
 
 Globals& Globals::getInstance() {
-  static std::shared_ptr<Globals> instance = std::make_shared<Globals>();
+  static GlobalsPtr instance = std::make_shared<Globals>();
   return *instance;
 }
 

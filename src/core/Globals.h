@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "GameFwd.h"
 #include "platform/events/EventDispatcher.h"
 
 namespace orv {

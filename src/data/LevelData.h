@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "GameFwd.h"
+
 namespace orv {
 
 class LevelData {

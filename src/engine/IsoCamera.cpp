@@ -21,12 +21,12 @@ IsoCamera::IsoCamera() : impl_(std::make_unique<Impl>()) {}
 
 IsoCamera::~IsoCamera() { stopListening(); }
 
-std::shared_ptr<IsoCamera> IsoCamera::create() {
+IsoCameraPtr IsoCamera::create() {
   auto* app = Application::instance();
   return create(app ? app->stagePtr() : nullptr);
 }
 
-std::shared_ptr<IsoCamera> IsoCamera::create(const std::shared_ptr<Stage>& stage) {
+IsoCameraPtr IsoCamera::create(const StagePtr& stage) {
   auto cam = std::make_shared<IsoCamera>();
   cam->impl_->stage = stage;
   cam->startListening();
@@ -164,7 +164,7 @@ void IsoCamera::advanceTime(double) {
   moveTo(-target->x() - offset_.x, -target->y() + target->pivotY() - offset_.y);
 }
 
-void IsoCamera::setLookAt(const std::shared_ptr<IsoDisplayObject>& target) {
+void IsoCamera::setLookAt(const IsoDisplayObjectPtr& target) {
   lookAt_ = target;
   if (!target) return;
   if (auto layer = target->layer()) {

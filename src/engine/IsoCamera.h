@@ -6,17 +6,15 @@
 #include <memory>
 #include <optional>
 
+#include "GameFwd.h"
 #include "engine/data/CameraData.h"
+#include "platform/PlatformFwd.h"
 #include "platform/display/Geom.h"
 #include "platform/events/EventDispatcher.h"
 
-namespace orv::platform {
-class Stage;
-}
+namespace orv::platform {}
 
 namespace orv {
-
-class IsoDisplayObject;
 
 class IsoCamera : public std::enable_shared_from_this<IsoCamera> {
  public:
@@ -28,9 +26,9 @@ class IsoCamera : public std::enable_shared_from_this<IsoCamera> {
   IsoCamera();
   // Listens to the application's stage (none without an application); call once owned by a
   // shared_ptr.
-  static std::shared_ptr<IsoCamera> create();
+  static IsoCameraPtr create();
   // Listens to the given stage (tests).
-  static std::shared_ptr<IsoCamera> create(const std::shared_ptr<platform::Stage>& stage);
+  static IsoCameraPtr create(const platform::StagePtr& stage);
   ~IsoCamera();
 
   // Changed only by the camera's own tweens (and tests).
@@ -52,8 +50,8 @@ class IsoCamera : public std::enable_shared_from_this<IsoCamera> {
   void moveToPoint(const CameraData& cameraData, bool withUnlock = false);
   void advanceTime(double time);
 
-  std::shared_ptr<IsoDisplayObject> lookAt() const { return lookAt_.lock(); }
-  void setLookAt(const std::shared_ptr<IsoDisplayObject>& target);
+  IsoDisplayObjectPtr lookAt() const { return lookAt_.lock(); }
+  void setLookAt(const IsoDisplayObjectPtr& target);
   bool isHandy() const { return isHandy_; }
   void setIsHandy(bool v);
   bool isBlocked() const { return isBlocked_; }

@@ -25,9 +25,9 @@ namespace orv {
 
 using namespace platform;
 
-const std::shared_ptr<IsoEngine>& IsoEngine::instance() {
+const IsoEnginePtr& IsoEngine::instance() {
   // The services the engine touches when it goes at exit are made first, so they outlive it.
-  static const std::shared_ptr<IsoEngine> engine = [] {
+  static const IsoEnginePtr engine = [] {
     FrameClock::main();
     Timers::instance();
     return make<IsoEngine>();
@@ -59,7 +59,7 @@ void IsoEngine::init() {
   camera = IsoCamera::create();
 }
 
-void IsoEngine::addScene(const std::shared_ptr<IsoScene>& scene) {
+void IsoEngine::addScene(const IsoScenePtr& scene) {
   if (!scene || scene->id().empty()) throw std::runtime_error("invalid layer name");
   if (scenesHash_dic_.count(scene->id())) throw std::runtime_error("layer " + scene->id() + " already added");
   scenesHash_dic_[scene->id()] = scene;
@@ -87,7 +87,7 @@ void IsoEngine::removeAllScenes() {
   scenesHash_dic_.clear();
 }
 
-std::shared_ptr<IsoScene> IsoEngine::getSceneById(const std::string& id) const {
+IsoScenePtr IsoEngine::getSceneById(const std::string& id) const {
   auto it = scenesHash_dic_.find(id);
   return it == scenesHash_dic_.end() ? nullptr : it->second;
 }
@@ -98,7 +98,7 @@ Stage* IsoEngine::targetStage() const {
   return app ? &app->stage() : nullptr;
 }
 
-std::shared_ptr<IsoScene> IsoEngine::setActiveScene(const std::string& sceneName) {
+IsoScenePtr IsoEngine::setActiveScene(const std::string& sceneName) {
   auto scene = getSceneById(sceneName);
   if (!scene) return nullptr;
   for (auto& s : scenes_arr_) s->setVisible(false);
@@ -113,7 +113,7 @@ std::shared_ptr<IsoScene> IsoEngine::setActiveScene(const std::string& sceneName
   return scene;
 }
 
-std::shared_ptr<IsoDisplayObject> IsoEngine::getObject(const std::string& id) const {
+IsoDisplayObjectPtr IsoEngine::getObject(const std::string& id) const {
   for (auto& s : scenes_arr_)
     if (auto o = s->getObject(id)) return o;
   return nullptr;
@@ -132,8 +132,7 @@ void IsoEngine::swapScenes(const std::string& sceneId) {
   flash(2);
 }
 
-void IsoEngine::swapObjectBetweenScenes(const std::shared_ptr<IsoDisplayObject>& o, const std::string& layerName,
-                                        Point destPos) {
+void IsoEngine::swapObjectBetweenScenes(const IsoDisplayObjectPtr& o, const std::string& layerName, Point destPos) {
   if (!o) return;
   auto from = o->layer();
   auto fromScene = from ? from->scene() : nullptr;
@@ -147,7 +146,7 @@ void IsoEngine::swapObjectBetweenScenes(const std::shared_ptr<IsoDisplayObject>&
   o->setTileIndices(destPos);
 }
 
-std::shared_ptr<QuadBatch> IsoEngine::cover(std::uint32_t color) {
+QuadBatchPtr IsoEngine::cover(std::uint32_t color) {
   double w = 0, h = 0;
   if (Stage* st = targetStage()) {
     w = st->stageWidth();
@@ -235,7 +234,7 @@ void IsoEngine::pathNotFoundHandler() {
   dispatchEventWith(PATH_NOT_FOUND);
 }
 
-void IsoEngine::clearPathAndHideDots(const std::vector<std::shared_ptr<IsoDisplayObject>>& tilesArr) {
+void IsoEngine::clearPathAndHideDots(const std::vector<IsoDisplayObjectPtr>& tilesArr) {
   for (auto& o : tilesArr)
     if (auto t = std::dynamic_pointer_cast<Tile>(o)) t->hideDot();
   path_arr_ = {};
@@ -247,7 +246,7 @@ void IsoEngine::updateCollisionArray() {
     for (auto& o : s->getAllObjectsFromGroups()) updateCollisionArraySingleObject(o, num::toInt32(o->isoPt().z));
 }
 
-void IsoEngine::updateCollisionArraySingleObject(const std::shared_ptr<IsoDisplayObject>& tile, int isoPtZ) {
+void IsoEngine::updateCollisionArraySingleObject(const IsoDisplayObjectPtr& tile, int isoPtZ) {
   if (!tile) return;
   auto layer = tile->layer();
   auto scene = layer ? layer->scene() : nullptr;

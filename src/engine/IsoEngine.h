@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "GameFwd.h"
 #include "engine/pathfinding/PathFinder.h"
 #include "engine/pathfinding/SearchMap.h"
+#include "platform/PlatformFwd.h"
 #include "platform/core/Animatable.h"
 #include "platform/display/QuadBatch.h"
 #include "view/misc/AbstractSprite.h"
@@ -16,9 +18,6 @@
 namespace orv {
 
 class CollisionGrid;
-class IsoCamera;
-class IsoDisplayObject;
-class IsoScene;
 
 class IsoEngine : public AbstractSprite, public platform::Animatable {
  public:
@@ -26,32 +25,32 @@ class IsoEngine : public AbstractSprite, public platform::Animatable {
   static constexpr const char* PATH_NOT_FOUND = "astar -path not found";
 
   // The one engine: made on the first call, the same object for every chapter after.
-  static const std::shared_ptr<IsoEngine>& instance();
+  static const IsoEnginePtr& instance();
 
   IsoEngine();
   ~IsoEngine() override;
 
-  std::shared_ptr<IsoCamera> camera;
+  IsoCameraPtr camera;
 
   // New empty scene registry and a new camera (on the application's stage).
   void init();
   // Throws std::runtime_error "invalid layer name" / "layer <id> already added".
-  void addScene(const std::shared_ptr<IsoScene>& scene);
+  void addScene(const IsoScenePtr& scene);
   void removeScene(const std::string& id);
   void removeAllScenes();
-  std::shared_ptr<IsoScene> getSceneById(const std::string& id) const;
-  const std::vector<std::shared_ptr<IsoScene>>& scenes() const { return scenes_arr_; }
-  std::shared_ptr<IsoScene> activeScene() const { return activeScene_; }
+  IsoScenePtr getSceneById(const std::string& id) const;
+  const std::vector<IsoScenePtr>& scenes() const { return scenes_arr_; }
+  IsoScenePtr activeScene() const { return activeScene_; }
   // Nothing (and no change) for an unknown name.
-  std::shared_ptr<IsoScene> setActiveScene(const std::string& sceneName);
-  std::shared_ptr<IsoDisplayObject> getObject(const std::string& id) const;
+  IsoScenePtr setActiveScene(const std::string& sceneName);
+  IsoDisplayObjectPtr getObject(const std::string& id) const;
   std::vector<std::string> groupsName() const;
 
   void swapScenes(const std::string& sceneId);
-  void swapObjectBetweenScenes(const std::shared_ptr<IsoDisplayObject>& isoDisplayObject,
-                               const std::string& layerName, platform::Point destPos);
+  void swapObjectBetweenScenes(const IsoDisplayObjectPtr& isoDisplayObject, const std::string& layerName,
+                               platform::Point destPos);
   void flash(double time = 3, std::uint32_t color = 16777215);
-  std::shared_ptr<platform::QuadBatch> cover(std::uint32_t color);
+  platform::QuadBatchPtr cover(std::uint32_t color);
 
   void start();
   void stop();
@@ -64,11 +63,11 @@ class IsoEngine : public AbstractSprite, public platform::Animatable {
   // Tile indices from the hero's tile to the destination; the list itself, callers edit it.
   std::vector<platform::Point>& pathArr() { return path_arr_; }
   // hideDot() of every tile given (objects that are not tiles are skipped), then an empty path.
-  void clearPathAndHideDots(const std::vector<std::shared_ptr<IsoDisplayObject>>& tilesArr);
+  void clearPathAndHideDots(const std::vector<IsoDisplayObjectPtr>& tilesArr);
   void updateCollisionMapForPathFinding(const CollisionGrid& sourcerArr);
   const SearchMap& searchMap() const { return searchMap_; }
   void updateCollisionArray();
-  void updateCollisionArraySingleObject(const std::shared_ptr<IsoDisplayObject>& tile, int isoPtZ);
+  void updateCollisionArraySingleObject(const IsoDisplayObjectPtr& tile, int isoPtZ);
 
   // Ends the chapter's world; the engine itself (and its path searcher) stays for the next one.
   void dispose() override;
@@ -82,19 +81,17 @@ class IsoEngine : public AbstractSprite, public platform::Animatable {
   void stage_removedFromStageHandler(platform::Event* e) override;
 
  private:
-  std::shared_ptr<IsoEngine> selfEngine() { return std::static_pointer_cast<IsoEngine>(shared_from_this()); }
+  IsoEnginePtr selfEngine() { return std::static_pointer_cast<IsoEngine>(shared_from_this()); }
   platform::Stage* targetStage() const;
   void pathFoundHandler(const std::vector<PathCell>& path);
   void pathNotFoundHandler();
 
-  std::vector<std::shared_ptr<IsoScene>> scenes_arr_;
-  std::map<std::string, std::shared_ptr<IsoScene>> scenesHash_dic_;
-  std::shared_ptr<IsoScene> activeScene_;
+  std::vector<IsoScenePtr> scenes_arr_;
+  std::map<std::string, IsoScenePtr> scenesHash_dic_;
+  IsoScenePtr activeScene_;
   std::vector<platform::Point> path_arr_;
   std::unique_ptr<PathFinder> pathFinder_;
   SearchMap searchMap_;
 };
-
-using IsoEnginePtr = std::shared_ptr<IsoEngine>;
 
 }  // namespace orv

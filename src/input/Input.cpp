@@ -7,16 +7,16 @@
 namespace orv {
 
 Input& Input::instance() {
-  static const std::shared_ptr<Input> input = std::make_shared<Input>();
+  static const InputPtr input = std::make_shared<Input>();
   return *input;
 }
 
-bool Input::hasController(const std::shared_ptr<InputController>& controller) const {
+bool Input::hasController(const InputControllerPtr& controller) const {
   return std::any_of(controllers_.begin(), controllers_.end(),
                      [&](const std::weak_ptr<InputController>& w) { return w.lock() == controller; });
 }
 
-void Input::addController(const std::shared_ptr<InputController>& controller, InputController::Callback funcCallBack) {
+void Input::addController(const InputControllerPtr& controller, InputController::Callback funcCallBack) {
   std::erase_if(controllers_, [](const std::weak_ptr<InputController>& w) { return w.expired(); });
   if (!controller || hasController(controller)) return;
   controllers_.push_back(controller);
@@ -30,7 +30,7 @@ void Input::addController(const std::shared_ptr<InputController>& controller, In
   }
 }
 
-void Input::removeController(const std::shared_ptr<InputController>& controller) {
+void Input::removeController(const InputControllerPtr& controller) {
   std::erase_if(controllers_, [&](const std::weak_ptr<InputController>& w) {
     auto c = w.lock();
     return !c || c == controller;

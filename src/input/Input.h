@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "GameFwd.h"
 #include "input/InputController.h"
 
 namespace orv {
@@ -16,9 +17,9 @@ class Input : public platform::EventDispatcher {
   Input() { init(); }
 
   // Registers a controller once; a controller already registered keeps its first callback.
-  void addController(const std::shared_ptr<InputController>& controller, InputController::Callback funcCallBack = {});
-  void removeController(const std::shared_ptr<InputController>& controller);
-  bool hasController(const std::shared_ptr<InputController>& controller) const;
+  void addController(const InputControllerPtr& controller, InputController::Callback funcCallBack = {});
+  void removeController(const InputControllerPtr& controller);
+  bool hasController(const InputControllerPtr& controller) const;
   std::size_t controllerCount() const { return controllers_.size(); }
   void init() { controllers_.clear(); }
   void destroy() {}

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "GameFwd.h"
 #include "platform/events/EventDispatcher.h"
 
 namespace orv {

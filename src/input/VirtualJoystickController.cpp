@@ -23,7 +23,7 @@ TexturePtr textureNamed(const std::string& name) {
 
 }  // namespace
 
-VirtualJoystickController::VirtualJoystickController(const std::shared_ptr<DisplayObjectContainer>& container)
+VirtualJoystickController::VirtualJoystickController(const DisplayObjectContainerPtr& container)
     : container_(container) {}
 
 VirtualJoystickController::~VirtualJoystickController() { releaseJoy(); }

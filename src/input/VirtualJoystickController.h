@@ -4,7 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "GameFwd.h"
 #include "input/InputController.h"
+#include "platform/PlatformFwd.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Joystick.h"
 
@@ -12,7 +14,7 @@ namespace orv {
 
 class VirtualJoystickController : public InputController {
  public:
-  explicit VirtualJoystickController(const std::shared_ptr<platform::DisplayObjectContainer>& container);
+  explicit VirtualJoystickController(const platform::DisplayObjectContainerPtr& container);
   ~VirtualJoystickController() override;
 
   // Builds the joystick from two textures of the shared asset manager, adds it to the container

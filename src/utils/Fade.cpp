@@ -4,7 +4,7 @@
 
 namespace orv {
 
-void fadeAuto(const std::shared_ptr<platform::DisplayObject>& target, double alpha, double seconds, const char* ease) {
+void fadeAuto(const platform::DisplayObjectPtr& target, double alpha, double seconds, const char* ease) {
   if (!target) return;
   platform::tween::MotionOptions opt;
   opt.ease = ease;

@@ -3,11 +3,12 @@
 // when its alpha reaches 0.
 #include <memory>
 
+#include "platform/PlatformFwd.h"
 #include "platform/display/DisplayObject.h"
 
 namespace orv {
 
-void fadeAuto(const std::shared_ptr<platform::DisplayObject>& target, double alpha, double seconds,
+void fadeAuto(const platform::DisplayObjectPtr& target, double alpha, double seconds,
               const char* ease = "Linear.easeNone");
 
 }  // namespace orv

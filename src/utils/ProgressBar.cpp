@@ -7,7 +7,7 @@ namespace orv {
 
 using namespace platform;
 
-std::shared_ptr<ProgressBar> ProgressBar::create(int width, int height) {
+ProgressBarPtr ProgressBar::create(int width, int height) {
   auto bar = make<ProgressBar>(width, height);
   bar->build();
   return bar;

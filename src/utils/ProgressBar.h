@@ -3,6 +3,7 @@
 // from the start) and a bar that grows to the right from (4, 4) with the ratio.
 #include <memory>
 
+#include "GameFwd.h"
 #include "platform/display/Quad.h"
 #include "view/misc/AbstractSprite.h"
 
@@ -11,7 +12,7 @@ namespace orv {
 class ProgressBar : public AbstractSprite {
  public:
   // Builds the bar at once; width and height in Root units.
-  static std::shared_ptr<ProgressBar> create(int width, int height);
+  static ProgressBarPtr create(int width, int height);
   ProgressBar(int width, int height);
 
   double ratio() const;

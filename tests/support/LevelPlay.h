@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "GameFwd.h"
 #include "Root.h"
 #include "engine/IsoCamera.h"
 #include "engine/IsoEngine.h"
@@ -23,6 +24,7 @@
 #include "engine/scene/IsoScene.h"
 #include "platform/app/Application.h"
 #include "platform/assets/AssetManager.h"
+#include "platform/PlatformFwd.h"
 #include "platform/display/Sprite.h"
 #include "platform/runtime/Runtime.h"
 #include "support/CleanRun.h"
@@ -163,7 +165,7 @@ class LevelPlay : public ::testing::Test {
     return hero_->tileIndices() == tile && hero_->state() == WalkableObject::STANDING;
   }
 
-  std::shared_ptr<IsoLayer> bkgn() const { return IsoEngine::instance()->activeScene()->getLayerById("bkgn"); }
+  IsoLayerPtr bkgn() const { return IsoEngine::instance()->activeScene()->getLayerById("bkgn"); }
   // An object of the whole engine by id.
   template <class T = IsoDisplayObject>
   std::shared_ptr<T> object(const std::string& id) const {
@@ -201,10 +203,10 @@ class LevelPlay : public ::testing::Test {
   std::string oldAppDir_;
   platform::Application* app_ = nullptr;
   std::unique_ptr<platform::AssetManager> assets_;
-  std::shared_ptr<GameMediator> mediator_;
-  std::shared_ptr<IsoMap> map_;
-  std::shared_ptr<platform::Sprite> holder_;
-  std::shared_ptr<Hero> hero_;
+  GameMediatorPtr mediator_;
+  IsoMapPtr map_;
+  platform::SpritePtr holder_;
+  HeroPtr hero_;
 };
 
 }  // namespace orv::test

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "GameFwd.h"
 #include "engine/objects/tiles/Tile.h"
 #include "engine/scene/CollisionGrid.h"
 #include "engine/scene/IsoLayer.h"
@@ -35,10 +36,10 @@ inline std::string floorTileId(int x, int y) { return "t" + std::to_string(x) + 
 
 // cols × rows floor tiles on the layer, each in its cell, named by `name`, row by row; `each` is
 // told of every tile as it is laid (to make it a mate, say).
-inline std::vector<std::shared_ptr<Tile>> addFloor(const std::shared_ptr<IsoLayer>& layer, int cols, int rows,
+inline std::vector<TilePtr> addFloor(const IsoLayerPtr& layer, int cols, int rows,
                                                    const std::function<std::string(int, int)>& name = floorTileId,
-                                                   const std::function<void(const std::shared_ptr<Tile>&)>& each = {}) {
-  std::vector<std::shared_ptr<Tile>> tiles;
+                                                   const std::function<void(const TilePtr&)>& each = {}) {
+  std::vector<TilePtr> tiles;
   for (int y = 0; y < rows; ++y)
     for (int x = 0; x < cols; ++x) {
       auto t = std::make_shared<Tile>(name(x, y), platform::Point(x, y), 0, layer);

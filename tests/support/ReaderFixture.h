@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "GameFwd.h"
 #include "core/LocalStorage.h"
 #include "engine/IsoEngine.h"
 #include "engine/map/file/IsoMapCreatorFromXML.h"
@@ -56,7 +57,7 @@ class ReaderFixture : public ::testing::Test {
     return "<content><scene id=\"scene1\"><layer id=\"bkgn\" rows=\"10\" cols=\"10\" width=\"32\" height=\"32\" " +
            layerAttrs + "><objects>" + objects + "</objects></layer>" + sceneExtra + "</scene></content>";
   }
-  std::shared_ptr<IsoLayer> layer(const std::string& scene = "scene1", const std::string& id = "bkgn") {
+  IsoLayerPtr layer(const std::string& scene = "scene1", const std::string& id = "bkgn") {
     auto s = engine().getSceneById(scene);
     return s ? s->getLayerById(id) : nullptr;
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GameFwd.h"
 #include "core/SoundController.h"
 #include "engine/IsoCamera.h"
 #include "engine/IsoEngine.h"
@@ -84,8 +85,8 @@ class RulesFixture : public ::testing::Test {
   static IsoEngine& engine() { return *IsoEngine::instance(); }
 
   // A scene of cols x rows floor tiles (ids "<scene>:x_y", all mates), the given cells blocked.
-  std::shared_ptr<IsoScene> addScene(const std::string& id, int cols, int rows, const std::vector<Point>& blocked = {},
-                                     bool withBkgn = true) {
+  IsoScenePtr addScene(const std::string& id, int cols, int rows, const std::vector<Point>& blocked = {},
+                       bool withBkgn = true) {
     auto scene = orv::platform::make<IsoScene>(id, 0, orv::platform::Rectangle(), 1);
     auto layer = IsoLayer::create(withBkgn ? "bkgn" : "other", rows, cols, 32, 32, scene);
     scene->addLayer(layer);
@@ -101,10 +102,8 @@ class RulesFixture : public ::testing::Test {
   static std::string tileId(const std::string& scene, int x, int y) {
     return scene + ":" + std::to_string(x) + "_" + std::to_string(y);
   }
-  std::shared_ptr<IsoLayer> bkgn(const std::string& scene = "scene1") {
-    return engine().getSceneById(scene)->getLayerById("bkgn");
-  }
-  std::shared_ptr<Tile> tile(int x, int y, const std::string& scene = "scene1") {
+  IsoLayerPtr bkgn(const std::string& scene = "scene1") { return engine().getSceneById(scene)->getLayerById("bkgn"); }
+  TilePtr tile(int x, int y, const std::string& scene = "scene1") {
     return std::dynamic_pointer_cast<Tile>(bkgn(scene)->getObject(tileId(scene, x, y)));
   }
   std::shared_ptr<LoggingHero> addHero(Point at, const std::string& scene = "scene1") {
@@ -158,7 +157,7 @@ class RulesFixture : public ::testing::Test {
     return raised;
   }
 
-  std::shared_ptr<GameMediator> mediator;
+  GameMediatorPtr mediator;
   std::shared_ptr<LoggingHero> hero;
   std::vector<std::string> raised;
 };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "GameFwd.h"
 #include "core/SoundController.h"
 #include "engine/mediator/Mediator.h"
 #include "engine/objects/tiles/Tile.h"
@@ -35,9 +36,9 @@ using orv::test::resetClocks;
 using orv::test::resetTime;
 
 struct Board {
-  std::shared_ptr<IsoScene> scene;
-  std::shared_ptr<IsoLayer> layer;
-  std::vector<std::shared_ptr<Tile>> tiles;
+  IsoScenePtr scene;
+  IsoLayerPtr layer;
+  std::vector<TilePtr> tiles;
   std::shared_ptr<RecordingMediator> mediator = std::make_shared<RecordingMediator>();
   int cols, rows;
 
@@ -50,9 +51,9 @@ struct Board {
     scene->setCollisionArr(orv::test::openGrid(cols, rows, false, blockedCells));
     tiles = orv::test::addFloor(layer, cols, rows);
   }
-  std::shared_ptr<Tile> tile(int x, int y) const { return tiles[static_cast<std::size_t>(y * cols + x)]; }
+  TilePtr tile(int x, int y) const { return tiles[static_cast<std::size_t>(y * cols + x)]; }
 
-  std::shared_ptr<Hero> addHero(Point at, unsigned steps = 10) {
+  HeroPtr addHero(Point at, unsigned steps = 10) {
     auto h = std::make_shared<Hero>("hero", at, 0, layer, steps, "game object - hero", 0, "");
     layer->addObject(h);
     mediator->addMate(h);
@@ -61,12 +62,12 @@ struct Board {
 };
 
 // One frame of `dt` seconds: timers, frame clock, tweens, then the layer's objects.
-inline void frame(const std::shared_ptr<IsoLayer>& layer, double dt) {
+inline void frame(const IsoLayerPtr& layer, double dt) {
   orv::test::advanceClocks(dt);
   if (layer) layer->advanceTime(dt);
 }
 
-inline void frames(const std::shared_ptr<IsoLayer>& layer, int n, double dt = 0.02) {
+inline void frames(const IsoLayerPtr& layer, int n, double dt = 0.02) {
   for (int i = 0; i < n; ++i) frame(layer, dt);
 }
 

@@ -10,7 +10,7 @@
 
 namespace orv {
 
-IsoMap::IsoMap(const std::shared_ptr<iMediator>& gameMediator) : gameMediator_(gameMediator) {}
+IsoMap::IsoMap(const iMediatorPtr& gameMediator) : gameMediator_(gameMediator) {}
 
 IsoMap::~IsoMap() {
   if (loader_) loader_->destroy();

@@ -3,24 +3,20 @@
 // children of every `objects` element marked `mediatorMate` become mates, and the `listener`
 // elements inside each mate's element become that mate's listeners.
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 
-#include <pugixml.hpp>
-
+#include "GameFwd.h"
 #include "engine/map/file/IsoMapCreatorFromXML.h"
 #include "platform/events/EventDispatcher.h"
 
 namespace orv {
 
-class iMediator;
-class IsoEngine;
-class XMLLoader;
-
 class IsoMap : public platform::EventDispatcher {
  public:
   static constexpr const char* COMPLETE = "complete";
 
-  explicit IsoMap(const std::shared_ptr<iMediator>& gameMediator);
+  explicit IsoMap(const iMediatorPtr& gameMediator);
   ~IsoMap() override;
 
   // Builds into IsoEngine::instance(), wires, then raises "complete" inside the call. When the
@@ -38,7 +34,7 @@ class IsoMap : public platform::EventDispatcher {
  private:
   std::weak_ptr<iMediator> gameMediator_;
   IsoMapCreatorFromXML isoMapCreator_;
-  std::shared_ptr<XMLLoader> loader_;
+  XMLLoaderPtr loader_;
 };
 
 }  // namespace orv

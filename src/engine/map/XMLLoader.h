@@ -2,10 +2,10 @@
 // Fetches one level file from the application folder on a later turn of the loop and parses it:
 // "complete" when the document is ready, "ioError" when the file cannot be read or parsed.
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 
-#include <pugixml.hpp>
-
+#include "GameFwd.h"
 #include "platform/clock/Timers.h"
 #include "platform/events/EventDispatcher.h"
 

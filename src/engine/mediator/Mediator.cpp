@@ -33,19 +33,19 @@ void Mediator::notifyAll(Message& msg) {
 
 void Mediator::recive(const std::string&, Message&) {}
 
-std::shared_ptr<IsoDisplayObject> Mediator::getMate(const std::string& mateId) const {
+IsoDisplayObjectPtr Mediator::getMate(const std::string& mateId) const {
   auto it = mates_dict_.find(mateId);
   return it == mates_dict_.end() ? nullptr : it->second.lock();
 }
 
-void Mediator::addMate(const std::shared_ptr<IsoDisplayObject>& mate) {
+void Mediator::addMate(const IsoDisplayObjectPtr& mate) {
   if (!mate) return;
   mates_dict_[mate->id()] = mate;
   mates_arr_.push_back(mate);
   mate->addMediator(selfMediator());
 }
 
-void Mediator::addMates(const std::vector<std::shared_ptr<IsoDisplayObject>>& mates) {
+void Mediator::addMates(const std::vector<IsoDisplayObjectPtr>& mates) {
   for (auto& m : mates) addMate(m);
 }
 
@@ -66,6 +66,6 @@ void Mediator::removeAllMates() {
 
 void Mediator::dispose() { removeAllMates(); }
 
-std::vector<std::shared_ptr<IsoDisplayObject>> Mediator::mates() const { return platform::lockAll(mates_arr_); }
+std::vector<IsoDisplayObjectPtr> Mediator::mates() const { return platform::lockAll(mates_arr_); }
 
 }  // namespace orv

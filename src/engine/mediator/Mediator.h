@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "GameFwd.h"
 #include "engine/mediator/iMediator.h"
 #include "platform/events/EventDispatcher.h"
 
@@ -16,7 +17,7 @@ class Mediator : public platform::EventDispatcher, public iMediator {
   Mediator() = default;
   ~Mediator() override = default;
 
-  std::shared_ptr<Mediator> selfMediator() { return std::static_pointer_cast<Mediator>(shared_from_this()); }
+  MediatorPtr selfMediator() { return std::static_pointer_cast<Mediator>(shared_from_this()); }
 
   void notify(const std::string& id, Message& msg) override;
   // From the first to the last.
@@ -25,15 +26,15 @@ class Mediator : public platform::EventDispatcher, public iMediator {
   void notifyAll(Message& msg) override;
   // The base does nothing; GameMediator holds the rules.
   void recive(const std::string& id, Message& msg) override;
-  std::shared_ptr<IsoDisplayObject> getMate(const std::string& mateId) const;
-  void addMate(const std::shared_ptr<IsoDisplayObject>& mate) override;
-  void addMates(const std::vector<std::shared_ptr<IsoDisplayObject>>& mates);
+  IsoDisplayObjectPtr getMate(const std::string& mateId) const;
+  void addMate(const IsoDisplayObjectPtr& mate) override;
+  void addMates(const std::vector<IsoDisplayObjectPtr>& mates);
   void removeMate(const IsoDisplayObject* mate) override;
   void removeAllMates();
   virtual void dispose();
 
   std::size_t numMates() const { return mates_arr_.size(); }
-  std::vector<std::shared_ptr<IsoDisplayObject>> mates() const;
+  std::vector<IsoDisplayObjectPtr> mates() const;
 
  protected:
   std::map<std::string, std::weak_ptr<IsoDisplayObject>> mates_dict_;

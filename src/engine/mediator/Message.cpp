@@ -43,7 +43,7 @@ bool Message::isString(std::string_view key, std::string_view text) const {
   return s && *s == text;
 }
 
-std::shared_ptr<IsoDisplayObject> Message::getObject(std::string_view key) const {
+IsoDisplayObjectPtr Message::getObject(std::string_view key) const {
   const Value* v = find(key);
   if (!v) return nullptr;
   const auto* ref = std::get_if<ObjectRef>(v);

@@ -12,13 +12,12 @@
 #include <variant>
 #include <vector>
 
+#include "GameFwd.h"
 #include "engine/data/MaskDirection.h"
 #include "engine/geom/Point3.h"
 #include "platform/display/Geom.h"
 
 namespace orv {
-
-class IsoDisplayObject;
 
 // The keys in use.
 namespace msgkey {
@@ -73,7 +72,7 @@ class Message {
   }
   Message& setNull(std::string_view key) { return set(key, Value(Null{})); }
   // Stores the object weakly; any object derived from IsoDisplayObject converts.
-  Message& setObject(std::string_view key, const std::shared_ptr<IsoDisplayObject>& object) {
+  Message& setObject(std::string_view key, const IsoDisplayObjectPtr& object) {
     return set(key, Value(ObjectRef(object)));
   }
 
@@ -89,7 +88,7 @@ class Message {
   bool isString(std::string_view key, std::string_view text) const;  // present, a string, equal
 
   // The object under the key while it lives; empty when absent, another kind or gone.
-  std::shared_ptr<IsoDisplayObject> getObject(std::string_view key) const;
+  IsoDisplayObjectPtr getObject(std::string_view key) const;
   // The same, cast to a class derived from IsoDisplayObject (empty when it is not one).
   template <class T>
   std::shared_ptr<T> getObjectAs(std::string_view key) const {

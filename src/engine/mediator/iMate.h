@@ -3,11 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "GameFwd.h"
 #include "engine/mediator/Message.h"
 
 namespace orv {
-
-class Mediator;
 
 class iMate {
  public:
@@ -18,7 +17,7 @@ class iMate {
   virtual void notifyAllMyListeners(Message& msg) = 0;
   virtual void notifyAll(Message& msg) = 0;
   virtual void recive(Message& msg) = 0;
-  virtual void addMediator(const std::shared_ptr<Mediator>& mediator) = 0;
+  virtual void addMediator(const MediatorPtr& mediator) = 0;
 };
 
 }  // namespace orv

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "GameFwd.h"
 #include "engine/mediator/Message.h"
 
 namespace orv {
 
 class iMate;
-class IsoDisplayObject;
 
 class iMediator {
  public:
@@ -18,7 +18,7 @@ class iMediator {
   virtual void notifyAllMyListeners(const std::vector<std::weak_ptr<IsoDisplayObject>>& listeners, Message& msg) = 0;
   virtual void notifyAll(Message& msg) = 0;
   virtual void recive(const std::string& id, Message& msg) = 0;
-  virtual void addMate(const std::shared_ptr<IsoDisplayObject>& mate) = 0;
+  virtual void addMate(const IsoDisplayObjectPtr& mate) = 0;
   virtual void removeMate(const IsoDisplayObject* mate) = 0;
 };
 

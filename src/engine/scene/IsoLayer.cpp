@@ -14,9 +14,14 @@ namespace orv {
 using namespace platform;
 
 IsoLayer::IsoLayer(const std::string& id, int rows, int cols, double tileWidth, double tileHeight,
-                   const std::shared_ptr<IsoScene>& scene, double scale)
-    : id_(id), scene_(scene), rows_(std::max(0, rows)), cols_(std::max(0, cols)),
-      tileWidth_(num::toInt32(tileWidth)), tileHeight_(num::toInt32(tileHeight)), scale_(num::finiteOr(scale, 1)) {
+                   const IsoScenePtr& scene, double scale)
+    : id_(id),
+      scene_(scene),
+      rows_(std::max(0, rows)),
+      cols_(std::max(0, cols)),
+      tileWidth_(num::toInt32(tileWidth)),
+      tileHeight_(num::toInt32(tileHeight)),
+      scale_(num::finiteOr(scale, 1)) {
   // A grid too large to index is treated as empty rather than allocating without bound.
   std::int64_t cells = static_cast<std::int64_t>(rows_) * cols_;
   if (cells > 4'000'000) rows_ = cols_ = 0, cells = 0;
@@ -24,8 +29,8 @@ IsoLayer::IsoLayer(const std::string& id, int rows, int cols, double tileWidth, 
   setup();
 }
 
-std::shared_ptr<IsoLayer> IsoLayer::create(const std::string& id, int rows, int cols, double tileWidth,
-                                           double tileHeight, const std::shared_ptr<IsoScene>& scene, double scale) {
+IsoLayerPtr IsoLayer::create(const std::string& id, int rows, int cols, double tileWidth, double tileHeight,
+                             const IsoScenePtr& scene, double scale) {
   auto l = std::make_shared<IsoLayer>(id, rows, cols, tileWidth, tileHeight, scene, scale);
   return l;
 }
@@ -55,7 +60,7 @@ int IsoLayer::cellIndexOf(Point p) const {
   return cellIndex(static_cast<int>(p.x), static_cast<int>(p.y));
 }
 
-std::shared_ptr<IsoDisplayObject> IsoLayer::addObject(const std::shared_ptr<IsoDisplayObject>& o) {
+IsoDisplayObjectPtr IsoLayer::addObject(const IsoDisplayObjectPtr& o) {
   if (!o) return o;
   o->setLayer(selfLayer());
   container_->addChild(o);
@@ -66,7 +71,7 @@ std::shared_ptr<IsoDisplayObject> IsoLayer::addObject(const std::shared_ptr<IsoD
   return o;
 }
 
-std::shared_ptr<IsoDisplayObject> IsoLayer::addTile2(const std::shared_ptr<IsoDisplayObject>& o) {
+IsoDisplayObjectPtr IsoLayer::addTile2(const IsoDisplayObjectPtr& o) {
   if (!o) return o;
   addObject(o);
   int i = cellIndexOf(o->tileIndices());
@@ -74,7 +79,7 @@ std::shared_ptr<IsoDisplayObject> IsoLayer::addTile2(const std::shared_ptr<IsoDi
   return o;
 }
 
-std::shared_ptr<IsoDisplayObject> IsoLayer::addTile(const std::shared_ptr<IsoDisplayObject>& o, unsigned x, unsigned y) {
+IsoDisplayObjectPtr IsoLayer::addTile(const IsoDisplayObjectPtr& o, unsigned x, unsigned y) {
   if (!o) return o;
   addObject(o);
   int i = cellIndex(static_cast<int>(std::min<unsigned>(x, 0x7fffffff)), static_cast<int>(std::min<unsigned>(y, 0x7fffffff)));
@@ -93,7 +98,7 @@ static void eraseFirst(V& v, const IsoDisplayObject* o) {
   if (pos != v.end()) v.erase(pos);
 }
 
-void IsoLayer::removeObject(const std::shared_ptr<IsoDisplayObject>& o, bool dispose) {
+void IsoLayer::removeObject(const IsoDisplayObjectPtr& o, bool dispose) {
   if (!o) return;
   auto pos = std::find(isoObjects_arr_.begin(), isoObjects_arr_.end(), o);
   if (pos == isoObjects_arr_.end()) return;
@@ -119,14 +124,14 @@ void IsoLayer::removeObjectById(const std::string& id, bool) {
   removeObject(o, false);
 }
 
-void IsoLayer::moveTile(const std::shared_ptr<IsoDisplayObject>& o, Point from, Point to) {
+void IsoLayer::moveTile(const IsoDisplayObjectPtr& o, Point from, Point to) {
   int a = cellIndexOf(from);
   if (a >= 0) isoObjectsAtTiles_arr_[static_cast<std::size_t>(a)].reset();
   int b = cellIndexOf(to);
   if (b >= 0) isoObjectsAtTiles_arr_[static_cast<std::size_t>(b)] = o;
 }
 
-void IsoLayer::moveTileTo(const std::shared_ptr<IsoDisplayObject>& o, Point to) {
+void IsoLayer::moveTileTo(const IsoDisplayObjectPtr& o, Point to) {
   for (auto& cell : isoObjectsAtTiles_arr_)
     if (cell.lock() == o) {
       cell.reset();
@@ -136,12 +141,12 @@ void IsoLayer::moveTileTo(const std::shared_ptr<IsoDisplayObject>& o, Point to) 
   if (b >= 0) isoObjectsAtTiles_arr_[static_cast<std::size_t>(b)] = o;
 }
 
-std::shared_ptr<IsoDisplayObject> IsoLayer::getObject(const std::string& id) const {
+IsoDisplayObjectPtr IsoLayer::getObject(const std::string& id) const {
   auto it = isoObjectsHash_dic_.find(id);
   return it == isoObjectsHash_dic_.end() ? nullptr : it->second.lock();
 }
 
-std::shared_ptr<IsoDisplayObject> IsoLayer::getTile(int x, int y) const {
+IsoDisplayObjectPtr IsoLayer::getTile(int x, int y) const {
   if (cols_ <= 0 || rows_ <= 0) return nullptr;
   x = std::clamp(x, 0, cols_ - 1);
   y = std::clamp(y, 0, rows_ - 1);
@@ -218,7 +223,7 @@ void IsoLayer::dispose() {
   // and the container lets go of all of them in one step at the end. Each object still leaves
   // in order of addition, with its removal events while it is in place and then its disposal,
   // and finds the layer already empty should its clean-up ask the layer for anything.
-  std::vector<std::shared_ptr<IsoDisplayObject>> objs;
+  std::vector<IsoDisplayObjectPtr> objs;
   objs.swap(isoObjects_arr_);
   if (!autoUpdateObjects_arr_.empty()) ++autoUpdateRemovals_;  // a frame under way stops advancing them
   autoUpdateObjects_arr_.clear();

@@ -8,42 +8,41 @@
 #include <string>
 #include <vector>
 
+#include "GameFwd.h"
 #include "engine/geom/Point3.h"
+#include "platform/PlatformFwd.h"
 #include "view/misc/AbstractSprite.h"
 
 namespace orv {
-
-class IsoScene;
-class IsoDisplayObject;
 
 class IsoLayer : public AbstractSprite {
  public:
   // Note rows before cols. The set-up runs at construction: call create() (the set-up needs the
   // object owned by a shared_ptr).
-  IsoLayer(const std::string& id, int rows, int cols, double tileWidth, double tileHeight,
-           const std::shared_ptr<IsoScene>& scene, double scale = 1);
-  static std::shared_ptr<IsoLayer> create(const std::string& id, int rows, int cols, double tileWidth,
-                                          double tileHeight, const std::shared_ptr<IsoScene>& scene, double scale = 1);
+  IsoLayer(const std::string& id, int rows, int cols, double tileWidth, double tileHeight, const IsoScenePtr& scene,
+           double scale = 1);
+  static IsoLayerPtr create(const std::string& id, int rows, int cols, double tileWidth, double tileHeight,
+                            const IsoScenePtr& scene, double scale = 1);
   ~IsoLayer() override;
 
-  std::shared_ptr<IsoLayer> selfLayer() { return std::static_pointer_cast<IsoLayer>(shared_from_this()); }
+  IsoLayerPtr selfLayer() { return std::static_pointer_cast<IsoLayer>(shared_from_this()); }
 
   const std::string& id() const { return id_; }
-  std::shared_ptr<IsoScene> scene() const { return scene_.lock(); }
+  IsoScenePtr scene() const { return scene_.lock(); }
 
   double moveRatio = 1;
   double zoomRatio = 1;
 
-  std::shared_ptr<IsoDisplayObject> addObject(const std::shared_ptr<IsoDisplayObject>& o);
-  std::shared_ptr<IsoDisplayObject> addTile2(const std::shared_ptr<IsoDisplayObject>& o);
-  std::shared_ptr<IsoDisplayObject> addTile(const std::shared_ptr<IsoDisplayObject>& o, unsigned x, unsigned y);
-  void removeObject(const std::shared_ptr<IsoDisplayObject>& o, bool dispose = false);
+  IsoDisplayObjectPtr addObject(const IsoDisplayObjectPtr& o);
+  IsoDisplayObjectPtr addTile2(const IsoDisplayObjectPtr& o);
+  IsoDisplayObjectPtr addTile(const IsoDisplayObjectPtr& o, unsigned x, unsigned y);
+  void removeObject(const IsoDisplayObjectPtr& o, bool dispose = false);
   void removeObjectById(const std::string& id, bool dispose = false);
-  void moveTile(const std::shared_ptr<IsoDisplayObject>& o, platform::Point from, platform::Point to);
-  void moveTileTo(const std::shared_ptr<IsoDisplayObject>& o, platform::Point to);
-  std::shared_ptr<IsoDisplayObject> getObject(const std::string& id) const;
+  void moveTile(const IsoDisplayObjectPtr& o, platform::Point from, platform::Point to);
+  void moveTileTo(const IsoDisplayObjectPtr& o, platform::Point to);
+  IsoDisplayObjectPtr getObject(const std::string& id) const;
   // Clamps into the grid; nothing for an empty tile.
-  std::shared_ptr<IsoDisplayObject> getTile(int x, int y) const;
+  IsoDisplayObjectPtr getTile(int x, int y) const;
   void fillByGrid();
 
   // Projection (design units).
@@ -63,15 +62,15 @@ class IsoLayer : public AbstractSprite {
   void advanceTime(double time);
   void dispose() override;
 
-  const std::shared_ptr<platform::Sprite>& container() const { return container_; }
+  const platform::SpritePtr& container() const { return container_; }
   int tileWidth() const { return tileWidth_; }
   int tileHeight() const { return tileHeight_; }
   int rows() const { return rows_; }
   int cols() const { return cols_; }
   const platform::Point& offset() const { return offset_; }
   // The objects that are tiles, in order of addition.
-  const std::vector<std::shared_ptr<IsoDisplayObject>>& tilesArr() const { return isoTiles_arr_; }
-  const std::vector<std::shared_ptr<IsoDisplayObject>>& objects() const { return isoObjects_arr_; }
+  const std::vector<IsoDisplayObjectPtr>& tilesArr() const { return isoTiles_arr_; }
+  const std::vector<IsoDisplayObjectPtr>& objects() const { return isoObjects_arr_; }
   double scaleBase() const { return scale_; }
   void setScaleBase(double s) { scale_ = s; }
   void setIsSorted(bool v) { isSorted_ = v; }
@@ -88,18 +87,16 @@ class IsoLayer : public AbstractSprite {
   int rows_, cols_, tileWidth_, tileHeight_;
   double scale_;
   platform::Point offset_;
-  std::shared_ptr<platform::Sprite> container_;
+  platform::SpritePtr container_;
   // The layer owns its objects through the container; these lists refer to the same objects.
   std::vector<std::weak_ptr<IsoDisplayObject>> isoObjectsAtTiles_arr_;
   std::map<std::string, std::weak_ptr<IsoDisplayObject>> isoObjectsHash_dic_;
-  std::vector<std::shared_ptr<IsoDisplayObject>> isoObjects_arr_;
-  std::vector<std::shared_ptr<IsoDisplayObject>> autoUpdateObjects_arr_;
-  std::vector<std::shared_ptr<IsoDisplayObject>> isoTiles_arr_;
+  std::vector<IsoDisplayObjectPtr> isoObjects_arr_;
+  std::vector<IsoDisplayObjectPtr> autoUpdateObjects_arr_;
+  std::vector<IsoDisplayObjectPtr> isoTiles_arr_;
   bool isSorted_ = false;
   // Counts removals from the auto-update list, so a frame can tell that one happened meanwhile.
   std::uint64_t autoUpdateRemovals_ = 0;
 };
-
-using IsoLayerPtr = std::shared_ptr<IsoLayer>;
 
 }  // namespace orv

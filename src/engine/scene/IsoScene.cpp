@@ -16,7 +16,7 @@ IsoScene::IsoScene(const std::string& id, double bkgnColor_, Rectangle range, do
 
 IsoScene::~IsoScene() = default;
 
-void IsoScene::addLayer(const std::shared_ptr<IsoLayer>& layer) {
+void IsoScene::addLayer(const IsoLayerPtr& layer) {
   if (!layer || layer->id().empty()) throw std::runtime_error("invalid layer name");
   if (layersHash_dic_.count(layer->id())) throw std::runtime_error("layer " + layer->id() + " already added");
   layersHash_dic_[layer->id()] = layer;
@@ -43,12 +43,12 @@ void IsoScene::removeAllLayers() {
   layersHash_dic_.clear();
 }
 
-std::shared_ptr<IsoLayer> IsoScene::getLayerById(const std::string& id) const {
+IsoLayerPtr IsoScene::getLayerById(const std::string& id) const {
   auto it = layersHash_dic_.find(id);
   return it == layersHash_dic_.end() ? nullptr : it->second;
 }
 
-std::shared_ptr<IsoDisplayObject> IsoScene::getObject(const std::string& id) const {
+IsoDisplayObjectPtr IsoScene::getObject(const std::string& id) const {
   for (auto& l : layers_arr_)
     if (auto o = l->getObject(id)) return o;
   return nullptr;
@@ -77,7 +77,7 @@ void IsoScene::overwriteCollisionArrayByMaskDirections(unsigned x, unsigned y, c
   collision_arr_.overwriteByMaskDirections(x, y, m);
 }
 
-void IsoScene::addObjectToGroup(const std::string& groupName, const std::shared_ptr<IsoDisplayObject>& o) {
+void IsoScene::addObjectToGroup(const std::string& groupName, const IsoDisplayObjectPtr& o) {
   if (!groupHash_dic_) groupHash_dic_.emplace();
   (*groupHash_dic_)[groupName].push_back(o);
   groupObjects_arr_.push_back(o);
@@ -85,18 +85,14 @@ void IsoScene::addObjectToGroup(const std::string& groupName, const std::shared_
     groupsName_arr_.push_back(groupName);
 }
 
-
-std::optional<std::vector<std::shared_ptr<IsoDisplayObject>>> IsoScene::getObjectsFromGroup(
-    const std::string& groupName) const {
+std::optional<std::vector<IsoDisplayObjectPtr>> IsoScene::getObjectsFromGroup(const std::string& groupName) const {
   if (!groupHash_dic_) return std::nullopt;
   auto it = groupHash_dic_->find(groupName);
   if (it == groupHash_dic_->end()) return std::nullopt;
   return lockAll(it->second);
 }
 
-std::vector<std::shared_ptr<IsoDisplayObject>> IsoScene::getAllObjectsFromGroups() const {
-  return lockAll(groupObjects_arr_);
-}
+std::vector<IsoDisplayObjectPtr> IsoScene::getAllObjectsFromGroups() const { return lockAll(groupObjects_arr_); }
 
 void IsoScene::removeGroup(const std::string& groupName) {
   if (groupHash_dic_) groupHash_dic_->erase(groupName);

@@ -7,36 +7,33 @@
 #include <string>
 #include <vector>
 
+#include "GameFwd.h"
 #include "engine/data/MaskDirection.h"
 #include "engine/scene/CollisionGrid.h"
 #include "view/misc/AbstractSprite.h"
 
 namespace orv {
 
-class IsoLayer;
-class IsoCamera;
-class IsoDisplayObject;
-
 class IsoScene : public AbstractSprite {
  public:
   IsoScene(const std::string& id, double bkgnColor, platform::Rectangle range, double maxCameraZoomOut);
   ~IsoScene() override;
 
-  std::shared_ptr<IsoScene> selfScene() { return std::static_pointer_cast<IsoScene>(shared_from_this()); }
+  IsoScenePtr selfScene() { return std::static_pointer_cast<IsoScene>(shared_from_this()); }
 
   const std::string& id() const { return id_; }
   double bkgnColor = 0;
-  std::shared_ptr<IsoCamera> camera;
+  IsoCameraPtr camera;
   std::string music;
   bool activeOnTouch = true;
 
   // Throws std::runtime_error "invalid layer name" / "layer <id> already added".
-  void addLayer(const std::shared_ptr<IsoLayer>& layer);
+  void addLayer(const IsoLayerPtr& layer);
   void removeLayer(const std::string& id);
   void removeAllLayers();
-  std::shared_ptr<IsoLayer> getLayerById(const std::string& id) const;
-  const std::vector<std::shared_ptr<IsoLayer>>& layers() const { return layers_arr_; }
-  std::shared_ptr<IsoDisplayObject> getObject(const std::string& id) const;
+  IsoLayerPtr getLayerById(const std::string& id) const;
+  const std::vector<IsoLayerPtr>& layers() const { return layers_arr_; }
+  IsoDisplayObjectPtr getObject(const std::string& id) const;
   void sort();
   void advanceTime(double time);
   void dispose() override;
@@ -47,10 +44,10 @@ class IsoScene : public AbstractSprite {
   std::uint32_t getCollisionArrayElement(int x, int y) const;
   void overwriteCollisionArrayByMaskDirections(unsigned x, unsigned y, const MaskDirection& maskDirections);
 
-  void addObjectToGroup(const std::string& groupName, const std::shared_ptr<IsoDisplayObject>& o);
+  void addObjectToGroup(const std::string& groupName, const IsoDisplayObjectPtr& o);
   // Nothing when no group was ever made or none has the name.
-  std::optional<std::vector<std::shared_ptr<IsoDisplayObject>>> getObjectsFromGroup(const std::string& groupName) const;
-  std::vector<std::shared_ptr<IsoDisplayObject>> getAllObjectsFromGroups() const;
+  std::optional<std::vector<IsoDisplayObjectPtr>> getObjectsFromGroup(const std::string& groupName) const;
+  std::vector<IsoDisplayObjectPtr> getAllObjectsFromGroups() const;
   const std::vector<std::string>& groupsName() const { return groupsName_arr_; }
   void removeGroup(const std::string& groupName);
   void removeAllGroups();
@@ -60,8 +57,8 @@ class IsoScene : public AbstractSprite {
 
  private:
   std::string id_;
-  std::vector<std::shared_ptr<IsoLayer>> layers_arr_;
-  std::map<std::string, std::shared_ptr<IsoLayer>> layersHash_dic_;
+  std::vector<IsoLayerPtr> layers_arr_;
+  std::map<std::string, IsoLayerPtr> layersHash_dic_;
   CollisionGrid collision_arr_;
   std::optional<std::map<std::string, std::vector<std::weak_ptr<IsoDisplayObject>>>> groupHash_dic_;
   std::vector<std::weak_ptr<IsoDisplayObject>> groupObjects_arr_;
@@ -69,7 +66,5 @@ class IsoScene : public AbstractSprite {
   platform::Rectangle range_;
   double maxCameraZoomOut_;
 };
-
-using IsoScenePtr = std::shared_ptr<IsoScene>;
 
 }  // namespace orv

@@ -154,10 +154,9 @@ TextFieldPtr AbstractSprite::addTextField(double x, double y, double width, doub
   return tfd;
 }
 
-std::shared_ptr<MovieClipExtended> AbstractSprite::addMovieClip(const std::string&, std::vector<TexturePtr> textures,
-                                                                Point offset, unsigned fps, const std::string&,
-                                                                const std::string&, double, bool addChild,
-                                                                bool looped, bool touchable) {
+MovieClipExtendedPtr AbstractSprite::addMovieClip(const std::string&, std::vector<TexturePtr> textures, Point offset,
+                                                  unsigned fps, const std::string&, const std::string&, double,
+                                                  bool addChild, bool looped, bool touchable) {
   auto mc = MovieClipExtended::create(std::move(textures), fps);
   mc->setLoop(looped);
   mc->setScale(scaleFactor_);
@@ -170,11 +169,10 @@ std::shared_ptr<MovieClipExtended> AbstractSprite::addMovieClip(const std::strin
   return mc;
 }
 
-std::shared_ptr<MovieClipExtended> AbstractSprite::addMovieClipFromPrefix(const std::string& id,
-                                                                          const std::string& prefix, Point offset,
-                                                                          unsigned fps, const std::string& hAlign,
-                                                                          const std::string& vAlign, double scale,
-                                                                          bool addChild, bool looped) {
+MovieClipExtendedPtr AbstractSprite::addMovieClipFromPrefix(const std::string& id, const std::string& prefix,
+                                                            Point offset, unsigned fps, const std::string& hAlign,
+                                                            const std::string& vAlign, double scale, bool addChild,
+                                                            bool looped) {
   std::vector<TexturePtr> textures;
   if (assets()) textures = assets()->getTextures(prefix);
   if (textures.empty())

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "GameFwd.h"
+#include "consts/Constants.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/display/Button.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Sprite.h"
-#include "consts/Constants.h"
 #include "platform/display/TextField.h"
 
 namespace orv {
 
-class MovieClipExtended;
 using platform::DisplayObjectPtr;
 using platform::Event;
 using platform::Point;
@@ -25,17 +25,16 @@ class AbstractSprite : public platform::Sprite {
   AbstractSprite();
   ~AbstractSprite() override;
 
-  std::shared_ptr<AbstractSprite> self() { return std::static_pointer_cast<AbstractSprite>(shared_from_this()); }
+  AbstractSpritePtr self() { return std::static_pointer_cast<AbstractSprite>(shared_from_this()); }
 
-  std::shared_ptr<MovieClipExtended> addMovieClip(const std::string& id, std::vector<platform::TexturePtr> textures,
-                                                  Point offset, unsigned fps = 12, const std::string& hAlign = "left",
-                                                  const std::string& vAlign = "center", double scale = 1,
-                                                  bool addChild = false, bool looped = false, bool touchable = false);
-  virtual std::shared_ptr<MovieClipExtended> addMovieClipFromPrefix(const std::string& id, const std::string& prefix,
-                                                                    Point offset, unsigned fps = 12,
-                                                                    const std::string& hAlign = "left",
-                                                                    const std::string& vAlign = "top", double scale = 1,
-                                                                    bool addChild = false, bool looped = false);
+  MovieClipExtendedPtr addMovieClip(const std::string& id, std::vector<platform::TexturePtr> textures, Point offset,
+                                    unsigned fps = 12, const std::string& hAlign = "left",
+                                    const std::string& vAlign = "center", double scale = 1, bool addChild = false,
+                                    bool looped = false, bool touchable = false);
+  virtual MovieClipExtendedPtr addMovieClipFromPrefix(const std::string& id, const std::string& prefix, Point offset,
+                                                      unsigned fps = 12, const std::string& hAlign = "left",
+                                                      const std::string& vAlign = "top", double scale = 1,
+                                                      bool addChild = false, bool looped = false);
   // A framework tween of this object on the frame clock (x × 2, y × −2, scale × 2, degrees).
   void addTween(double x, double y, double scale, double rotate, double alpha, double time, double delay = 0,
                 const std::string& transition = "linear", bool reverse = false, unsigned repeat = 0);
@@ -44,7 +43,7 @@ class AbstractSprite : public platform::Sprite {
   // "\\n" (backslash, n) becomes a line break.
   static std::string addReturnToText(const std::string& str);
 
-  const std::vector<std::shared_ptr<MovieClipExtended>>& movieclips() const { return movieclips_arr_; }
+  const std::vector<MovieClipExtendedPtr>& movieclips() const { return movieclips_arr_; }
 
  protected:
   // Set-up; with an event the object has come onto the stage.
@@ -81,7 +80,7 @@ class AbstractSprite : public platform::Sprite {
   static platform::AssetManager* assets();
 
   unsigned scaleFactor_;
-  std::vector<std::shared_ptr<MovieClipExtended>> movieclips_arr_;
+  std::vector<MovieClipExtendedPtr> movieclips_arr_;
 
  private:
   platform::ListenerId addedListener_ = 0, removedListener_ = 0;

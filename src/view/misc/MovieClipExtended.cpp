@@ -11,7 +11,7 @@ MovieClipExtended::MovieClipExtended(std::vector<TexturePtr> textures, double fp
   removedListener_ = addEventListener(Event::REMOVED_FROM_STAGE, [this](Event&) { onRemovedFromStage(); });
 }
 
-std::shared_ptr<MovieClipExtended> MovieClipExtended::create(std::vector<TexturePtr> textures, double fps) {
+MovieClipExtendedPtr MovieClipExtended::create(std::vector<TexturePtr> textures, double fps) {
   return std::make_shared<MovieClipExtended>(std::move(textures), fps);
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "GameFwd.h"
 #include "platform/display/MovieClip.h"
 
 namespace orv {
@@ -14,7 +15,7 @@ class MovieClipExtended : public platform::MovieClip {
 
   explicit MovieClipExtended(std::vector<platform::TexturePtr> textures, double fps = 12);
   // Listens for leaving the stage; call once the object is owned by a shared_ptr.
-  static std::shared_ptr<MovieClipExtended> create(std::vector<platform::TexturePtr> textures, double fps = 12);
+  static MovieClipExtendedPtr create(std::vector<platform::TexturePtr> textures, double fps = 12);
 
   // Pairs of frame index and callback; indices outside the frames are ignored.
   void addFrameScript(std::initializer_list<std::pair<unsigned, FrameScript>> pairs);
@@ -30,7 +31,5 @@ class MovieClipExtended : public platform::MovieClip {
   void onRemovedFromStage();
   platform::ListenerId removedListener_ = 0;
 };
-
-using MovieClipExtendedPtr = std::shared_ptr<MovieClipExtended>;
 
 }  // namespace orv

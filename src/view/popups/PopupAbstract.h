@@ -2,6 +2,7 @@
 // Base of every popup: a full-screen dim layer under the popup's content, built when the popup
 // comes onto the stage. `close` raises "popup back closed" (bubbling) once and disposes the
 // popup; a popup that its opener removed already, or that closed before, ignores it.
+#include "GameFwd.h"
 #include "platform/display/Quad.h"
 #include "view/misc/AbstractSprite.h"
 

@@ -5,7 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "GameFwd.h"
 #include "engine/data/DescriptionData.h"
+#include "platform/PlatformFwd.h"
 #include "platform/clock/FrameClock.h"
 #include "view/popups/PopupAbstract.h"
 
@@ -23,7 +25,7 @@ class PopupDescription : public PopupAbstract {
 
   bool isClosing() const { return closing_; }
   const platform::TextFieldPtr& copyField() const { return copy_tfd_; }
-  const std::shared_ptr<AbstractSprite>& strip() const { return strip_; }
+  const AbstractSpritePtr& strip() const { return strip_; }
 
  protected:
   void makeLayout() override;
@@ -33,8 +35,8 @@ class PopupDescription : public PopupAbstract {
  private:
   std::vector<DescriptionData> descriptionData_arr_;
   platform::TextFieldPtr copy_tfd_;
-  std::shared_ptr<AbstractSprite> strip_;
-  std::vector<std::shared_ptr<platform::DelayedCall>> delayCalls_arr_;
+  AbstractSpritePtr strip_;
+  std::vector<platform::DelayedCallPtr> delayCalls_arr_;
   bool closing_ = false;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // A hint switch's pictures and text blocks over a dimmed screen; it fades in after half a second
 // and a tap anywhere fades it out and closes it.
+#include "GameFwd.h"
 #include "engine/data/HintData.h"
 #include "view/popups/PopupAbstract.h"
 

@@ -3,6 +3,7 @@
 // chapter loads; then the icon and a pulsing START fade in (showStartButton), and from
 // touchActive on the first tap that ends anywhere on it closes it. The popup is one touch
 // target: none of its parts reacts to touches of its own.
+#include "GameFwd.h"
 #include "view/popups/PopupPause.h"
 
 namespace orv {

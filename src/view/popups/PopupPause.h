@@ -1,6 +1,7 @@
 #pragma once
 // The pause popup of a chapter: the chapter card (icon, "CHAPTER NN", name, description) on the
 // left; four settings toggles and MENU, RESTART and CONTINUE on the right.
+#include "GameFwd.h"
 #include "data/LevelData.h"
 #include "view/popups/PopupSettings.h"
 
@@ -19,8 +20,8 @@ class PopupPause : public PopupSettings {
 
   const LevelData& levelData() const { return levelData_; }
   const platform::ImagePtr& icon() const { return icon_img_; }
-  const std::shared_ptr<controls::AbstractButton>& menuButton() const { return menu_btn_; }
-  const std::shared_ptr<controls::AbstractButton>& restartButton() const { return restart_btn_; }
+  const controls::AbstractButtonPtr& menuButton() const { return menu_btn_; }
+  const controls::AbstractButtonPtr& restartButton() const { return restart_btn_; }
 
  protected:
   void addRightSideOfContent() override;
@@ -32,7 +33,7 @@ class PopupPause : public PopupSettings {
   LevelData levelData_;
   std::uint32_t levelNo_;
   platform::ImagePtr icon_img_;
-  std::shared_ptr<controls::AbstractButton> menu_btn_, restart_btn_;
+  controls::AbstractButtonPtr menu_btn_, restart_btn_;
   platform::ListenerId menuListener_ = 0, restartListener_ = 0;
 };
 

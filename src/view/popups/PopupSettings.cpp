@@ -9,7 +9,7 @@ namespace orv {
 
 using namespace platform;
 using controls::AbstractButton;
-using controls::Switch;
+using controls::AbstractButtonPtr;
 using controls::SwitchChange;
 
 namespace {
@@ -54,12 +54,12 @@ void PopupSettings::addRightSideOfContent() {
   listenToClick(back_btn_, backListener_, &PopupSettings::backClick);
 }
 
-std::shared_ptr<Switch> PopupSettings::addSwitch(double y, bool checked, std::function<void(bool)> onChange,
-                                                 const std::string& label) {
+controls::SwitchPtr PopupSettings::addSwitch(double y, bool checked, std::function<void(bool)> onChange,
+                                             const std::string& label) {
   // Labels and button texts shrink only when a wide font would not fit them on one line.
   rightSide_spr_->addChild(addTextField(-50, y, 100, 25, label, Constants::FONT_NAME_BOLD, 15, kWhite, "right",
                                         "center", "right", "center", true));
-  auto sw = make<Switch>("", "", checked, false);
+  auto sw = make<controls::Switch>("", "", checked, false);
   // The toggle has no picture: its texts are what the finger hits.
   sw->addCheckedContent(addTextField(0, 0, 30, 25, "OFF", Constants::FONT_NAME_BOLD, 15, kWhite, "center", "center",
                                      "center", "center", true, true, true));
@@ -86,9 +86,8 @@ void PopupSettings::addLeftSideOfContent() {
   leftSide_spr_->flatten();
 }
 
-std::shared_ptr<AbstractButton> PopupSettings::addTextButton(const std::string& copy, double boxW, double boxH,
-                                                             double fontSize, double x, double y, double markerX,
-                                                             double markerY) {
+AbstractButtonPtr PopupSettings::addTextButton(const std::string& copy, double boxW, double boxH, double fontSize,
+                                               double x, double y, double markerX, double markerY) {
   auto tfd = addTextField(0, 0, boxW, boxH, copy, Constants::FONT_NAME_BOLD, fontSize, kWhite, "center", "center",
                           "center", "center", true, true, true);
   auto btn = make<AbstractButton>("", "", tfd);
@@ -102,7 +101,7 @@ void PopupSettings::addMarker(double x, double y) {
   rightSide_spr_->addChild(addImage("menu_pointer", x * 2, y * 2, "center", "center"));
 }
 
-void PopupSettings::releaseButton(const std::shared_ptr<AbstractButton>& btn, ListenerId& id) {
+void PopupSettings::releaseButton(const AbstractButtonPtr& btn, ListenerId& id) {
   if (btn && id) btn->removeEventListener(AbstractButton::CLICK, id);
   id = 0;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "GameFwd.h"
 #include "view/misc/controls/AbstractButton.h"
 #include "view/misc/controls/Switch.h"
 #include "view/popups/PopupAbstract.h"
@@ -18,30 +19,28 @@ class PopupSettings : public PopupAbstract {
 
   PopupSettings();
 
-  const std::shared_ptr<AbstractSprite>& rightSide() const { return rightSide_spr_; }
-  const std::shared_ptr<AbstractSprite>& leftSide() const { return leftSide_spr_; }
-  const std::shared_ptr<controls::AbstractButton>& backButton() const { return back_btn_; }
+  const AbstractSpritePtr& rightSide() const { return rightSide_spr_; }
+  const AbstractSpritePtr& leftSide() const { return leftSide_spr_; }
+  const controls::AbstractButtonPtr& backButton() const { return back_btn_; }
 
  protected:
   void makeLayout() override;
   void removeListeners() override;
   virtual void addRightSideOfContent();
   // One settings row at design height `y`: label, toggle and marker; `onChange` gets the state.
-  virtual std::shared_ptr<controls::Switch> addSwitch(double y, bool checked, std::function<void(bool)> onChange,
-                                                      const std::string& label);
+  virtual controls::SwitchPtr addSwitch(double y, bool checked, std::function<void(bool)> onChange,
+                                        const std::string& label);
   virtual void addLeftSideOfContent();
 
   // A text button of the right column: white text centred in its box, the button at (x, y) and
   // its marker at (markerX, markerY), all design units.
-  std::shared_ptr<controls::AbstractButton> addTextButton(const std::string& copy, double boxW, double boxH,
-                                                          double fontSize, double x, double y, double markerX,
-                                                          double markerY);
+  controls::AbstractButtonPtr addTextButton(const std::string& copy, double boxW, double boxH, double fontSize,
+                                            double x, double y, double markerX, double markerY);
   // The "menu_pointer" marker, centred at design point (x, y) of the right column.
   void addMarker(double x, double y);
   // Listens to a button's click with a handler of this popup; released by releaseButton.
   template <class P>
-  void listenToClick(const std::shared_ptr<controls::AbstractButton>& btn, platform::ListenerId& id,
-                     void (P::*handler)(Event&)) {
+  void listenToClick(const controls::AbstractButtonPtr& btn, platform::ListenerId& id, void (P::*handler)(Event&)) {
     if (!btn || id) return;
     std::weak_ptr<AbstractSprite> weak = self();
     id = btn->addEventListener(controls::AbstractButton::CLICK, [weak, handler](Event& e) {
@@ -49,14 +48,14 @@ class PopupSettings : public PopupAbstract {
       if (popup && !popup->isDisposed()) (popup.get()->*handler)(e);
     });
   }
-  static void releaseButton(const std::shared_ptr<controls::AbstractButton>& btn, platform::ListenerId& id);
+  static void releaseButton(const controls::AbstractButtonPtr& btn, platform::ListenerId& id);
 
   // BACK (and the pause popup's CONTINUE): click sound, listeners released, "popup back click",
   // close.
   void backClick(Event& e);
 
-  std::shared_ptr<controls::AbstractButton> back_btn_;
-  std::shared_ptr<AbstractSprite> rightSide_spr_, leftSide_spr_;
+  controls::AbstractButtonPtr back_btn_;
+  AbstractSpritePtr rightSide_spr_, leftSide_spr_;
   platform::ListenerId backListener_ = 0;
 };
 

@@ -1,15 +1,16 @@
 #pragma once
 // The sharing popup: Share, Tweet and Website buttons (their clicks do nothing) and BACK, over
 // the settings popup's dim layer; the left column is empty.
+#include "GameFwd.h"
 #include "view/popups/PopupSettings.h"
 
 namespace orv {
 
 class PopupSocialNetwork : public PopupSettings {
  public:
-  const std::shared_ptr<controls::AbstractButton>& fbButton() const { return fb_btn_; }
-  const std::shared_ptr<controls::AbstractButton>& tweeterButton() const { return tweeter_btn_; }
-  const std::shared_ptr<controls::AbstractButton>& websiteButton() const { return website_btn_; }
+  const controls::AbstractButtonPtr& fbButton() const { return fb_btn_; }
+  const controls::AbstractButtonPtr& tweeterButton() const { return tweeter_btn_; }
+  const controls::AbstractButtonPtr& websiteButton() const { return website_btn_; }
 
  protected:
   void addRightSideOfContent() override;
@@ -17,7 +18,7 @@ class PopupSocialNetwork : public PopupSettings {
   void removeListeners() override;
   void shareClick(Event&) {}
 
-  std::shared_ptr<controls::AbstractButton> fb_btn_, tweeter_btn_, website_btn_;
+  controls::AbstractButtonPtr fb_btn_, tweeter_btn_, website_btn_;
   platform::ListenerId fbListener_ = 0, tweeterListener_ = 0, websiteListener_ = 0;
 };
 

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "GameFwd.h"
+#include "platform/PlatformFwd.h"
 #include "platform/display/Button.h"
 #include "platform/video/VideoStream.h"
 #include "view/popups/PopupAbstract.h"
@@ -19,7 +21,7 @@ class PopupVideo : public PopupAbstract {
   // Null until the first frame is shown.
   const platform::ImagePtr& videoContainer() const { return videoContainer_; }
   const platform::ButtonPtr& skipButton() const { return skip_btn_; }
-  const std::shared_ptr<platform::VideoStream>& stream() const { return stream_; }
+  const platform::VideoStreamPtr& stream() const { return stream_; }
 
  protected:
   void makeLayout() override;
@@ -36,7 +38,7 @@ class PopupVideo : public PopupAbstract {
   void releaseStream();
 
   std::string file_;
-  std::shared_ptr<platform::VideoStream> stream_;
+  platform::VideoStreamPtr stream_;
   platform::ImagePtr videoContainer_;
   platform::ButtonPtr skip_btn_;
   platform::ListenerId skipListener_ = 0;

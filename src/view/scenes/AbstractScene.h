@@ -1,6 +1,7 @@
 #pragma once
 // Base of the three scenes that Root shows (menu, chapter, movie). A scene builds itself in its
 // init, when Root adds it to the scene container, and cleans itself up when Root removes it.
+#include "GameFwd.h"
 #include "view/misc/AbstractSprite.h"
 
 namespace orv {

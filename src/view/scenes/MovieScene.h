@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "GameFwd.h"
 #include "view/popups/PopupVideo.h"
 #include "view/scenes/AbstractScene.h"
 
@@ -15,14 +16,14 @@ class MovieScene : public AbstractScene {
 
   const std::string& path() const { return path_; }
   // The movie's popup while it plays.
-  const std::shared_ptr<PopupVideo>& popup() const { return popup_; }
+  const PopupVideoPtr& popup() const { return popup_; }
 
  protected:
   void init(Event* e = nullptr) override;
 
  private:
   std::string path_;
-  std::shared_ptr<PopupVideo> popup_;
+  PopupVideoPtr popup_;
   platform::ListenerId closeListener_ = 0;
 };
 

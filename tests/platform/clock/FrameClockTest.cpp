@@ -20,7 +20,7 @@ struct Probe : Animatable {
   }
 };
 
-std::shared_ptr<Quad> quad() { return std::make_shared<Quad>(10, 10); }
+QuadPtr quad() { return std::make_shared<Quad>(10, 10); }
 
 }  // namespace
 

@@ -16,8 +16,7 @@ struct Counts {
   int start = 0, update = 0, repeat = 0, complete = 0;
 };
 
-std::shared_ptr<Tween> tweenX(FrameClock& clock, const std::shared_ptr<Quad>& q, double time, double to,
-                              Counts& n) {
+TweenPtr tweenX(FrameClock& clock, const QuadPtr& q, double time, double to, Counts& n) {
   auto t = clock.tween(q, time);
   t->animate(Tween::Prop::X, to);
   t->onStart = [&n] { ++n.start; };

@@ -15,7 +15,7 @@ namespace {
 
 TEST(EnterFrame, ReachesExactlyTheListenersOnTheStageThroughRandomChanges) {
   auto stage = make<Stage>(100, 100);
-  std::vector<std::shared_ptr<Sprite>> pool;
+  std::vector<SpritePtr> pool;
   for (int i = 0; i < 40; ++i) pool.push_back(make<Sprite>());
   std::vector<std::vector<ListenerId>> ids(pool.size());
   std::set<const DisplayObject*> reached;

@@ -29,8 +29,7 @@ class TextFieldTest : public ::testing::Test {
     ASSERT_TRUE(font_);
   }
   // A field at the font's own size (glyph units are points), aligned top-left unless asked.
-  std::shared_ptr<TextField> field(double w, double h, const std::string& text, HAlign ha = HAlign::Left,
-                                   VAlign va = VAlign::Top) {
+  TextFieldPtr field(double w, double h, const std::string& text, HAlign ha = HAlign::Left, VAlign va = VAlign::Top) {
     auto tf = make<TextField>(w, h, text, "fixtureFont", font_->size());
     tf->setHAlign(ha);
     tf->setVAlign(va);

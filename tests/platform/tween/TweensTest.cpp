@@ -21,7 +21,7 @@ class Tweens : public ::testing::Test {
   }
 };
 
-std::shared_ptr<TweenValue> value(double x = 0) { return std::make_shared<TweenValue>(TweenValue{{"x", x}}); }
+TweenValuePtr value(double x = 0) { return std::make_shared<TweenValue>(TweenValue{{"x", x}}); }
 
 MotionOptions linear() { return {.ease = "Linear.easeNone"}; }
 
@@ -176,7 +176,7 @@ TEST_F(Tweens, KillAllWithCompleteRunsEveryCompletionExactlyOnce) {
   auto a = value();
   auto b = value();
   int aDone = 0, bDone = 0, callDone = 0, lineDone = 0, nestedDone = 0;
-  std::shared_ptr<Motion> nested;
+  MotionPtr nested;
   to(a, 1.0, {{"x", 10}}, {.repeat = -1, .onComplete = [&] {
        ++aDone;
        // A completion that starts a tween and ends everything again.

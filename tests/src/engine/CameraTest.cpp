@@ -19,6 +19,7 @@ namespace {
 using platform::Point;
 using platform::Rectangle;
 using platform::Stage;
+using platform::StagePtr;
 namespace tween = platform::tween;
 
 // Steps exactly representable in binary, so that tween ends land on the step.
@@ -37,7 +38,7 @@ class CameraTest : public ::testing::Test {
     for (double t = 0; t < seconds - 1e-9; t += kStep) tween::advanceAll(kStep);
   }
   // A target on a layer of 40 × 40 tiles of 32 units: the offset becomes (16, 64 − 1280).
-  std::shared_ptr<IsoDisplayObject> makeTarget() {
+  IsoDisplayObjectPtr makeTarget() {
     scene = platform::make<IsoScene>("scene1", 0, Rectangle(), 0.4);
     layer = IsoLayer::create("bkgn", 40, 40, 32, 32, scene);
     scene->addLayer(layer);
@@ -51,10 +52,10 @@ class CameraTest : public ::testing::Test {
     stage->touchEnded(id, to.x, to.y);
   }
 
-  std::shared_ptr<Stage> stage;
-  std::shared_ptr<IsoCamera> cam;
-  std::shared_ptr<IsoScene> scene;
-  std::shared_ptr<IsoLayer> layer;
+  StagePtr stage;
+  IsoCameraPtr cam;
+  IsoScenePtr scene;
+  IsoLayerPtr layer;
 };
 
 TEST_F(CameraTest, ZoomWritesClampIntoTheLimits) {

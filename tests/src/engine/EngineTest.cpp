@@ -72,12 +72,11 @@ class EngineTest : public ::testing::Test {
     engine->addEventListener(IsoEngine::PATH_NOT_FOUND, [this](platform::Event&) { ++notFound; });
   }
 
-  std::shared_ptr<IsoScene> makeScene(const std::string& id, Rectangle range = {}, double zoomOut = 0.4,
-                                      double color = 0) {
+  IsoScenePtr makeScene(const std::string& id, Rectangle range = {}, double zoomOut = 0.4, double color = 0) {
     return platform::make<IsoScene>(id, color, range, zoomOut);
   }
   // A scene of tiles × tiles floor tiles on the layer "bkgn" with an open field grid, active.
-  std::shared_ptr<IsoScene> addField(int tiles, const std::string& id = "scene1") {
+  IsoScenePtr addField(int tiles, const std::string& id = "scene1") {
     auto scene = makeScene(id);
     scene->setCollisionArr(openField(tiles));
     auto bkgn = IsoLayer::create("bkgn", tiles, tiles, 32, 32, scene);
@@ -94,8 +93,8 @@ class EngineTest : public ::testing::Test {
     engine->makePath({fromTile.x * 2, fromTile.y * 2}, {toTile.x * 2, toTile.y * 2});
   }
 
-  std::shared_ptr<IsoEngine> engine;
-  std::shared_ptr<platform::Stage> stage;
+  IsoEnginePtr engine;
+  platform::StagePtr stage;
   int found = 0, notFound = 0;
 };
 
@@ -109,7 +108,7 @@ TEST_F(EngineTest, SceneRegistryRaisesTheLayerRegistrysErrors) {
   engine->addScene(s1);
   engine->addScene(s2);
   EXPECT_EQ(errorOf([&] { engine->addScene(makeScene("scene1")); }), "layer scene1 already added");
-  EXPECT_EQ(engine->scenes(), (std::vector<std::shared_ptr<IsoScene>>{s1, s2}));
+  EXPECT_EQ(engine->scenes(), (std::vector<IsoScenePtr>{s1, s2}));
   EXPECT_EQ(engine->getChildIndex(s1.get()), 0);
   EXPECT_EQ(engine->getChildIndex(s2.get()), 1);
   EXPECT_EQ(s1->camera, engine->camera);

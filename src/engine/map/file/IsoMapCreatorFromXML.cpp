@@ -297,7 +297,7 @@ void IsoMapCreatorFromXML::tearDown(IsoEngine& engine) {
   for (const auto& id : addedScenes_) engine.removeScene(id);
 }
 
-void IsoMapCreatorFromXML::track(const std::shared_ptr<IsoDisplayObject>& o) { madeObjects_.push_back(o); }
+void IsoMapCreatorFromXML::track(const IsoDisplayObjectPtr& o) { madeObjects_.push_back(o); }
 
 void IsoMapCreatorFromXML::buildScene(const pugi::xml_node& s, IsoEngine& engine) {
   // Range: x and y keep their fraction; width and height come from the values cut to integers.
@@ -314,7 +314,7 @@ void IsoMapCreatorFromXML::buildScene(const pugi::xml_node& s, IsoEngine& engine
   for (pugi::xml_node c : s.children("collisionArr")) scene->setCollisionArr(readCollisionRows(c));
 }
 
-void IsoMapCreatorFromXML::buildLayer(const pugi::xml_node& l, const std::shared_ptr<IsoScene>& scene) {
+void IsoMapCreatorFromXML::buildLayer(const pugi::xml_node& l, const IsoScenePtr& scene) {
   int rows = int32(l, "rows"), cols = int32(l, "cols");
   const std::int64_t cells = rows > 0 && cols > 0 ? static_cast<std::int64_t>(rows) * cols : 0;
   if (cells > cellsLeft_) {
@@ -358,7 +358,7 @@ void IsoMapCreatorFromXML::buildLayer(const pugi::xml_node& l, const std::shared
   }
 }
 
-void IsoMapCreatorFromXML::buildKinds(const pugi::xml_node& layerNode, const std::shared_ptr<IsoLayer>& layer) {
+void IsoMapCreatorFromXML::buildKinds(const pugi::xml_node& layerNode, const IsoLayerPtr& layer) {
   // One walk sorts the layer's elements into their kinds, each kind keeping document order.
   std::array<std::vector<pugi::xml_node>, KIND_COUNT> byKind;
   const auto& table = builders();

@@ -5,12 +5,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <pugixml.hpp>
-
+#include "GameFwd.h"
 #include "engine/data/CameraData.h"
 #include "engine/data/MaskDirection.h"
 #include "engine/data/TweenData.h"
@@ -18,12 +18,6 @@
 #include "platform/events/EventDispatcher.h"
 
 namespace orv {
-
-class IsoEngine;
-class IsoLayer;
-class IsoScene;
-class IsoDisplayObject;
-class Tile;
 
 class IsoMapCreatorFromXML : public platform::EventDispatcher {
  public:
@@ -112,19 +106,19 @@ class IsoMapCreatorFromXML : public platform::EventDispatcher {
   bool particlesOff() const { return particlesOff_; }
 
   // Remembers an object the running build made, so that a failed build can stop it again.
-  void track(const std::shared_ptr<IsoDisplayObject>& o);
+  void track(const IsoDisplayObjectPtr& o);
 
   // Builds one element of a kind onto a layer. Each family of kinds fills its entries of the
   // table from a file of its own (ElementBuilders.h).
-  using Builder = void (*)(IsoMapCreatorFromXML&, const pugi::xml_node&, const std::shared_ptr<IsoLayer>&);
+  using Builder = void (*)(IsoMapCreatorFromXML&, const pugi::xml_node&, const IsoLayerPtr&);
   using BuilderTable = std::array<Builder, KIND_COUNT>;
 
  private:
   static const BuilderTable& builders();
 
   void buildScene(const pugi::xml_node& sceneNode, IsoEngine& engine);
-  void buildLayer(const pugi::xml_node& layerNode, const std::shared_ptr<IsoScene>& scene);
-  void buildKinds(const pugi::xml_node& layerNode, const std::shared_ptr<IsoLayer>& layer);
+  void buildLayer(const pugi::xml_node& layerNode, const IsoScenePtr& scene);
+  void buildKinds(const pugi::xml_node& layerNode, const IsoLayerPtr& layer);
   void tearDown(IsoEngine& engine);
 
   bool particlesOff_ = false;

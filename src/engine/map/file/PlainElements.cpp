@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* HERO_TYPE = "game object - hero";
 
-void buildHero(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
+void buildHero(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
   auto hero = platform::make<Hero>(R::text(e, "id"), Point(R::real(e, "x"), R::real(e, "y")), R::int32(e, "offsetY"),
                                    layer, R::uint32(e, "steps"), HERO_TYPE, R::uint32(e, "trapsLimit"),
                                    R::text(e, "beginAnimState"));
@@ -30,7 +30,7 @@ void buildHero(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& l
   layer->addObject(hero);
 }
 
-void buildTile(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
+void buildTile(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
   auto tile = platform::make<Tile>(R::text(e, "id"), Point(R::real(e, "x"), R::real(e, "y")), R::int32(e, "offsetY"),
                                    layer, R::real(e, "delay"), R::text(e, "type"), R::flag(e, "autoUpdate"),
                                    R::shownUnlessZero(e));
@@ -40,7 +40,7 @@ void buildTile(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& l
   r.addParticlesBelow(*tile, e);
 }
 
-void buildIsoDisplayObject(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
+void buildIsoDisplayObject(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
   auto o = platform::make<IsoDisplayObject>(R::text(e, "id"), Point(R::real(e, "x"), R::real(e, "y")),
                                             R::int32(e, "offsetY"), layer, R::real(e, "delay"), R::text(e, "type"),
                                             R::flag(e, "autoUpdate"));

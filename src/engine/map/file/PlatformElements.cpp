@@ -58,12 +58,11 @@ void addImagesAndClips(IsoDisplayObject& o, const pugi::xml_node& e) {
                                "top", 1, true, true);
 }
 
-void addToGroup(const std::shared_ptr<IsoLayer>& layer, const std::string& group,
-                const std::shared_ptr<IsoDisplayObject>& o) {
+void addToGroup(const IsoLayerPtr& layer, const std::string& group, const IsoDisplayObjectPtr& o) {
   if (auto scene = layer->scene()) scene->addObjectToGroup(group, o);
 }
 
-void buildTotemTile(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
+void buildTotemTile(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
   const std::string group = R::text(e, "group");
   auto p = platform::make<PlatformTotem>(R::text(e, "id"), tileOf(e), R::int32(e, "offsetY"), layer, group,
                                          positions3(e, "path", "z"), R::real(e, "delay"), R::text(e, "type"),
@@ -74,7 +73,7 @@ void buildTotemTile(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLaye
   addToGroup(layer, group, p);
 }
 
-void buildPlatformVertical(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
+void buildPlatformVertical(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
   auto p = platform::make<PlatformVertical>(
       R::text(e, "id"), tileOf(e), R::int32(e, "offsetY"), layer, milliseconds(e, "delay"),
       milliseconds(e, "pauseTime"), R::real(e, "speed"), R::flag(e, "autoStart"), R::int32(e, "yTop"),
@@ -86,7 +85,7 @@ void buildPlatformVertical(R& r, const pugi::xml_node& e, const std::shared_ptr<
   layer->addTile2(p);
 }
 
-void buildPlatformHorizontal(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
+void buildPlatformHorizontal(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
   std::vector<Point> path;
   for (const Point3& p : positions3(e, "positions", "z")) path.emplace_back(p.x, p.y);
   auto p = platform::make<PlatformHorizontal>(
@@ -100,7 +99,7 @@ void buildPlatformHorizontal(R& r, const pugi::xml_node& e, const std::shared_pt
   layer->addTile2(p);
 }
 
-void buildPlatformManual(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
+void buildPlatformManual(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
   const std::string group = R::text(e, "group");
   auto p = platform::make<PlatformManual>(R::text(e, "id"), tileOf(e), R::int32(e, "offsetY"), layer, group,
                                           R::uint32(e, "stepLenght"), positions3(e, "positions", "offsetY"),
@@ -111,7 +110,7 @@ void buildPlatformManual(R& r, const pugi::xml_node& e, const std::shared_ptr<Is
   addToGroup(layer, group, p);
 }
 
-void buildPlatformManualTypeB(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
+void buildPlatformManualTypeB(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
   const std::string group = R::text(e, "group");
   // Advanced every frame: its frame counter paces the drag.
   auto p = platform::make<PlatformManualTypeB>(R::text(e, "id"), tileOf(e), R::int32(e, "offsetY"), layer, group,
@@ -123,7 +122,7 @@ void buildPlatformManualTypeB(R& r, const pugi::xml_node& e, const std::shared_p
   addToGroup(layer, group, p);
 }
 
-void buildManualLockingTile(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
+void buildManualLockingTile(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
   auto t = platform::make<ManualLockingTile>(R::text(e, "id"), tileOf(e), R::int32(e, "offsetY"), layer,
                                              upperCased(R::text(e, "axis")), positions3(e, "path", "offsetZ"), 0);
   r.track(t);

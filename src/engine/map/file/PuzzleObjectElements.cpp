@@ -96,7 +96,7 @@ void sounds(IsoDisplayObject& o, const pugi::xml_node& e) {
   for (pugi::xml_node c : e.children("content")) R::addSound(o, c);
 }
 
-void buildMeteor(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
+void buildMeteor(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
   auto m = platform::make<Meteor>(R::text(e, "id"), tileOf(e), R::int32(e, "offsetY"), layer, R::real(e, "delay"),
                                   offsetOf(e.child("content")), R::text(e, "type"), R::flag(e, "autoUpdate"),
                                   R::shownUnlessZero(e));
@@ -122,7 +122,7 @@ std::optional<TriggerData> readTriggerData(const pugi::xml_node& e) {
                      std::move(descriptions));
 }
 
-void buildTrigger(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
+void buildTrigger(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
   auto t = platform::make<Trigger>(R::text(e, "id"), tileOf(e), R::int32(e, "offsetY"), layer, readTriggerData(e),
                                    R::flag(e, "checkEnergy"), R::text(e, "type"), R::flag(e, "autoUpdate"),
                                    R::shownUnlessZero(e));
@@ -131,7 +131,7 @@ void buildTrigger(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>
   for (pugi::xml_node c : e.children("content")) R::addPlainPicture(*t, c);
 }
 
-void buildStreetLamp(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
+void buildStreetLamp(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
   auto l = platform::make<StreetLamp>(R::text(e, "id"), tileOf(e), R::int32(e, "offsetY"), layer, R::real(e, "delay"),
                                       "", false, R::shownUnlessZero(e));
   r.track(l);
@@ -144,7 +144,7 @@ void buildStreetLamp(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLay
 }
 
 template <class B>
-void buildBellKind(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
+void buildBellKind(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
   auto b = platform::make<B>(R::text(e, "id"), tileOf(e), R::int32(e, "offsetY"), layer, R::flag(e, "oneState"),
                              R::real(e, "delay"));
   r.track(b);
@@ -159,7 +159,7 @@ void buildBellKind(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer
   layer->addObject(b);
 }
 
-void buildSoundMaster(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
+void buildSoundMaster(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
   auto s = platform::make<SoundMaster>(R::text(e, "id"), tileOf(e), R::int32(e, "offsetY"), layer,
                                        splitAtCommas(R::text(e, "sounds")), R::real(e, "delay"));
   r.track(s);
@@ -171,7 +171,7 @@ void buildSoundMaster(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLa
   layer->addObject(s);
 }
 
-void buildEnergySource(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
+void buildEnergySource(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
   auto s = platform::make<EnergySource>(R::text(e, "id"), tileOf(e), R::int32(e, "offsetY"), layer,
                                         R::text(e, "animationOnStart"), R::flag(e, "oneState"), R::real(e, "delay"), "",
                                         false, R::hiddenUnlessSet(e));
@@ -184,7 +184,7 @@ void buildEnergySource(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoL
   layer->addObject(s);
 }
 
-void buildMask(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
+void buildMask(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
   auto m = platform::make<Mask>(R::text(e, "id"), tileOf(e), R::int32(e, "offsetY"), layer, R::flag(e, "oneState"),
                                 R::real(e, "delay"));
   r.track(m);
@@ -196,7 +196,7 @@ void buildMask(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& l
   layer->addObject(m);
 }
 
-void buildMoon(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
+void buildMoon(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
   auto m = platform::make<Moon>(R::text(e, "id"), tileOf(e), R::int32(e, "offsetY"), layer, R::real(e, "delay"));
   r.track(m);
   const Point base = baseOffset(e, false);
@@ -209,7 +209,7 @@ void buildMoon(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& l
   layer->addObject(m);
 }
 
-void buildSun(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
+void buildSun(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
   auto s = platform::make<Sun>(R::text(e, "id"), tileOf(e), R::int32(e, "offsetY"), layer, R::real(e, "delay"));
   r.track(s);
   const Point base = baseOffset(e, false);
@@ -222,7 +222,7 @@ void buildSun(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& la
 }
 
 template <class T>
-void buildTotemKind(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
+void buildTotemKind(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
   constexpr bool forMasks = std::is_same_v<T, TotemForMasks>;
   auto t = platform::make<T>(R::text(e, "id"), tileOf(e), R::int32(e, "offsetY"), layer, R::real(e, "delay"));
   r.track(t);
@@ -261,7 +261,7 @@ platform::TexturePtr textureNamed(const std::string& name) {
   return a ? a->getTexture(name) : nullptr;
 }
 
-void buildPlanet(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
+void buildPlanet(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
   auto p = platform::make<Planet>(R::text(e, "id"), tileOf(e), R::int32(e, "offsetY"), layer, R::real(e, "delay"),
                                   R::real(e.child("positions"), "moveDuration"));
   r.track(p);

@@ -55,8 +55,8 @@ void loadCharacter(WalkableObject& w, const pugi::xml_node& e) {
 }
 
 // The pictures and camera data every kind of the switch family reads, then its cell.
-void addSwitchContent(R&, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer, Switch& sw,
-                      const std::shared_ptr<Switch>& strong, bool withInactive) {
+void addSwitchContent(R&, const pugi::xml_node& e, const IsoLayerPtr& layer, Switch& sw, const SwitchPtr& strong,
+                      bool withInactive) {
   for (const auto& img : at(e, {"content", "image"})) R::addPlainPicture(sw, img);
   for (const auto& img : at(e, {"content", "tooltip", "image"}))
     sw.addContentToTooltip(R::text(img, "textureName"), offsetOf(img));
@@ -92,7 +92,7 @@ struct SwitchCommon {
         heroState(R::text(e, "heroState")) {}
 };
 
-void buildSwitchType1(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
+void buildSwitchType1(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
   SwitchCommon c(e);
   auto sw = platform::make<Switch>(c.id, c.tile, c.offsetY, layer, R::flag(e, "isChecked"), c.checkboxMode, c.oneState,
                                    c.delay, c.autoBackTime, "", false, c.visible, c.heroState,
@@ -102,7 +102,7 @@ void buildSwitchType1(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLa
 }
 
 template <class T>
-void buildEnergySwitch(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
+void buildEnergySwitch(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
   SwitchCommon c(e);
   auto sw = platform::make<T>(c.id, c.tile, c.offsetY, layer, R::real(e, "energyType"), c.checkboxMode, c.oneState,
                               c.delay, c.autoBackTime, "", false, c.visible, c.heroState);
@@ -110,7 +110,7 @@ void buildEnergySwitch(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoL
   addSwitchContent(r, e, layer, *sw, sw, false);
 }
 
-void buildSwitchMask(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
+void buildSwitchMask(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
   SwitchCommon c(e);
   // No energy type: not a number, which gives no energy.
   const double energy = e.attribute("energyType") ? R::real(e, "energyType") : std::numeric_limits<double>::quiet_NaN();
@@ -130,7 +130,7 @@ void buildSwitchMask(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLay
   addSwitchContent(r, e, layer, *sw, sw, true);
 }
 
-void buildSwitchHint(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
+void buildSwitchHint(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
   SwitchCommon c(e);
   HintData hint;
   for (const auto& img : at(e, {"content", "popup", "image"}))
@@ -159,7 +159,7 @@ std::string textOr(const pugi::xml_node& n, const char* name, const char* absent
   return n.attribute(name) ? R::text(n, name) : std::string(absent);
 }
 
-void buildSwitchTile(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
+void buildSwitchTile(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
   auto sw = platform::make<SwitchTile>(R::text(e, "id"), tileOf(e), R::int32(e, "offsetY"), layer, HintData{},
                                        R::flag(e, "isChecked"), R::flag(e, "oneState"), R::real(e, "delay"),
                                        R::uint32(e, "autoBackTime"), "", false, R::shownUnlessZero(e));
@@ -196,7 +196,7 @@ void buildSwitchTile(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLay
   layer->addTile2(sw);
 }
 
-void buildTeleport(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
+void buildTeleport(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
   auto tp = platform::make<Teleport>(R::text(e, "id"), tileOf(e), R::int32(e, "offsetY"), layer,
                                      Point(R::real(e, "destPositionX"), R::real(e, "destPositionY")), TELEPORT_TYPE,
                                      false, R::text(e, "heroState"));
@@ -211,7 +211,7 @@ void buildTeleport(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer
   layer->addTile2(tp);
 }
 
-void buildCrystal(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
+void buildCrystal(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
   // Always advanced every frame, whatever autoUpdate says; hidden unless the file shows it.
   auto crystal = platform::make<Crystal>(R::text(e, "id"), tileOf(e), R::int32(e, "offsetY"), layer, R::text(e, "type"),
                                          true, R::hiddenUnlessSet(e));
@@ -223,7 +223,7 @@ void buildCrystal(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>
       crystal->addMovieClipFromPrefix(R::text(mc, "id"), R::text(mc, "prefix"), offsetOf(mc), R::uint32(mc, "fps"));
 }
 
-void buildOpponent(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
+void buildOpponent(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
   std::vector<Point> path;
   for (const auto& p : at(e, {"path", "position"})) path.push_back(tileOf(p));
   // Seconds to whole milliseconds ("1.5" is 1500).

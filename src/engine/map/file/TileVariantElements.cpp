@@ -48,7 +48,7 @@ platform::TexturePtr textureOf(const std::string& name) {
   return t ? t : platform::Texture::empty();
 }
 
-void buildTileTwoStates(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
+void buildTileTwoStates(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
   auto tile = platform::make<TileTwoStates>(
       R::text(e, "id"), tileOf(e), R::int32(e, "offsetY"), layer, R::flag(e, "checkboxMode"), R::flag(e, "checked"),
       R::maskBits4(R::text(e, "maskVisibleBits"), 0), R::maskBits4(R::text(e, "maskUnvisibleBits"), 1),
@@ -75,7 +75,7 @@ void buildTileTwoStates(R& r, const pugi::xml_node& e, const std::shared_ptr<Iso
   for (pugi::xml_node glow : grandChildren(e, "content", "glow")) R::addGlow(*tile, glow);
 }
 
-void buildTileMask(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
+void buildTileMask(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
   // The blocked bits go into the mask written for a checked message.
   auto tile = platform::make<TileMask>(
       R::text(e, "id"), tileOf(e), R::int32(e, "offsetY"), layer, R::text(e, "beginState"),
@@ -92,7 +92,7 @@ void buildTileMask(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer
   layer->addTile2(tile);
 }
 
-void buildIntervalTrap(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
+void buildIntervalTrap(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
   // Whole seconds: "0.5" gives 0.
   auto trap = platform::make<TrapInterval>(R::text(e, "id"), tileOf(e), R::int32(e, "offsetY"), layer,
                                            R::uint32(e, "delay"), R::uint32(e, "pause"));
@@ -102,7 +102,7 @@ void buildIntervalTrap(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoL
   layer->addTile2(trap);
 }
 
-void buildCrystals(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
+void buildCrystals(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
   auto crystals = platform::make<Crystals>(R::text(e, "id"), tileOf(e), R::int32(e, "offsetY"), layer,
                                            R::maskBits4(R::text(e, "maskVisibleBits"), 0),
                                            R::maskBits4(R::text(e, "maskUnvisibleBits"), 0), R::uint32(e, "delay"));
@@ -120,7 +120,7 @@ void buildCrystals(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer
   layer->addTile2(crystals);
 }
 
-void buildDestructibleTile(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
+void buildDestructibleTile(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
   // The text of `pause` becomes the tile's type.
   auto tile = platform::make<DestructibleTile>(R::text(e, "id"), tileOf(e), R::int32(e, "offsetY"), layer,
                                                R::real(e, "delay"), R::text(e, "pause"));
@@ -130,7 +130,7 @@ void buildDestructibleTile(R& r, const pugi::xml_node& e, const std::shared_ptr<
   layer->addTile2(tile);
 }
 
-void buildDestructibleTileType2(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
+void buildDestructibleTileType2(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
   // The file's type is passed on: without "DestructibleTileType2" the meteor rule does not know it.
   auto tile = platform::make<DestructibleTileType2>(
       R::text(e, "id"), tileOf(e), R::int32(e, "offsetY"), layer, R::text(e, "beginState"),
@@ -146,7 +146,7 @@ void buildDestructibleTileType2(R& r, const pugi::xml_node& e, const std::shared
   layer->addTile2(tile);
 }
 
-void buildBackgroundAnimation(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
+void buildBackgroundAnimation(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
   std::vector<Point> places;
   for (pugi::xml_node p : grandChildren(e, "positions", "position")) places.push_back(tileOf(p));
   auto anim = platform::make<BackgroundAnimation>(R::text(e, "id"), tileOf(e), 0, layer, std::move(places),
@@ -159,7 +159,7 @@ void buildBackgroundAnimation(R& r, const pugi::xml_node& e, const std::shared_p
   layer->addObject(anim);
 }
 
-void buildBreakableElements(R& r, const pugi::xml_node& e, const std::shared_ptr<IsoLayer>& layer) {
+void buildBreakableElements(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
   std::vector<BreakableElements::Position> runs;
   for (pugi::xml_node p : grandChildren(e, "positions", "position"))
     runs.push_back({tileOf(p), Point(R::real(p, "speedX"), R::real(p, "speedY")), R::uint32(p, "breakDelay")});

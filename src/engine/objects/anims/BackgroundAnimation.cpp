@@ -10,8 +10,8 @@ namespace orv {
 using namespace platform;
 
 BackgroundAnimation::BackgroundAnimation(const std::string& id, Point tileIndices, int offsetZ,
-                                         const std::shared_ptr<IsoLayer>& layer, std::vector<Point> positionsArr,
-                                         double delay, const std::string& type, bool autoUpdate_, bool visible)
+                                         const IsoLayerPtr& layer, std::vector<Point> positionsArr, double delay,
+                                         const std::string& type, bool autoUpdate_, bool visible)
     : IsoDisplayObject(id, tileIndices, offsetZ, layer, 0, type, autoUpdate_, visible),
       positions_arr_(std::move(positionsArr)),
       restartDelay_(num::toUint32(delay)) {}

@@ -6,19 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "GameFwd.h"
 #include "engine/objects/anims/RandomSource.h"
 #include "engine/objects/primitives/IsoDisplayObject.h"
 
 namespace orv {
 
-class MovieClipExtended;
-
 class BackgroundAnimation : public IsoDisplayObject {
  public:
   // `delay` (seconds) becomes the whole-second wait between runs; the first run starts at once.
-  BackgroundAnimation(const std::string& id, platform::Point tileIndices, int offsetZ,
-                      const std::shared_ptr<IsoLayer>& layer, std::vector<platform::Point> positionsArr,
-                      double delay = 0, const std::string& type = "", bool autoUpdate = false, bool visible = true);
+  BackgroundAnimation(const std::string& id, platform::Point tileIndices, int offsetZ, const IsoLayerPtr& layer,
+                      std::vector<platform::Point> positionsArr, double delay = 0, const std::string& type = "",
+                      bool autoUpdate = false, bool visible = true);
   ~BackgroundAnimation() override;
 
   // The animation from the frames of the prefix: on the frame clock, not looping, started and
@@ -27,7 +26,7 @@ class BackgroundAnimation : public IsoDisplayObject {
 
   void setRandomSource(RandomSource random) { random_ = random ? std::move(random) : defaultRandomSource(); }
 
-  const std::shared_ptr<MovieClipExtended>& bkgnAnim() const { return bkgnAnim_mc_; }
+  const MovieClipExtendedPtr& bkgnAnim() const { return bkgnAnim_mc_; }
   const std::vector<platform::Point>& positions() const { return positions_arr_; }
   std::size_t positionInArr() const { return positionInArr_; }
   std::uint32_t restartDelay() const { return restartDelay_; }
@@ -41,7 +40,7 @@ class BackgroundAnimation : public IsoDisplayObject {
   void playAtNewPlace();
   void animComplete();
 
-  std::shared_ptr<MovieClipExtended> bkgnAnim_mc_;
+  MovieClipExtendedPtr bkgnAnim_mc_;
   platform::ListenerId completeListener_ = 0;
   std::vector<platform::Point> positions_arr_;
   std::size_t positionInArr_ = 0;

@@ -9,9 +9,9 @@ namespace orv {
 
 using namespace platform;
 
-BreakableElements::BreakableElements(const std::string& id, Point tileIndices, int offsetZ,
-                                     const std::shared_ptr<IsoLayer>& layer, std::vector<Position> positionsArr,
-                                     double delay, const std::string& type, bool autoUpdate_, bool visible)
+BreakableElements::BreakableElements(const std::string& id, Point tileIndices, int offsetZ, const IsoLayerPtr& layer,
+                                     std::vector<Position> positionsArr, double delay, const std::string& type,
+                                     bool autoUpdate_, bool visible)
     : IsoDisplayObject(id, tileIndices, offsetZ, layer, delay, type, autoUpdate_, visible),
       positions_arr_(std::move(positionsArr)) {}
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "GameFwd.h"
 #include "engine/objects/anims/RandomSource.h"
 #include "engine/objects/primitives/IsoDisplayObject.h"
 
@@ -25,9 +26,9 @@ class BreakableElements : public IsoDisplayObject {
   static constexpr double FIXED_WAIT_MS = 3000;
 
   // `delay` is in seconds, its fraction kept.
-  BreakableElements(const std::string& id, platform::Point tileIndices, int offsetZ,
-                    const std::shared_ptr<IsoLayer>& layer, std::vector<Position> positionsArr, double delay,
-                    const std::string& type = "", bool autoUpdate = true, bool visible = true);
+  BreakableElements(const std::string& id, platform::Point tileIndices, int offsetZ, const IsoLayerPtr& layer,
+                    std::vector<Position> positionsArr, double delay, const std::string& type = "",
+                    bool autoUpdate = true, bool visible = true);
   ~BreakableElements() override;
 
   void advanceTime(double time) override;

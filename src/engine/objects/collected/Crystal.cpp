@@ -13,16 +13,15 @@ namespace orv {
 
 using namespace platform;
 
-Crystal::Crystal(const std::string& id, Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
+Crystal::Crystal(const std::string& id, Point tileIndices, int offsetY, const IsoLayerPtr& layer,
                  const std::string& type, bool autoUpdate_, bool visible)
     : IsoDisplayObject(id, tileIndices, offsetY, layer, 0, type, autoUpdate_, visible) {}
 
 Crystal::~Crystal() = default;
 
-std::shared_ptr<MovieClipExtended> Crystal::addMovieClipFromPrefix(const std::string& id, const std::string& prefix,
-                                                                   Point offset, unsigned fps,
-                                                                   const std::string& hAlign, const std::string& vAlign,
-                                                                   double scale, bool, bool looped) {
+MovieClipExtendedPtr Crystal::addMovieClipFromPrefix(const std::string& id, const std::string& prefix, Point offset,
+                                                     unsigned fps, const std::string& hAlign, const std::string& vAlign,
+                                                     double scale, bool, bool looped) {
   auto mc = AbstractSprite::addMovieClipFromPrefix(id, prefix, offset, fps, hAlign, vAlign, scale, false, looped);
   addChild(mc);
   mc->stop();

@@ -6,11 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "GameFwd.h"
 #include "engine/objects/primitives/IsoDisplayObject.h"
 
 namespace orv {
-
-class MovieClipExtended;
 
 class Crystal : public IsoDisplayObject {
  public:
@@ -21,21 +20,20 @@ class Crystal : public IsoDisplayObject {
   // A hidden crystal's fade in, seconds.
   static constexpr double FADE_IN_S = 0.25;
 
-  Crystal(const std::string& id, platform::Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
+  Crystal(const std::string& id, platform::Point tileIndices, int offsetY, const IsoLayerPtr& layer,
           const std::string& type = "", bool autoUpdate = true, bool visible = true);
   ~Crystal() override;
 
   // Always added to the crystal, stopped on its first frame, bobbing; the last one made is the
   // crystal's animation.
-  std::shared_ptr<MovieClipExtended> addMovieClipFromPrefix(const std::string& id, const std::string& prefix,
-                                                            platform::Point offset, unsigned fps = 12,
-                                                            const std::string& hAlign = "left",
-                                                            const std::string& vAlign = "top", double scale = 1,
-                                                            bool addChild = false, bool looped = false) override;
+  MovieClipExtendedPtr addMovieClipFromPrefix(const std::string& id, const std::string& prefix, platform::Point offset,
+                                              unsigned fps = 12, const std::string& hAlign = "left",
+                                              const std::string& vAlign = "top", double scale = 1,
+                                              bool addChild = false, bool looped = false) override;
   void recive(Message& msg) override;
   void advanceTime(double time) override;
 
-  const std::shared_ptr<MovieClipExtended>& crystalClip() const { return crystal_mc_; }
+  const MovieClipExtendedPtr& crystalClip() const { return crystal_mc_; }
   bool isPicked() const { return picked_; }
 
  protected:
@@ -45,7 +43,7 @@ class Crystal : public IsoDisplayObject {
   void animationComplete(const MovieClipExtended* mc);
   void pick();
 
-  std::shared_ptr<MovieClipExtended> crystal_mc_;
+  MovieClipExtendedPtr crystal_mc_;
   // The pick is asked for once, however often the animation ends.
   bool picked_ = false;
 };

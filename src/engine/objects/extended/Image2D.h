@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/PlatformFwd.h"
 #include "platform/clock/FrameClock.h"
 #include "platform/display/Quad.h"
 
@@ -28,14 +29,14 @@ class Image2D : public platform::Image {
   // Takes every framework tween of this image off the frame clock.
   void removeTween();
 
-  const std::vector<std::shared_ptr<platform::Tween>>& tweens() const { return tweens_; }
+  const std::vector<platform::TweenPtr>& tweens() const { return tweens_; }
 
  private:
   void init();
   void cleanUp();
 
   unsigned scaleFactor_;
-  std::vector<std::shared_ptr<platform::Tween>> tweens_;
+  std::vector<platform::TweenPtr> tweens_;
   platform::ListenerId addedListener_ = 0, removedListener_ = 0;
 };
 

@@ -19,7 +19,7 @@ struct Particles::Impl {
   // Set at tear-down: a load completing afterwards builds nothing.
   bool tornDown = false;
   ParticleLoader loader;
-  std::shared_ptr<ParticlePlayer> player = std::make_shared<ParticlePlayer>();
+  ParticlePlayerPtr player = std::make_shared<ParticlePlayer>();
   ParticleEffectPtr effect;
 };
 

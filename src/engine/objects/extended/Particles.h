@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "GameFwd.h"
 #include "view/misc/AbstractSprite.h"
 
 namespace orv {

@@ -23,10 +23,9 @@ double clampStep(double v, double limit) { return std::isnan(v) ? 0 : std::clamp
 
 }  // namespace
 
-ManualLockingTile::ManualLockingTile(const std::string& id, Point tileIndices, int offsetY,
-                                     const std::shared_ptr<IsoLayer>& layer, const std::string& axis,
-                                     std::vector<Point3> pathArr, double delay, const std::string& type,
-                                     bool autoUpdate_, bool visible)
+ManualLockingTile::ManualLockingTile(const std::string& id, Point tileIndices, int offsetY, const IsoLayerPtr& layer,
+                                     const std::string& axis, std::vector<Point3> pathArr, double delay,
+                                     const std::string& type, bool autoUpdate_, bool visible)
     : MovableObject(id, tileIndices, offsetY, layer, delay, type, autoUpdate_, visible), axis_(axis) {
   const Point3 here(tileIndices.x, tileIndices.y, offsetY);
   beginPos_ = pathArr.empty() ? here : pathArr[0];

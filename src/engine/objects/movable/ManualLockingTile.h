@@ -6,9 +6,11 @@
 #include <optional>
 #include <vector>
 
+#include "GameFwd.h"
 #include "engine/data/MaskDirection.h"
 #include "engine/geom/Point3.h"
 #include "engine/objects/movable/MovableObject.h"
+#include "platform/PlatformFwd.h"
 
 namespace orv {
 
@@ -16,16 +18,16 @@ class ManualLockingTile : public MovableObject {
  public:
   // `pathArr` holds the two ends (tile x, tile y, height). With one position both ends are that
   // position; with none, both are where the tile stands.
-  ManualLockingTile(const std::string& id, platform::Point tileIndices, int offsetY,
-                    const std::shared_ptr<IsoLayer>& layer, const std::string& axis, std::vector<Point3> pathArr,
-                    double delay = 0, const std::string& type = "tile", bool autoUpdate = false, bool visible = true);
+  ManualLockingTile(const std::string& id, platform::Point tileIndices, int offsetY, const IsoLayerPtr& layer,
+                    const std::string& axis, std::vector<Point3> pathArr, double delay = 0,
+                    const std::string& type = "tile", bool autoUpdate = false, bool visible = true);
 
   const std::string& axis() const { return axis_; }
   // Read-outs.
   const std::optional<MaskDirection>& stamp() const { return stampCollisionArray_; }
   const platform::Point& beginCartPos() const { return beginCartPos_; }
   const platform::Point& endCartPos() const { return endCartPos_; }
-  const std::shared_ptr<platform::Sprite>& lockingTouchArea() const { return touchArea_; }
+  const platform::SpritePtr& lockingTouchArea() const { return touchArea_; }
   bool isStarted() const { return isStarted_; }
   bool isHeld() const { return holding_; }
 
@@ -56,7 +58,7 @@ class ManualLockingTile : public MovableObject {
   bool holding_ = false;
   double touchTimeBegin_ = 0;
   std::optional<MaskDirection> stampCollisionArray_;
-  std::shared_ptr<platform::Sprite> touchArea_;
+  platform::SpritePtr touchArea_;
 };
 
 }  // namespace orv

@@ -12,11 +12,16 @@ namespace orv {
 
 using namespace platform;
 
-IsoDisplayObject::IsoDisplayObject(const std::string& id, Point tileIndices, int offsetY,
-                                   const std::shared_ptr<IsoLayer>& layer, double delay, const std::string& type,
-                                   bool autoUpdate_, bool visible)
-    : autoUpdate(autoUpdate_), layer_(layer), id_(id), type_(type), tileIndices_(tileIndices), offsetY_(offsetY),
-      isVisible_(visible), delay_(delay) {
+IsoDisplayObject::IsoDisplayObject(const std::string& id, Point tileIndices, int offsetY, const IsoLayerPtr& layer,
+                                   double delay, const std::string& type, bool autoUpdate_, bool visible)
+    : autoUpdate(autoUpdate_),
+      layer_(layer),
+      id_(id),
+      type_(type),
+      tileIndices_(tileIndices),
+      offsetY_(offsetY),
+      isVisible_(visible),
+      delay_(delay) {
   double tw = tileWidth();
   if (layer) {
     isoPt_ = layer->convertCartToIso(tileIndices.x * tw, tileIndices.y * tw, offsetY);
@@ -113,7 +118,7 @@ void IsoDisplayObject::stage_removedFromStageHandler(Event* e) {
   AbstractSprite::stage_removedFromStageHandler(e);
 }
 
-void IsoDisplayObject::addListener(const std::shared_ptr<IsoDisplayObject>& listener) {
+void IsoDisplayObject::addListener(const IsoDisplayObjectPtr& listener) {
   if (listener) listeners_arr_.push_back(listener);
 }
 
@@ -125,11 +130,11 @@ void IsoDisplayObject::removeListener(const IsoDisplayObject* listener) {
 
 void IsoDisplayObject::removeAllListeners() { listeners_arr_.clear(); }
 
-void IsoDisplayObject::addListeners(const std::vector<std::shared_ptr<IsoDisplayObject>>& listeners) {
+void IsoDisplayObject::addListeners(const std::vector<IsoDisplayObjectPtr>& listeners) {
   for (auto& l : listeners) addListener(l);
 }
 
-std::vector<std::shared_ptr<IsoDisplayObject>> IsoDisplayObject::listeners() const { return lockAll(listeners_arr_); }
+std::vector<IsoDisplayObjectPtr> IsoDisplayObject::listeners() const { return lockAll(listeners_arr_); }
 
 void IsoDisplayObject::send(Message& msg) {
   auto keep = selfIso();
@@ -166,7 +171,7 @@ void IsoDisplayObject::recive(Message& msg) {
   if (msg.isString(msgkey::order, REMOVE_LISTENER) && sender) removeListener(sender.get());
 }
 
-void IsoDisplayObject::addMediator(const std::shared_ptr<Mediator>& mediator) { mediator_ = mediator; }
+void IsoDisplayObject::addMediator(const MediatorPtr& mediator) { mediator_ = mediator; }
 
 void IsoDisplayObject::setTileIndices(const Point& p) {
   tileIndices_ = p;

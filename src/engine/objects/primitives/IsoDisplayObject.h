@@ -7,18 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "GameFwd.h"
 #include "engine/data/CameraData.h"
 #include "engine/geom/Point3.h"
 #include "engine/mediator/Message.h"
 #include "engine/mediator/iMate.h"
+#include "platform/PlatformFwd.h"
 #include "platform/clock/Timers.h"
 #include "view/misc/AbstractSprite.h"
 
 namespace orv {
-
-class IsoLayer;
-class Mediator;
-class Particles;
 
 class IsoDisplayObject : public AbstractSprite, public iMate {
  public:
@@ -26,11 +24,11 @@ class IsoDisplayObject : public AbstractSprite, public iMate {
   static constexpr const char* REMOVE_LISTENER = "isoDisplayObject remove listener";
 
   // `layer` may be null only in tests of objects alone (the projection then uses tile width 32).
-  IsoDisplayObject(const std::string& id, platform::Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
+  IsoDisplayObject(const std::string& id, platform::Point tileIndices, int offsetY, const IsoLayerPtr& layer,
                    double delay = 0, const std::string& type = "", bool autoUpdate = false, bool visible = true);
   ~IsoDisplayObject() override;
 
-  std::shared_ptr<IsoDisplayObject> selfIso() { return std::static_pointer_cast<IsoDisplayObject>(shared_from_this()); }
+  IsoDisplayObjectPtr selfIso() { return std::static_pointer_cast<IsoDisplayObject>(shared_from_this()); }
 
   bool autoUpdate = false;
   // True for the objects the player can tap (Tile and its subclasses); the layer lists them.
@@ -50,11 +48,11 @@ class IsoDisplayObject : public AbstractSprite, public iMate {
   void addSoundContent(const std::string& soundName);
   virtual void advanceTime(double time);
 
-  void addListener(const std::shared_ptr<IsoDisplayObject>& listener);
+  void addListener(const IsoDisplayObjectPtr& listener);
   void removeListener(const IsoDisplayObject* listener);
   void removeAllListeners();
-  void addListeners(const std::vector<std::shared_ptr<IsoDisplayObject>>& listeners);
-  std::vector<std::shared_ptr<IsoDisplayObject>> listeners() const;
+  void addListeners(const std::vector<IsoDisplayObjectPtr>& listeners);
+  std::vector<IsoDisplayObjectPtr> listeners() const;
 
   // iMate
   const std::string& id() const override { return id_; }
@@ -64,8 +62,8 @@ class IsoDisplayObject : public AbstractSprite, public iMate {
   // From the last added listener to the first, over a snapshot.
   void notifyAllMyListeners(Message& msg) override;
   void recive(Message& msg) override;
-  void addMediator(const std::shared_ptr<Mediator>& mediator) override;
-  std::shared_ptr<Mediator> mediator() const { return mediator_.lock(); }
+  void addMediator(const MediatorPtr& mediator) override;
+  MediatorPtr mediator() const { return mediator_.lock(); }
 
   // Fades with the tweening library; hidden at alpha 0. `isVisible` changes at once.
   void autoAlpha(double alpha, double time = 0.5);
@@ -77,8 +75,8 @@ class IsoDisplayObject : public AbstractSprite, public iMate {
   const platform::Point& cartPt() const { return cartPt_; }
   void setCartPt(const platform::Point& p) { cartPt_ = p; }
   const std::string& type() const { return type_; }
-  std::shared_ptr<IsoLayer> layer() const { return layer_.lock(); }
-  void setLayer(const std::shared_ptr<IsoLayer>& layer) { layer_ = layer; }
+  IsoLayerPtr layer() const { return layer_.lock(); }
+  void setLayer(const IsoLayerPtr& layer) { layer_ = layer; }
   const std::string& state() const { return state_; }
   void setState(const std::string& s) { state_ = s; }
   const platform::Point& tileIndices() const { return tileIndices_; }
@@ -91,7 +89,7 @@ class IsoDisplayObject : public AbstractSprite, public iMate {
   bool isVisible() const { return isVisible_; }
   double delay() const { return delay_; }
   int offsetY() const { return offsetY_; }
-  const std::vector<std::shared_ptr<Particles>>& particles() const { return particles_arr_; }
+  const std::vector<ParticlesPtr>& particles() const { return particles_arr_; }
   bool hasCustomSound() const { return hasCustomSound_; }
   const std::string& soundCustom() const { return soundCustom_; }
   platform::DisplayObjectPtr getContent(const std::string& name) const;
@@ -113,17 +111,15 @@ class IsoDisplayObject : public AbstractSprite, public iMate {
   std::weak_ptr<Mediator> mediator_;
   Message msg_;
   std::vector<std::weak_ptr<IsoDisplayObject>> listeners_arr_;
-  std::shared_ptr<platform::Sprite> contentContainer_;
+  platform::SpritePtr contentContainer_;
   std::map<std::string, platform::DisplayObjectPtr> contentHash_dic_;
   std::vector<platform::DisplayObjectPtr> content_arr_;
-  std::vector<std::shared_ptr<Particles>> particles_arr_;
+  std::vector<ParticlesPtr> particles_arr_;
   // Every one-shot timer of the object is made with `this` as owner and cancelled at clean-up.
   platform::TimerId delaySetTimeout_ = 0;
   double delay_ = 0;
   std::string soundCustom_;
   bool hasCustomSound_ = false;
 };
-
-using IsoDisplayObjectPtr = std::shared_ptr<IsoDisplayObject>;
 
 }  // namespace orv

@@ -11,7 +11,7 @@ using namespace platform;
 
 namespace {
 
-void playFromStart(const std::shared_ptr<MovieClipExtended>& mc) {
+void playFromStart(const MovieClipExtendedPtr& mc) {
   if (!mc) return;
   mc->setVisible(true);
   mc->setCurrentFrame(0);
@@ -21,18 +21,16 @@ void playFromStart(const std::shared_ptr<MovieClipExtended>& mc) {
 
 }  // namespace
 
-EnergySource::EnergySource(const std::string& id, Point tileIndices, int offsetY,
-                           const std::shared_ptr<IsoLayer>& layer, const std::string& animationOnStart, bool oneState,
-                           double delay, const std::string& type, bool autoUpdate_, bool visible)
+EnergySource::EnergySource(const std::string& id, Point tileIndices, int offsetY, const IsoLayerPtr& layer,
+                           const std::string& animationOnStart, bool oneState, double delay, const std::string& type,
+                           bool autoUpdate_, bool visible)
     : SuperObject(id, tileIndices, offsetY, layer, delay, type, autoUpdate_, visible),
       animationOnStart_(animationOnStart),
       oneState_(oneState) {}
 
-std::shared_ptr<MovieClipExtended> EnergySource::addMovieClipFromPrefix(const std::string& id,
-                                                                        const std::string& prefix, Point offset,
-                                                                        unsigned fps, const std::string& hAlign,
-                                                                        const std::string& vAlign, double scale, bool,
-                                                                        bool looped) {
+MovieClipExtendedPtr EnergySource::addMovieClipFromPrefix(const std::string& id, const std::string& prefix,
+                                                          Point offset, unsigned fps, const std::string& hAlign,
+                                                          const std::string& vAlign, double scale, bool, bool looped) {
   auto mc = SuperObject::addMovieClipFromPrefix(id, prefix, offset, fps, hAlign, vAlign, scale, false, looped);
   addChild(mc);
   mc->stop();

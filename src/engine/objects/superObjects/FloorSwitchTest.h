@@ -1,9 +1,8 @@
 #pragma once
+#include "GameFwd.h"
 // Bells and masks answer only the floor switch and the classes derived from it, not a meteor's
 // message of the same order.
 namespace orv {
-
-class IsoDisplayObject;
 
 bool isFloorSwitch(const IsoDisplayObject* sender);
 

@@ -10,14 +10,14 @@ namespace orv {
 
 using namespace platform;
 
-Mask::Mask(const std::string& id, Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer, bool oneState,
-           double delay, const std::string& type, bool autoUpdate_)
+Mask::Mask(const std::string& id, Point tileIndices, int offsetY, const IsoLayerPtr& layer, bool oneState, double delay,
+           const std::string& type, bool autoUpdate_)
     : IsoDisplayObject(id, tileIndices, offsetY, layer, delay, type, autoUpdate_),
       animContainer_(make<Sprite>()),
       oneState_(oneState) {}
 
-std::shared_ptr<MovieClipExtended> Mask::addMaskContent(const std::string& state, const std::string& prefix,
-                                                        Point offset, unsigned fps, bool loop) {
+MovieClipExtendedPtr Mask::addMaskContent(const std::string& state, const std::string& prefix, Point offset,
+                                          unsigned fps, bool loop) {
   auto mc = addMovieClipFromPrefix(state, prefix, offset, fps, "left", "top", 1, false, loop);
   mc->stop();
   mc->setVisible(false);
@@ -37,7 +37,7 @@ std::shared_ptr<MovieClipExtended> Mask::addMaskContent(const std::string& state
   return mc;
 }
 
-std::shared_ptr<MovieClipExtended> Mask::anim(const std::string& state) const {
+MovieClipExtendedPtr Mask::anim(const std::string& state) const {
   auto it = anims_.find(state);
   return it == anims_.end() ? nullptr : it->second;
 }

@@ -4,28 +4,28 @@
 // sound, and its listeners learn the switch's latest value.
 #include <map>
 
+#include "GameFwd.h"
 #include "engine/objects/primitives/IsoDisplayObject.h"
+#include "platform/PlatformFwd.h"
 
 namespace orv {
-
-class MovieClipExtended;
 
 class Mask : public IsoDisplayObject {
  public:
   static constexpr const char* FILLING = "energy source - filling";
 
-  Mask(const std::string& id, platform::Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
-       bool oneState, double delay, const std::string& type = "", bool autoUpdate = false);
+  Mask(const std::string& id, platform::Point tileIndices, int offsetY, const IsoLayerPtr& layer, bool oneState,
+       double delay, const std::string& type = "", bool autoUpdate = false);
 
   // The animation of one state, stopped and not shown.
-  std::shared_ptr<MovieClipExtended> addMaskContent(const std::string& state, const std::string& prefix,
-                                                    platform::Point offset, unsigned fps, bool loop);
+  MovieClipExtendedPtr addMaskContent(const std::string& state, const std::string& prefix, platform::Point offset,
+                                      unsigned fps, bool loop);
   void recive(Message& msg) override;
 
   // The state shown ("" before the set-up or when its animation is missing).
   const std::string& shownState() const { return shown_; }
   bool isFilling() const { return filling_; }
-  std::shared_ptr<MovieClipExtended> anim(const std::string& state) const;
+  MovieClipExtendedPtr anim(const std::string& state) const;
 
  protected:
   void init(platform::Event* e = nullptr) override;
@@ -34,9 +34,9 @@ class Mask : public IsoDisplayObject {
   void show(const std::string& state);
   void act(bool open);
 
-  std::map<std::string, std::shared_ptr<MovieClipExtended>> anims_;
+  std::map<std::string, MovieClipExtendedPtr> anims_;
   std::string shown_;
-  std::shared_ptr<platform::Sprite> animContainer_;
+  platform::SpritePtr animContainer_;
   bool filling_ = false, oneState_ = false;
 };
 

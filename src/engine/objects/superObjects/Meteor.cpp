@@ -9,8 +9,8 @@ namespace orv {
 
 using namespace platform;
 
-Meteor::Meteor(const std::string& id, Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
-               double delay, Point sourcePos, const std::string& type, bool autoUpdate_, bool visible)
+Meteor::Meteor(const std::string& id, Point tileIndices, int offsetY, const IsoLayerPtr& layer, double delay,
+               Point sourcePos, const std::string& type, bool autoUpdate_, bool visible)
     : SuperObject(id, tileIndices, offsetY, layer, delay, type, autoUpdate_, visible),
       sourcePos_(sourcePos),
       targetPos_(isoPt_.x, isoPt_.y) {}

@@ -1,6 +1,7 @@
 #pragma once
 // A meteor: the first switch message makes it fall from its source point onto its tile and
 // explode; its listeners hear of it and the screen is flashed.
+#include "GameFwd.h"
 #include "engine/objects/superObjects/SuperObject.h"
 
 namespace orv {
@@ -13,9 +14,8 @@ class Meteor : public SuperObject {
   static constexpr double FALL_TIME = 0.6;
 
   // `sourcePos` in display units of the layer, y pointing down.
-  Meteor(const std::string& id, platform::Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
-         double delay, platform::Point sourcePos, const std::string& type = "", bool autoUpdate = false,
-         bool visible = true);
+  Meteor(const std::string& id, platform::Point tileIndices, int offsetY, const IsoLayerPtr& layer, double delay,
+         platform::Point sourcePos, const std::string& type = "", bool autoUpdate = false, bool visible = true);
 
   void recive(Message& msg) override;
   // Both start the fall at once (the rules' request that no meteor sends); wait first drops a

@@ -23,7 +23,7 @@ T at(const std::vector<T>& list, std::uint32_t i) {
 
 }  // namespace
 
-Moon::Moon(const std::string& id, Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer, double delay,
+Moon::Moon(const std::string& id, Point tileIndices, int offsetY, const IsoLayerPtr& layer, double delay,
            const std::string& type, bool autoUpdate_)
     : SuperObject(id, tileIndices, offsetY, layer, delay, type, autoUpdate_) {}
 

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "GameFwd.h"
 #include "engine/objects/superObjects/SuperObject.h"
+#include "platform/PlatformFwd.h"
 
 namespace orv {
 
@@ -13,8 +15,8 @@ class Moon : public SuperObject {
   static constexpr double SOUND_DELAY_MS = 1500;
   static constexpr double BOB_Y = 20, BOB_TIME = 3;
 
-  Moon(const std::string& id, platform::Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
-       double delay, const std::string& type = "", bool autoUpdate = false);
+  Moon(const std::string& id, platform::Point tileIndices, int offsetY, const IsoLayerPtr& layer, double delay,
+       const std::string& type = "", bool autoUpdate = false);
 
   platform::ImagePtr addBodyContent(const std::string& textureName, platform::Point offset,
                                     const std::string& hAlign = "left", const std::string& vAlign = "top",
@@ -29,7 +31,7 @@ class Moon : public SuperObject {
   bool isDone() const { return done_; }
   const std::vector<platform::ImagePtr>& bodies() const { return bodies_; }
   const std::vector<platform::ImagePtr>& huds() const { return huds_; }
-  const std::shared_ptr<platform::Sprite>& content() const { return content_; }
+  const platform::SpritePtr& content() const { return content_; }
 
  protected:
   void init(platform::Event* e = nullptr) override;
@@ -44,7 +46,7 @@ class Moon : public SuperObject {
   std::uint32_t phase_ = 0, numPhases_ = 0;
   bool done_ = false;
   std::vector<platform::ImagePtr> bodies_, huds_;
-  std::shared_ptr<platform::Sprite> content_, bodyContainer_, hudContainer_;
+  platform::SpritePtr content_, bodyContainer_, hudContainer_;
 };
 
 }  // namespace orv

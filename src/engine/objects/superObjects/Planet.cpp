@@ -13,8 +13,8 @@ namespace orv {
 
 using namespace platform;
 
-Planet::Planet(const std::string& id, Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
-               double delay, double moveDuration, const std::string& type, bool autoUpdate_)
+Planet::Planet(const std::string& id, Point tileIndices, int offsetY, const IsoLayerPtr& layer, double delay,
+               double moveDuration, const std::string& type, bool autoUpdate_)
     : SuperObject(id, tileIndices, offsetY, layer, delay, type, autoUpdate_),
       moveDuration_(std::isfinite(moveDuration) && moveDuration > 0 ? moveDuration : 0),
       body_(make<AbstractSprite>()) {}

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "GameFwd.h"
 #include "engine/data/TweenData.h"
 #include "engine/objects/superObjects/SuperObject.h"
 
@@ -20,8 +21,8 @@ class Planet : public SuperObject {
     bool isCorrect = false;
   };
 
-  Planet(const std::string& id, platform::Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
-         double delay, double moveDuration = 1, const std::string& type = "", bool autoUpdate = false);
+  Planet(const std::string& id, platform::Point tileIndices, int offsetY, const IsoLayerPtr& layer, double delay,
+         double moveDuration = 1, const std::string& type = "", bool autoUpdate = false);
 
   void addPosition(const Position& position);
   // The ids "body" and "glow" go into the body container, centred; the glow starts at alpha 0.
@@ -35,7 +36,7 @@ class Planet : public SuperObject {
   const std::vector<Position>& positions() const { return positions_; }
   std::uint32_t phase() const { return phase_; }
   bool isMoving() const { return moving_; }
-  const std::shared_ptr<AbstractSprite>& body() const { return body_; }
+  const AbstractSpritePtr& body() const { return body_; }
   const std::shared_ptr<Image2D>& glow() const { return glow_; }
 
  protected:
@@ -49,7 +50,7 @@ class Planet : public SuperObject {
   std::uint32_t phase_ = 0;
   bool moving_ = false;
   std::vector<Position> positions_;
-  std::shared_ptr<AbstractSprite> body_;
+  AbstractSpritePtr body_;
   std::shared_ptr<Image2D> glow_;
 };
 

@@ -7,8 +7,8 @@ namespace orv {
 
 using namespace platform;
 
-StreetLamp::StreetLamp(const std::string& id, Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
-                       double delay, const std::string& type, bool autoUpdate_, bool visible)
+StreetLamp::StreetLamp(const std::string& id, Point tileIndices, int offsetY, const IsoLayerPtr& layer, double delay,
+                       const std::string& type, bool autoUpdate_, bool visible)
     : SuperObject(id, tileIndices, offsetY, layer, delay, type, autoUpdate_, visible),
       litContent_(make<Sprite>()),
       unlitContent_(make<Sprite>()) {}

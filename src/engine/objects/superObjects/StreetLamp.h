@@ -1,14 +1,16 @@
 #pragma once
 // A street lamp that switch messages turn on and off, cross-fading its lit and unlit pictures,
 // and that tells its listeners its new state.
+#include "GameFwd.h"
 #include "engine/objects/superObjects/SuperObject.h"
+#include "platform/PlatformFwd.h"
 
 namespace orv {
 
 class StreetLamp : public SuperObject {
  public:
-  StreetLamp(const std::string& id, platform::Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
-             double delay, const std::string& type = "", bool autoUpdate = false, bool visible = true);
+  StreetLamp(const std::string& id, platform::Point tileIndices, int offsetY, const IsoLayerPtr& layer, double delay,
+             const std::string& type = "", bool autoUpdate = false, bool visible = true);
 
   // A picture of the lit lamp for state "on", of the unlit lamp otherwise.
   platform::ImagePtr addContentWithState(const std::string& state, const std::string& textureName,
@@ -17,8 +19,8 @@ class StreetLamp : public SuperObject {
   void recive(Message& msg) override;
 
   bool isLit() const { return lit_; }
-  const std::shared_ptr<platform::Sprite>& litContent() const { return litContent_; }
-  const std::shared_ptr<platform::Sprite>& unlitContent() const { return unlitContent_; }
+  const platform::SpritePtr& litContent() const { return litContent_; }
+  const platform::SpritePtr& unlitContent() const { return unlitContent_; }
 
  protected:
   void init(platform::Event* e = nullptr) override;
@@ -26,7 +28,7 @@ class StreetLamp : public SuperObject {
 
  private:
   bool lit_ = false;
-  std::shared_ptr<platform::Sprite> litContent_, unlitContent_;
+  platform::SpritePtr litContent_, unlitContent_;
 };
 
 }  // namespace orv

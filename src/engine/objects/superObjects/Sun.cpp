@@ -9,12 +9,12 @@ namespace orv {
 
 using namespace platform;
 
-Sun::Sun(const std::string& id, Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer, double delay,
+Sun::Sun(const std::string& id, Point tileIndices, int offsetY, const IsoLayerPtr& layer, double delay,
          const std::string& type, bool autoUpdate_)
     : SuperObject(id, tileIndices, offsetY, layer, delay, type, autoUpdate_) {}
 
-std::shared_ptr<MovieClipExtended> Sun::addBodyContent(const std::string& state, const std::string& prefix,
-                                                       Point offset, unsigned fps, bool) {
+MovieClipExtendedPtr Sun::addBodyContent(const std::string& state, const std::string& prefix, Point offset,
+                                         unsigned fps, bool) {
   auto mc = AbstractSprite::addMovieClipFromPrefix(state, prefix, offset, fps, "left", "top", 1, false, false);
   mc->stop();
   const std::size_t index = anims_.size();

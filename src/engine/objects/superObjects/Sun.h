@@ -4,18 +4,20 @@
 #include <cstdint>
 #include <vector>
 
+#include "GameFwd.h"
 #include "engine/objects/superObjects/SuperObject.h"
+#include "platform/PlatformFwd.h"
 
 namespace orv {
 
 class Sun : public SuperObject {
  public:
-  Sun(const std::string& id, platform::Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
-      double delay, const std::string& type = "", bool autoUpdate = false);
+  Sun(const std::string& id, platform::Point tileIndices, int offsetY, const IsoLayerPtr& layer, double delay,
+      const std::string& type = "", bool autoUpdate = false);
 
   // One phase animation, stopped and not looping; `state` only names it.
-  std::shared_ptr<MovieClipExtended> addBodyContent(const std::string& state, const std::string& prefix,
-                                                    platform::Point offset, unsigned fps, bool loop);
+  MovieClipExtendedPtr addBodyContent(const std::string& state, const std::string& prefix, platform::Point offset,
+                                      unsigned fps, bool loop);
   // One glow picture, placed at the offset as it stands (root units, y down).
   platform::ImagePtr addGlow(const std::string& textureName, platform::Point offset, const std::string& hAlign = "left",
                              const std::string& vAlign = "top", double scale = 1);
@@ -24,7 +26,7 @@ class Sun : public SuperObject {
   std::uint32_t phase() const { return phase_; }
   std::uint32_t numPhases() const { return numPhases_; }
   bool isDone() const { return done_; }
-  const std::vector<std::shared_ptr<MovieClipExtended>>& phaseAnims() const { return anims_; }
+  const std::vector<MovieClipExtendedPtr>& phaseAnims() const { return anims_; }
   const std::vector<platform::ImagePtr>& glows() const { return glows_; }
 
  protected:
@@ -38,9 +40,9 @@ class Sun : public SuperObject {
 
   std::uint32_t phase_ = 0, numPhases_ = 0;
   bool done_ = false;
-  std::vector<std::shared_ptr<MovieClipExtended>> anims_;
+  std::vector<MovieClipExtendedPtr> anims_;
   std::vector<platform::ImagePtr> glows_;
-  std::shared_ptr<platform::Sprite> content_, bodyContainer_, glowContainer_;
+  platform::SpritePtr content_, bodyContainer_, glowContainer_;
 };
 
 }  // namespace orv

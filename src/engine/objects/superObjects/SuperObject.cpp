@@ -10,8 +10,8 @@ namespace orv {
 
 using namespace platform;
 
-SuperObject::SuperObject(const std::string& id, Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
-                         double delay, const std::string& type, bool autoUpdate_, bool visible)
+SuperObject::SuperObject(const std::string& id, Point tileIndices, int offsetY, const IsoLayerPtr& layer, double delay,
+                         const std::string& type, bool autoUpdate_, bool visible)
     : Tile(id, tileIndices, offsetY, layer, delay, type, autoUpdate_, visible) {}
 
 SuperObject::~SuperObject() = default;
@@ -23,21 +23,20 @@ void SuperObject::init(Event* e) {
 
 void SuperObject::touchHandler(TouchEvent&) {}
 
-std::shared_ptr<MovieClipExtended> SuperObject::addMovieClipFromPrefix(const std::string& id, const std::string& prefix,
-                                                                       Point offset, unsigned fps,
-                                                                       const std::string& hAlign,
-                                                                       const std::string& vAlign, double scale,
-                                                                       bool addChild, bool looped) {
+MovieClipExtendedPtr SuperObject::addMovieClipFromPrefix(const std::string& id, const std::string& prefix, Point offset,
+                                                         unsigned fps, const std::string& hAlign,
+                                                         const std::string& vAlign, double scale, bool addChild,
+                                                         bool looped) {
   auto mc = Tile::addMovieClipFromPrefix(id, prefix, offset, fps, hAlign, vAlign, scale, addChild, looped);
   contentHash_dic_[id] = mc;
   return mc;
 }
 
-std::shared_ptr<MovieClipExtended> SuperObject::movieClip(const std::string& id) const {
+MovieClipExtendedPtr SuperObject::movieClip(const std::string& id) const {
   return std::dynamic_pointer_cast<MovieClipExtended>(getContent(id));
 }
 
-void SuperObject::swapAnim(const std::shared_ptr<MovieClipExtended>& mc) {
+void SuperObject::swapAnim(const MovieClipExtendedPtr& mc) {
   if (!animContainer_) animContainer_ = make<Sprite>();
   if (animContainer_->parentRaw() != this) addChild(animContainer_);
   if (currentAnim_) {

@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "GameFwd.h"
 #include "engine/objects/tiles/Tile.h"
+#include "platform/PlatformFwd.h"
 
 namespace orv {
 
@@ -16,26 +18,25 @@ class SuperObject : public Tile {
   // The order of a switch (and of a meteor) that changed its state.
   static constexpr const char* SWITCH_CHANGE_STATE = "switch - change state";
 
-  SuperObject(const std::string& id, platform::Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
-              double delay, const std::string& type = "", bool autoUpdate = false, bool visible = true);
+  SuperObject(const std::string& id, platform::Point tileIndices, int offsetY, const IsoLayerPtr& layer, double delay,
+              const std::string& type = "", bool autoUpdate = false, bool visible = true);
   ~SuperObject() override;
 
   // The frame-animation helper; the animation is also kept under `id` in the content table.
-  std::shared_ptr<MovieClipExtended> addMovieClipFromPrefix(const std::string& id, const std::string& prefix,
-                                                            Point offset, unsigned fps = 12,
-                                                            const std::string& hAlign = "left",
-                                                            const std::string& vAlign = "top", double scale = 1,
-                                                            bool addChild = false, bool looped = false) override;
+  MovieClipExtendedPtr addMovieClipFromPrefix(const std::string& id, const std::string& prefix, Point offset,
+                                              unsigned fps = 12, const std::string& hAlign = "left",
+                                              const std::string& vAlign = "top", double scale = 1,
+                                              bool addChild = false, bool looped = false) override;
   // The animation kept under `id`, or nothing.
-  std::shared_ptr<MovieClipExtended> movieClip(const std::string& id) const;
-  const std::shared_ptr<MovieClipExtended>& currentAnim() const { return currentAnim_; }
+  MovieClipExtendedPtr movieClip(const std::string& id) const;
+  const MovieClipExtendedPtr& currentAnim() const { return currentAnim_; }
 
  protected:
   void init(platform::Event* e = nullptr) override;
   // The tile area of a puzzle object never asks for a path.
   void touchHandler(platform::TouchEvent& e) override;
   // Shows `mc` from its first frame in the animation container, in place of the current one.
-  void swapAnim(const std::shared_ptr<MovieClipExtended>& mc);
+  void swapAnim(const MovieClipExtendedPtr& mc);
   // The end of a moon or a sun, after its camera delay: the camera there and back, the flash,
   // the listeners told; then every child goes (the object stays on its layer).
   void startCompletion();
@@ -43,8 +44,8 @@ class SuperObject : public Tile {
   // Plays the object's own sound when it has one, else `fallback` (empty: none).
   void playOwnSoundOr(const std::string& fallback) const;
 
-  std::shared_ptr<platform::Sprite> animContainer_;
-  std::shared_ptr<MovieClipExtended> currentAnim_;
+  platform::SpritePtr animContainer_;
+  MovieClipExtendedPtr currentAnim_;
   platform::TimerId superTimeout_ = 0;
 };
 

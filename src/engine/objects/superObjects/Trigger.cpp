@@ -8,7 +8,7 @@ namespace orv {
 
 using namespace platform;
 
-Trigger::Trigger(const std::string& id, Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
+Trigger::Trigger(const std::string& id, Point tileIndices, int offsetY, const IsoLayerPtr& layer,
                  std::optional<TriggerData> data, bool checkEnergy, const std::string& type, bool autoUpdate_,
                  bool visible)
     : IsoDisplayObject(id, tileIndices, offsetY, layer, 0, type, autoUpdate_, visible),

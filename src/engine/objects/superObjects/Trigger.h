@@ -4,6 +4,7 @@
 // the markers. With its energy check on, a first visit with energy uses it up silently.
 #include <optional>
 
+#include "GameFwd.h"
 #include "engine/data/TriggerData.h"
 #include "engine/objects/primitives/IsoDisplayObject.h"
 
@@ -15,7 +16,7 @@ class Trigger : public IsoDisplayObject {
   static constexpr const char* SHOW_DESCRIPTIONS = "trigger - show descriptions";
   static constexpr const char* HIDE_MARKERS = "trigger - hide markers";
 
-  Trigger(const std::string& id, platform::Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
+  Trigger(const std::string& id, platform::Point tileIndices, int offsetY, const IsoLayerPtr& layer,
           std::optional<TriggerData> triggerData, bool checkEnergy, const std::string& type = "",
           bool autoUpdate = false, bool visible = true);
 

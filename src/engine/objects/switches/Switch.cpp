@@ -27,10 +27,9 @@ void fade(const DisplayObjectPtr& target, double alpha, double seconds, double d
 
 }  // namespace
 
-Switch::Switch(const std::string& id, Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
-               bool checked, bool checkboxMode, bool oneState, double delay, unsigned autoBackTime,
-               const std::string& type, bool autoUpdate_, bool visible, std::optional<std::string> heroState,
-               bool muteUniversalSound)
+Switch::Switch(const std::string& id, Point tileIndices, int offsetY, const IsoLayerPtr& layer, bool checked,
+               bool checkboxMode, bool oneState, double delay, unsigned autoBackTime, const std::string& type,
+               bool autoUpdate_, bool visible, std::optional<std::string> heroState, bool muteUniversalSound)
     : Tile(id, tileIndices, offsetY, layer, delay, type, autoUpdate_, visible),
       oneState_(oneState),
       checked_(checked),

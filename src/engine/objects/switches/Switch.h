@@ -8,12 +8,12 @@
 #include <optional>
 #include <string>
 
+#include "GameFwd.h"
 #include "engine/objects/tiles/Tile.h"
+#include "platform/PlatformFwd.h"
 #include "platform/clock/Timers.h"
 
 namespace orv {
-
-class MovieClipExtended;
 
 class Switch : public Tile {
  public:
@@ -27,13 +27,13 @@ class Switch : public Tile {
   static constexpr double TOOLTIP_CLOSE_DELAY_MS = 100;
 
   // `autoBackTime` is in whole seconds; `heroState` nothing means no animation asked for.
-  Switch(const std::string& id, platform::Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
+  Switch(const std::string& id, platform::Point tileIndices, int offsetY, const IsoLayerPtr& layer,
          bool checked = false, bool checkboxMode = false, bool oneState = true, double delay = 0,
          unsigned autoBackTime = 0, const std::string& type = "", bool autoUpdate = false, bool visible = true,
          std::optional<std::string> heroState = std::nullopt, bool muteUniversalSound = false);
   ~Switch() override;
 
-  std::shared_ptr<Switch> selfSwitch() { return std::static_pointer_cast<Switch>(shared_from_this()); }
+  SwitchPtr selfSwitch() { return std::static_pointer_cast<Switch>(shared_from_this()); }
 
   // A picture on the opened button (offsets point up).
   virtual void addContentToTooltip(const std::string& textureName, platform::Point offset,
@@ -55,9 +55,9 @@ class Switch : public Tile {
   bool muteUniversalSound() const { return muteUniversalSound_; }
   // True while the button shows or is on its way open, with its touch listener on.
   bool isTooltipOpen() const { return tooltipTouchListener_ != 0; }
-  const std::shared_ptr<platform::Sprite>& tooltipContainer() const { return tooltipContainer_; }
-  const std::shared_ptr<platform::Sprite>& tooltipContent() const { return tooltipContent_; }
-  const std::shared_ptr<MovieClipExtended>& tooltipClip() const { return tooltipBkgn_mc_; }
+  const platform::SpritePtr& tooltipContainer() const { return tooltipContainer_; }
+  const platform::SpritePtr& tooltipContent() const { return tooltipContent_; }
+  const MovieClipExtendedPtr& tooltipClip() const { return tooltipBkgn_mc_; }
   const platform::DisplayObjectPtr& contentStateOn() const { return contentStateOn_; }
   const platform::DisplayObjectPtr& contentStateOff() const { return contentStateOff_; }
   const platform::DisplayObjectPtr& contentStateInactive() const { return contentStateInactive_; }
@@ -95,19 +95,17 @@ class Switch : public Tile {
   std::optional<std::string> heroState_;
   bool active_ = true;
   platform::DisplayObjectPtr contentStateOn_, contentStateOff_, contentStateInactive_;
-  std::shared_ptr<MovieClipExtended> tooltipBkgn_mc_;
+  MovieClipExtendedPtr tooltipBkgn_mc_;
   platform::TimerId tooltipTimeout_ = 0;
   platform::TimerId autoBackTimeTimeout_ = 0;
   bool muteUniversalSound_ = false;
-  std::shared_ptr<platform::Sprite> tooltipContainer_;
-  std::shared_ptr<platform::Sprite> tooltipContent_;
+  platform::SpritePtr tooltipContainer_;
+  platform::SpritePtr tooltipContent_;
 
  private:
   platform::ListenerId tooltipTouchListener_ = 0;
   // Frames of the button played forward; the reversed run follows them.
   int tooltipOpenFrames_ = 0;
 };
-
-using SwitchPtr = std::shared_ptr<Switch>;
 
 }  // namespace orv

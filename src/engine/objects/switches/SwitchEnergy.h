@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "GameFwd.h"
 #include "engine/objects/switches/SwitchEnergyLoader.h"
 
 namespace orv {

@@ -4,10 +4,10 @@ namespace orv {
 
 using namespace platform;
 
-SwitchEnergyLoader::SwitchEnergyLoader(const std::string& id, Point tileIndices, int offsetY,
-                                       const std::shared_ptr<IsoLayer>& layer, double energyType, bool checkboxMode,
-                                       bool oneState, double delay, unsigned autoBackTime, const std::string& type,
-                                       bool autoUpdate_, bool visible, std::optional<std::string> heroState)
+SwitchEnergyLoader::SwitchEnergyLoader(const std::string& id, Point tileIndices, int offsetY, const IsoLayerPtr& layer,
+                                       double energyType, bool checkboxMode, bool oneState, double delay,
+                                       unsigned autoBackTime, const std::string& type, bool autoUpdate_, bool visible,
+                                       std::optional<std::string> heroState)
     : Switch(id, tileIndices, offsetY, layer, false, checkboxMode, oneState, delay, autoBackTime, type, autoUpdate_,
              visible, std::move(heroState), false),
       energyType_(energyType) {}

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "GameFwd.h"
 #include "engine/objects/switches/Switch.h"
 
 namespace orv {
@@ -12,10 +13,10 @@ class SwitchEnergyLoader : public Switch {
  public:
   static constexpr const char* FILL_ENERGY = "energy loader - fill energy";
 
-  SwitchEnergyLoader(const std::string& id, platform::Point tileIndices, int offsetY,
-                     const std::shared_ptr<IsoLayer>& layer, double energyType, bool checkboxMode = false,
-                     bool oneState = true, double delay = 0, unsigned autoBackTime = 0, const std::string& type = "",
-                     bool autoUpdate = false, bool visible = true, std::optional<std::string> heroState = std::nullopt);
+  SwitchEnergyLoader(const std::string& id, platform::Point tileIndices, int offsetY, const IsoLayerPtr& layer,
+                     double energyType, bool checkboxMode = false, bool oneState = true, double delay = 0,
+                     unsigned autoBackTime = 0, const std::string& type = "", bool autoUpdate = false,
+                     bool visible = true, std::optional<std::string> heroState = std::nullopt);
 
   double energyType() const { return energyType_; }
 

@@ -6,7 +6,7 @@ namespace orv {
 
 using namespace platform;
 
-SwitchHint::SwitchHint(const std::string& id, Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
+SwitchHint::SwitchHint(const std::string& id, Point tileIndices, int offsetY, const IsoLayerPtr& layer,
                        HintData hintData_, bool checkboxMode, bool oneState, double delay, unsigned autoBackTime,
                        const std::string& type, bool autoUpdate_, bool visible, std::optional<std::string> heroState)
     : Switch(id, tileIndices, offsetY, layer, false, checkboxMode, oneState, delay, autoBackTime, type, autoUpdate_,

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "GameFwd.h"
 #include "engine/data/HintData.h"
 #include "engine/objects/switches/Switch.h"
 
@@ -14,7 +15,7 @@ class SwitchHint : public Switch {
  public:
   static constexpr const char* SHOW_HINT = "switch hint - show hint popup";
 
-  SwitchHint(const std::string& id, platform::Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
+  SwitchHint(const std::string& id, platform::Point tileIndices, int offsetY, const IsoLayerPtr& layer,
              HintData hintData, bool checkboxMode = false, bool oneState = true, double delay = 0,
              unsigned autoBackTime = 0, const std::string& type = "", bool autoUpdate = false, bool visible = true,
              std::optional<std::string> heroState = std::nullopt);

@@ -10,10 +10,10 @@ namespace orv {
 using namespace platform;
 
 SwitchMaskPlusEnergy::SwitchMaskPlusEnergy(const std::string& id, Point tileIndices, int offsetY,
-                                           const std::shared_ptr<IsoLayer>& layer, double energyType,
-                                           std::vector<std::string> key, bool active, bool checkboxMode, bool oneState,
-                                           double delay, unsigned autoBackTime, const std::string& type,
-                                           bool autoUpdate_, bool visible, std::optional<std::string> heroState)
+                                           const IsoLayerPtr& layer, double energyType, std::vector<std::string> key,
+                                           bool active, bool checkboxMode, bool oneState, double delay,
+                                           unsigned autoBackTime, const std::string& type, bool autoUpdate_,
+                                           bool visible, std::optional<std::string> heroState)
     : SwitchEnergyLoader(id, tileIndices, offsetY, layer, energyType, checkboxMode, oneState, delay, autoBackTime, type,
                          autoUpdate_, visible, std::move(heroState)),
       key_(std::move(key)),

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "GameFwd.h"
 #include "engine/objects/switches/SwitchEnergyLoader.h"
 
 namespace orv {
@@ -17,11 +18,11 @@ class SwitchMaskPlusEnergy : public SwitchEnergyLoader {
   static constexpr const char* TOTEM_CHANGE_BLOCK_ANGLE = "totem - change block angle";
 
   // A missing energy type arrives as NaN, which gives no energy just as 0 does.
-  SwitchMaskPlusEnergy(const std::string& id, platform::Point tileIndices, int offsetY,
-                       const std::shared_ptr<IsoLayer>& layer, double energyType, std::vector<std::string> key,
-                       bool active, bool checkboxMode = false, bool oneState = true, double delay = 0,
-                       unsigned autoBackTime = 0, const std::string& type = "", bool autoUpdate = false,
-                       bool visible = true, std::optional<std::string> heroState = std::nullopt);
+  SwitchMaskPlusEnergy(const std::string& id, platform::Point tileIndices, int offsetY, const IsoLayerPtr& layer,
+                       double energyType, std::vector<std::string> key, bool active, bool checkboxMode = false,
+                       bool oneState = true, double delay = 0, unsigned autoBackTime = 0, const std::string& type = "",
+                       bool autoUpdate = false, bool visible = true,
+                       std::optional<std::string> heroState = std::nullopt);
 
   void recive(Message& msg) override;
 

@@ -13,9 +13,9 @@ namespace orv {
 
 using namespace platform;
 
-SwitchTile::SwitchTile(const std::string& id, Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
-                       const HintData&, bool checkboxMode, bool oneState, double delay, unsigned autoBackTime,
-                       const std::string& type, bool autoUpdate_, bool visible, std::optional<std::string> heroState)
+SwitchTile::SwitchTile(const std::string& id, Point tileIndices, int offsetY, const IsoLayerPtr& layer, const HintData&,
+                       bool checkboxMode, bool oneState, double delay, unsigned autoBackTime, const std::string& type,
+                       bool autoUpdate_, bool visible, std::optional<std::string> heroState)
     : Switch(id, tileIndices, offsetY, layer, false, checkboxMode, oneState, delay, autoBackTime, type, autoUpdate_,
              visible, std::move(heroState), false) {}
 

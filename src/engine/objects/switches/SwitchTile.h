@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "GameFwd.h"
 #include "engine/data/HintData.h"
 #include "engine/data/StateData.h"
 #include "engine/objects/switches/Switch.h"
+#include "platform/PlatformFwd.h"
 
 namespace orv {
 
@@ -20,7 +22,7 @@ class SwitchTile : public Switch {
 
   // The hint data is not used; checkboxMode, oneState, autoBackTime and heroState change nothing,
   // since a switch tile never toggles.
-  SwitchTile(const std::string& id, platform::Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
+  SwitchTile(const std::string& id, platform::Point tileIndices, int offsetY, const IsoLayerPtr& layer,
              const HintData& hintData = {}, bool checkboxMode = false, bool oneState = true, double delay = 0,
              unsigned autoBackTime = 0, const std::string& type = "", bool autoUpdate = false, bool visible = true,
              std::optional<std::string> heroState = std::nullopt);
@@ -30,7 +32,7 @@ class SwitchTile : public Switch {
 
   unsigned stateNo() const { return stateNo_; }
   const std::vector<StateData>& states() const { return stateContent_; }
-  const std::shared_ptr<platform::Sprite>& stateContainer() const { return contentContainer_; }
+  const platform::SpritePtr& stateContainer() const { return contentContainer_; }
 
  protected:
   using Switch::addStateData;

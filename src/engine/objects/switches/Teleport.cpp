@@ -9,8 +9,8 @@ namespace orv {
 
 using namespace platform;
 
-Teleport::Teleport(const std::string& id, Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
-                   Point destPosition, const std::string& type, bool autoUpdate_, std::optional<std::string> heroState)
+Teleport::Teleport(const std::string& id, Point tileIndices, int offsetY, const IsoLayerPtr& layer, Point destPosition,
+                   const std::string& type, bool autoUpdate_, std::optional<std::string> heroState)
     : Switch(id, tileIndices, offsetY, layer, false, false, true, 0, 0, type, autoUpdate_, true, std::move(heroState),
              false),
       destPosition_(destPosition) {}
@@ -34,7 +34,7 @@ void Teleport::addAnimContent(const std::string& id, const std::string& prefix, 
     endAnim_ = mc;
 }
 
-void Teleport::playOnce(const std::shared_ptr<MovieClipExtended>& mc) {
+void Teleport::playOnce(const MovieClipExtendedPtr& mc) {
   if (!mc || mc->isDisposed()) return;
   mc->setCurrentFrame(0);
   mc->play();

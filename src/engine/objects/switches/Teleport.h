@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "GameFwd.h"
 #include "engine/objects/switches/Switch.h"
 
 namespace orv {
@@ -17,7 +18,7 @@ class Teleport : public Switch {
   // After a teleported hero stands here, the arrival animation starts, milliseconds.
   static constexpr double ARRIVAL_DELAY_MS = 230;
 
-  Teleport(const std::string& id, platform::Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
+  Teleport(const std::string& id, platform::Point tileIndices, int offsetY, const IsoLayerPtr& layer,
            platform::Point destPosition, const std::string& type = "", bool autoUpdate = false,
            std::optional<std::string> heroState = std::nullopt);
 
@@ -27,18 +28,18 @@ class Teleport : public Switch {
   void recive(Message& msg) override;
 
   const platform::Point& destPosition() const { return destPosition_; }
-  const std::shared_ptr<MovieClipExtended>& beginAnim() const { return beginAnim_; }
-  const std::shared_ptr<MovieClipExtended>& endAnim() const { return endAnim_; }
+  const MovieClipExtendedPtr& beginAnim() const { return beginAnim_; }
+  const MovieClipExtendedPtr& endAnim() const { return endAnim_; }
 
  protected:
   void tooltipContainer_touchHandler(platform::TouchEvent& e) override;
   void stage_removedFromStageHandler(platform::Event* e) override;
 
  private:
-  static void playOnce(const std::shared_ptr<MovieClipExtended>& mc);
+  static void playOnce(const MovieClipExtendedPtr& mc);
 
   platform::Point destPosition_;
-  std::shared_ptr<MovieClipExtended> beginAnim_, endAnim_;
+  MovieClipExtendedPtr beginAnim_, endAnim_;
 };
 
 }  // namespace orv

@@ -11,7 +11,7 @@ namespace orv {
 
 using namespace platform;
 
-Crystals::Crystals(const std::string& id, Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
+Crystals::Crystals(const std::string& id, Point tileIndices, int offsetY, const IsoLayerPtr& layer,
                    const MaskDirection& maskBitsVisible, const MaskDirection& maskBitsUnvisible, std::uint32_t delay,
                    const std::string& type, bool autoUpdate_)
     : TileTwoStates(id, tileIndices, offsetY, layer, false, false, maskBitsVisible, maskBitsUnvisible,

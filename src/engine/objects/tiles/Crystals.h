@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "GameFwd.h"
 #include "engine/objects/tiles/TileTwoStates.h"
 
 namespace orv {
@@ -16,7 +17,7 @@ class Crystals : public TileTwoStates {
   static constexpr double GLOW_OFF_AT = 0.85;
 
   // `delay` is whole seconds; the tile starts shown, in follow mode, unchecked.
-  Crystals(const std::string& id, platform::Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
+  Crystals(const std::string& id, platform::Point tileIndices, int offsetY, const IsoLayerPtr& layer,
            const MaskDirection& maskBitsVisible, const MaskDirection& maskBitsUnvisible, std::uint32_t delay,
            const std::string& type = "", bool autoUpdate = false);
   ~Crystals() override;
@@ -29,7 +30,7 @@ class Crystals : public TileTwoStates {
   void addGlow(const std::string& textureName, platform::Point offset);
   void recive(Message& msg) override;
 
-  const std::shared_ptr<MovieClipExtended>& explosion() const { return explosion_; }
+  const MovieClipExtendedPtr& explosion() const { return explosion_; }
   const platform::ImagePtr& baseImg() const { return base_img_; }
   const platform::ImagePtr& glowImg() const { return glow_img_; }
 
@@ -42,7 +43,7 @@ class Crystals : public TileTwoStates {
   void destroy();
 
   platform::ImagePtr base_img_, glow_img_;
-  std::shared_ptr<MovieClipExtended> explosion_;
+  MovieClipExtendedPtr explosion_;
 };
 
 }  // namespace orv

@@ -10,16 +10,14 @@ namespace orv {
 
 using namespace platform;
 
-DestructibleTile::DestructibleTile(const std::string& id, Point tileIndices, int offsetY,
-                                   const std::shared_ptr<IsoLayer>& layer, double delay, const std::string& type,
-                                   bool autoUpdate_)
+DestructibleTile::DestructibleTile(const std::string& id, Point tileIndices, int offsetY, const IsoLayerPtr& layer,
+                                   double delay, const std::string& type, bool autoUpdate_)
     : Tile(id, tileIndices, offsetY, layer, delay, type, autoUpdate_, true) {}
 
 DestructibleTile::~DestructibleTile() = default;
 
-std::shared_ptr<MovieClipExtended> DestructibleTile::addMovieClip2(std::vector<TexturePtr> textures, Point offset,
-                                                                   unsigned fps, const std::string&, const std::string&,
-                                                                   unsigned) {
+MovieClipExtendedPtr DestructibleTile::addMovieClip2(std::vector<TexturePtr> textures, Point offset, unsigned fps,
+                                                     const std::string&, const std::string&, unsigned) {
   if (content_ && completeListener_) content_->removeEventListener(Event::COMPLETE, completeListener_);
   content_ = addMovieClip("", std::move(textures), offset, fps, "left", "top", 1, true, false, false);
   content_->stop();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "GameFwd.h"
 #include "engine/objects/tiles/Tile.h"
 
 namespace orv {
@@ -15,22 +16,20 @@ class DestructibleTile : public Tile {
   static constexpr double COLLAPSE_DELAY = 0.5;
 
   // `delay` is kept and not used.
-  DestructibleTile(const std::string& id, platform::Point tileIndices, int offsetY,
-                   const std::shared_ptr<IsoLayer>& layer, double delay, const std::string& type = "",
-                   bool autoUpdate = false);
+  DestructibleTile(const std::string& id, platform::Point tileIndices, int offsetY, const IsoLayerPtr& layer,
+                   double delay, const std::string& type = "", bool autoUpdate = false);
   ~DestructibleTile() override;
 
   // The collapse animation from a list of frames: not looping, stopped, added to the tile. The
   // alignment and scale arguments are not used; the last call's animation is the one played.
-  virtual std::shared_ptr<MovieClipExtended> addMovieClip2(std::vector<platform::TexturePtr> textures,
-                                                           platform::Point offset, unsigned fps = 12,
-                                                           const std::string& hAlign = "left",
-                                                           const std::string& vAlign = "top", unsigned scale = 1);
+  virtual MovieClipExtendedPtr addMovieClip2(std::vector<platform::TexturePtr> textures, platform::Point offset,
+                                             unsigned fps = 12, const std::string& hAlign = "left",
+                                             const std::string& vAlign = "top", unsigned scale = 1);
   void recive(Message& msg) override;
 
   bool heroOnTile() const { return heroOnTile_; }
   bool isCollapsing() const { return !isVisible_; }
-  const std::shared_ptr<MovieClipExtended>& content() const { return content_; }
+  const MovieClipExtendedPtr& content() const { return content_; }
 
  protected:
   void stage_removedFromStageHandler(platform::Event* e) override;
@@ -40,7 +39,7 @@ class DestructibleTile : public Tile {
   void playCollapse();
   void contentComplete();
 
-  std::shared_ptr<MovieClipExtended> content_;
+  MovieClipExtendedPtr content_;
   platform::ListenerId completeListener_ = 0;
   bool heroOnTile_ = false;
   bool removalSent_ = false;

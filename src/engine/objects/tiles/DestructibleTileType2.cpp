@@ -10,7 +10,7 @@ namespace orv {
 using namespace platform;
 
 DestructibleTileType2::DestructibleTileType2(const std::string& id, Point tileIndices, int offsetY,
-                                             const std::shared_ptr<IsoLayer>& layer, const std::string& beginState,
+                                             const IsoLayerPtr& layer, const std::string& beginState,
                                              bool denialResponse, const MaskDirection& maskBitsUnblocked,
                                              const MaskDirection& maskBitsBlocked, double delay,
                                              const std::string& type, bool autoUpdate_, bool visible)
@@ -24,9 +24,10 @@ DestructibleTileType2::DestructibleTileType2(const std::string& id, Point tileIn
 
 DestructibleTileType2::~DestructibleTileType2() = default;
 
-std::shared_ptr<MovieClipExtended> DestructibleTileType2::addMovieClipFromPrefix(
-    const std::string& id, const std::string& prefix, Point offset, unsigned fps, const std::string& hAlign,
-    const std::string& vAlign, double scale, bool addChild, bool looped) {
+MovieClipExtendedPtr DestructibleTileType2::addMovieClipFromPrefix(const std::string& id, const std::string& prefix,
+                                                                   Point offset, unsigned fps,
+                                                                   const std::string& hAlign, const std::string& vAlign,
+                                                                   double scale, bool addChild, bool looped) {
   auto mc = Tile::addMovieClipFromPrefix(id, prefix, offset, fps, hAlign, vAlign, scale, addChild, looped);
   mc->stop();
   contentHash_dic_[id] = mc;
@@ -39,7 +40,7 @@ std::shared_ptr<MovieClipExtended> DestructibleTileType2::addMovieClipFromPrefix
   return mc;
 }
 
-std::shared_ptr<MovieClipExtended> DestructibleTileType2::anim(const std::string& id) const {
+MovieClipExtendedPtr DestructibleTileType2::anim(const std::string& id) const {
   return std::dynamic_pointer_cast<MovieClipExtended>(getContent(id));
 }
 

@@ -4,7 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "GameFwd.h"
 #include "engine/objects/tiles/Tile.h"
+#include "platform/PlatformFwd.h"
 
 namespace orv {
 
@@ -17,19 +19,18 @@ class DestructibleTileType2 : public Tile {
   static constexpr const char* SWITCH_CHANGE_STATE = "switch - change state";
 
   // `denialResponse` is kept and has no effect.
-  DestructibleTileType2(const std::string& id, platform::Point tileIndices, int offsetY,
-                        const std::shared_ptr<IsoLayer>& layer, const std::string& beginState, bool denialResponse,
-                        const MaskDirection& maskBitsUnblocked, const MaskDirection& maskBitsBlocked, double delay,
+  DestructibleTileType2(const std::string& id, platform::Point tileIndices, int offsetY, const IsoLayerPtr& layer,
+                        const std::string& beginState, bool denialResponse, const MaskDirection& maskBitsUnblocked,
+                        const MaskDirection& maskBitsBlocked, double delay,
                         const std::string& type = "DestructibleTileType2", bool autoUpdate = false,
                         bool visible = true);
   ~DestructibleTileType2() override;
 
   // The display base's animation, stopped and kept in the content record under its id.
-  std::shared_ptr<MovieClipExtended> addMovieClipFromPrefix(const std::string& id, const std::string& prefix,
-                                                            platform::Point offset, unsigned fps = 12,
-                                                            const std::string& hAlign = "left",
-                                                            const std::string& vAlign = "top", double scale = 1,
-                                                            bool addChild = false, bool looped = false) override;
+  MovieClipExtendedPtr addMovieClipFromPrefix(const std::string& id, const std::string& prefix, platform::Point offset,
+                                              unsigned fps = 12, const std::string& hAlign = "left",
+                                              const std::string& vAlign = "top", double scale = 1,
+                                              bool addChild = false, bool looped = false) override;
   // Shows the animation kept under `id`; an id without one leaves the container empty.
   void swapAnim(const std::string& id);
   void recive(Message& msg) override;
@@ -37,9 +38,9 @@ class DestructibleTileType2 : public Tile {
   bool isDestroyed() const { return isDestroyed_; }
   bool denialResponse() const { return denialResponse_; }
   const std::string& beginState() const { return beginState_; }
-  const std::shared_ptr<MovieClipExtended>& currentAnim() const { return currentAnim_; }
-  const std::shared_ptr<platform::Sprite>& containerAnim() const { return containerAnim_; }
-  std::shared_ptr<MovieClipExtended> anim(const std::string& id) const;
+  const MovieClipExtendedPtr& currentAnim() const { return currentAnim_; }
+  const platform::SpritePtr& containerAnim() const { return containerAnim_; }
+  MovieClipExtendedPtr anim(const std::string& id) const;
 
  protected:
   void init(platform::Event* e = nullptr) override;
@@ -54,8 +55,8 @@ class DestructibleTileType2 : public Tile {
   bool isDestroyed_ = false;
   bool denialResponse_ = false;
   std::string beginState_;
-  std::shared_ptr<MovieClipExtended> currentAnim_;
-  std::shared_ptr<platform::Sprite> containerAnim_;
+  MovieClipExtendedPtr currentAnim_;
+  platform::SpritePtr containerAnim_;
 };
 
 }  // namespace orv

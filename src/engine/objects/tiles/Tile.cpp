@@ -14,7 +14,7 @@ namespace orv {
 
 using namespace platform;
 
-Tile::Tile(const std::string& id, Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer, double delay,
+Tile::Tile(const std::string& id, Point tileIndices, int offsetY, const IsoLayerPtr& layer, double delay,
            const std::string& type, bool autoUpdate_, bool visible)
     : IsoDisplayObject(id, tileIndices, offsetY, layer, delay, type, autoUpdate_, visible) {}
 

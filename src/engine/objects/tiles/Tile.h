@@ -6,13 +6,13 @@
 #include <optional>
 #include <string>
 
+#include "GameFwd.h"
 #include "engine/data/MaskDirection.h"
 #include "engine/objects/primitives/IsoDisplayObject.h"
+#include "platform/PlatformFwd.h"
 #include "platform/display/Touch.h"
 
 namespace orv {
-
-class MovieClipExtended;
 
 class Tile : public IsoDisplayObject {
  public:
@@ -23,8 +23,8 @@ class Tile : public IsoDisplayObject {
   // Touch movement (tile coordinates) in one report beyond which a touch is no longer a tap.
   static constexpr double TAP_MOVE_LIMIT = 10;
 
-  Tile(const std::string& id, platform::Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
-       double delay = 0, const std::string& type = "tile", bool autoUpdate = false, bool visible = true);
+  Tile(const std::string& id, platform::Point tileIndices, int offsetY, const IsoLayerPtr& layer, double delay = 0,
+       const std::string& type = "tile", bool autoUpdate = false, bool visible = true);
   ~Tile() override;
 
   bool isTile() const override { return true; }
@@ -46,12 +46,12 @@ class Tile : public IsoDisplayObject {
   virtual void setupGlow(double time, double delay, double alphaBegin, double alphaDest);
 
   // Read-outs (tests, derived tiles).
-  const std::shared_ptr<MovieClipExtended>& dot() const { return dot_; }
-  const std::shared_ptr<platform::Sprite>& markerContainer() const { return markerCont_; }
-  const std::shared_ptr<MovieClipExtended>& markerClip() const { return marker_mc_; }
-  const std::shared_ptr<platform::TextField>& markerText() const { return markerText_; }
-  const std::shared_ptr<platform::Sprite>& glowContainer() const { return glowContainer_; }
-  const std::shared_ptr<platform::Sprite>& touchArea() const { return touchContainer_; }
+  const MovieClipExtendedPtr& dot() const { return dot_; }
+  const platform::SpritePtr& markerContainer() const { return markerCont_; }
+  const MovieClipExtendedPtr& markerClip() const { return marker_mc_; }
+  const platform::TextFieldPtr& markerText() const { return markerText_; }
+  const platform::SpritePtr& glowContainer() const { return glowContainer_; }
+  const platform::SpritePtr& touchArea() const { return touchContainer_; }
 
  protected:
   void init(platform::Event* e = nullptr) override;
@@ -62,18 +62,16 @@ class Tile : public IsoDisplayObject {
   // The two cell masks a derived tile writes; empty for a plain tile.
   std::optional<MaskDirection> maskBitsUnblocked_, maskBitsBlocked_;
 
-  std::shared_ptr<MovieClipExtended> dot_;
-  std::shared_ptr<platform::Sprite> markerCont_;
-  std::shared_ptr<MovieClipExtended> marker_mc_;
-  std::shared_ptr<platform::TextField> markerText_;
-  std::shared_ptr<platform::Sprite> glowContainer_;
+  MovieClipExtendedPtr dot_;
+  platform::SpritePtr markerCont_;
+  MovieClipExtendedPtr marker_mc_;
+  platform::TextFieldPtr markerText_;
+  platform::SpritePtr glowContainer_;
 
  private:
   void removeMarker();
-  std::shared_ptr<platform::Sprite> touchContainer_;
+  platform::SpritePtr touchContainer_;
   bool wasMoved_ = false;
 };
-
-using TilePtr = std::shared_ptr<Tile>;
 
 }  // namespace orv

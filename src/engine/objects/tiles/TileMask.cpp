@@ -9,7 +9,7 @@ namespace orv {
 
 using namespace platform;
 
-TileMask::TileMask(const std::string& id, Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
+TileMask::TileMask(const std::string& id, Point tileIndices, int offsetY, const IsoLayerPtr& layer,
                    const std::string& beginState, bool denialResponse, const MaskDirection& maskBitsVisible,
                    const MaskDirection& maskBitsUnvisible, double delay, const std::string& type, bool autoUpdate_,
                    bool visible, bool rootsVisible)
@@ -31,7 +31,7 @@ void TileMask::addTileMaskContent(const std::string& state, const std::string& p
   animsRef_dic_[state] = mc;
 }
 
-std::shared_ptr<MovieClipExtended> TileMask::stateAnim(const std::string& state) const {
+MovieClipExtendedPtr TileMask::stateAnim(const std::string& state) const {
   auto it = animsRef_dic_.find(state);
   return it == animsRef_dic_.end() ? nullptr : it->second;
 }

@@ -6,7 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "GameFwd.h"
 #include "engine/objects/tiles/Tile.h"
+#include "platform/PlatformFwd.h"
 
 namespace orv {
 
@@ -14,7 +16,7 @@ class TileMask : public Tile {
  public:
   // `maskBitsVisible` is written for a checked message, `maskBitsUnvisible` for an unchecked
   // one; `denialResponse` reverses only which animation a message shows. Delay in seconds.
-  TileMask(const std::string& id, platform::Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
+  TileMask(const std::string& id, platform::Point tileIndices, int offsetY, const IsoLayerPtr& layer,
            const std::string& beginState, bool denialResponse, const MaskDirection& maskBitsVisible,
            const MaskDirection& maskBitsUnvisible, double delay, const std::string& type = "", bool autoUpdate = false,
            bool visible = true, bool rootsVisible = true);
@@ -32,11 +34,11 @@ class TileMask : public Tile {
   bool rootsVisible() const { return rootsVisible_; }
   const MaskDirection& maskBitsVisible() const { return *maskBitsUnblocked_; }
   const MaskDirection& maskBitsUnvisible() const { return *maskBitsBlocked_; }
-  std::shared_ptr<MovieClipExtended> stateAnim(const std::string& state) const;
-  const std::shared_ptr<MovieClipExtended>& currentAnim() const { return currentAnim_; }
+  MovieClipExtendedPtr stateAnim(const std::string& state) const;
+  const MovieClipExtendedPtr& currentAnim() const { return currentAnim_; }
   // The state whose animation is shown ("" when none is).
   const std::string& currentState() const { return currentState_; }
-  const std::shared_ptr<platform::Sprite>& containerAnim() const { return containerAnim_; }
+  const platform::SpritePtr& containerAnim() const { return containerAnim_; }
 
  protected:
   void init(platform::Event* e = nullptr) override;
@@ -51,10 +53,10 @@ class TileMask : public Tile {
   std::string beginState_;
   bool denialResponse_ = false;
   bool rootsVisible_ = true;
-  std::map<std::string, std::shared_ptr<MovieClipExtended>> animsRef_dic_;
-  std::shared_ptr<MovieClipExtended> currentAnim_;
+  std::map<std::string, MovieClipExtendedPtr> animsRef_dic_;
+  MovieClipExtendedPtr currentAnim_;
   std::string currentState_;
-  std::shared_ptr<platform::Sprite> containerAnim_;
+  platform::SpritePtr containerAnim_;
 };
 
 }  // namespace orv

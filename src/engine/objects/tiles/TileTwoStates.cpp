@@ -7,10 +7,10 @@ namespace orv {
 
 using namespace platform;
 
-TileTwoStates::TileTwoStates(const std::string& id, Point tileIndices, int offsetY,
-                             const std::shared_ptr<IsoLayer>& layer, bool checkboxMode, bool checked,
-                             const MaskDirection& maskBitsVisible, const MaskDirection& maskBitsUnvisible, double delay,
-                             const std::string& type, bool autoUpdate_, bool visible)
+TileTwoStates::TileTwoStates(const std::string& id, Point tileIndices, int offsetY, const IsoLayerPtr& layer,
+                             bool checkboxMode, bool checked, const MaskDirection& maskBitsVisible,
+                             const MaskDirection& maskBitsUnvisible, double delay, const std::string& type,
+                             bool autoUpdate_, bool visible)
     : Tile(id, tileIndices, offsetY, layer, delay, type, autoUpdate_, visible),
       checked_(checked),
       checkboxMode_(checkboxMode) {

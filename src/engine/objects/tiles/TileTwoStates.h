@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "GameFwd.h"
 #include "engine/objects/tiles/Tile.h"
 
 namespace orv {
@@ -13,7 +14,7 @@ class TileTwoStates : public Tile {
  public:
   // Nothing is written to the collision grid at the start: the level's grid must already match
   // the starting visibility. `delay` is in seconds.
-  TileTwoStates(const std::string& id, platform::Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
+  TileTwoStates(const std::string& id, platform::Point tileIndices, int offsetY, const IsoLayerPtr& layer,
                 bool checkboxMode, bool checked, const MaskDirection& maskBitsVisible,
                 const MaskDirection& maskBitsUnvisible, double delay, const std::string& type = "",
                 bool autoUpdate = false, bool visible = true);

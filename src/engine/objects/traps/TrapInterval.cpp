@@ -8,16 +8,14 @@ namespace orv {
 
 using namespace platform;
 
-TrapInterval::TrapInterval(const std::string& id, Point tileIndices, int offsetY,
-                           const std::shared_ptr<IsoLayer>& layer, std::uint32_t delay, std::uint32_t pause,
-                           const std::string& type, bool autoUpdate_)
+TrapInterval::TrapInterval(const std::string& id, Point tileIndices, int offsetY, const IsoLayerPtr& layer,
+                           std::uint32_t delay, std::uint32_t pause, const std::string& type, bool autoUpdate_)
     : Tile(id, tileIndices, offsetY, layer, static_cast<double>(delay), type, autoUpdate_, true), pause_(pause) {}
 
 TrapInterval::~TrapInterval() = default;
 
-std::shared_ptr<MovieClipExtended> TrapInterval::addMovieClip2(std::vector<TexturePtr> textures, Point offset,
-                                                               unsigned fps, const std::string&, const std::string&,
-                                                               unsigned) {
+MovieClipExtendedPtr TrapInterval::addMovieClip2(std::vector<TexturePtr> textures, Point offset, unsigned fps,
+                                                 const std::string&, const std::string&, unsigned) {
   trap_ = addMovieClip("", std::move(textures), offset, fps, "left", "top", 1, true, false, false);
   trap_->stop();
   return trap_;

@@ -17,9 +17,8 @@ std::string sceneIdOf(const IsoDisplayObject& o) {
 
 }  // namespace
 
-TrapTeleportation::TrapTeleportation(const std::string& id, Point tileIndices, int offsetY,
-                                     const std::shared_ptr<IsoLayer>& layer, double delay, const std::string& type,
-                                     bool autoUpdate_)
+TrapTeleportation::TrapTeleportation(const std::string& id, Point tileIndices, int offsetY, const IsoLayerPtr& layer,
+                                     double delay, const std::string& type, bool autoUpdate_)
     : Tile(id, tileIndices, offsetY, layer, delay, type, autoUpdate_, true) {}
 
 TrapTeleportation::~TrapTeleportation() = default;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "GameFwd.h"
 #include "engine/objects/tiles/Tile.h"
 
 namespace orv {
@@ -13,9 +14,8 @@ class TrapTeleportation : public Tile {
   static constexpr const char* CATCHED = "trap catched object";
   static constexpr const char* OPPONENT_TYPE = "game object - opponent";
 
-  TrapTeleportation(const std::string& id, platform::Point tileIndices, int offsetY,
-                    const std::shared_ptr<IsoLayer>& layer, double delay, const std::string& type = "",
-                    bool autoUpdate = false);
+  TrapTeleportation(const std::string& id, platform::Point tileIndices, int offsetY, const IsoLayerPtr& layer,
+                    double delay, const std::string& type = "", bool autoUpdate = false);
   ~TrapTeleportation() override;
 
   void recive(Message& msg) override;

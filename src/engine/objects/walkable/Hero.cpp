@@ -29,8 +29,8 @@ int randomStepSound() {
 
 }  // namespace
 
-Hero::Hero(const std::string& id, Point tileIndices, int offset, const std::shared_ptr<IsoLayer>& layer,
-           unsigned steps, const std::string& type, unsigned trapsLimit_, const std::string& animState)
+Hero::Hero(const std::string& id, Point tileIndices, int offset, const IsoLayerPtr& layer, unsigned steps,
+           const std::string& type, unsigned trapsLimit_, const std::string& animState)
     : WalkableObject(id, tileIndices, offset, layer, steps, type, animState), trapsLimit(num::toInt32(trapsLimit_)) {
   lastTileIndices_ = tileIndices;
 }

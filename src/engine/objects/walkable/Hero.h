@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "GameFwd.h"
 #include "engine/objects/walkable/WalkableObject.h"
 
 namespace orv {
@@ -18,8 +19,8 @@ class Hero : public WalkableObject {
   static constexpr double NO_ENERGY = 16777215;
 
   // The last tile indices start equal to the tile indices.
-  Hero(const std::string& id, platform::Point tileIndices, int offset, const std::shared_ptr<IsoLayer>& layer,
-       unsigned steps, const std::string& type, unsigned trapsLimit, const std::string& animState);
+  Hero(const std::string& id, platform::Point tileIndices, int offset, const IsoLayerPtr& layer, unsigned steps,
+       const std::string& type, unsigned trapsLimit, const std::string& animState);
 
   int trapsLimit = 0;
   bool isTeleporting = false;
@@ -46,7 +47,5 @@ class Hero : public WalkableObject {
 
   double energyContainer_ = NO_ENERGY;
 };
-
-using HeroPtr = std::shared_ptr<Hero>;
 
 }  // namespace orv

@@ -22,8 +22,8 @@ std::string sceneIdOf(const IsoDisplayObject& o) {
 
 }  // namespace
 
-Opponent::Opponent(const std::string& id, Point tileIndices, int offset, const std::shared_ptr<IsoLayer>& layer,
-                   unsigned steps, bool oneDirection, const std::string& type, bool autoUpdate_)
+Opponent::Opponent(const std::string& id, Point tileIndices, int offset, const IsoLayerPtr& layer, unsigned steps,
+                   bool oneDirection, const std::string& type, bool autoUpdate_)
     : WalkableObject(id, tileIndices, offset, layer, steps, type, ""), oneDirection_(oneDirection) {
   autoUpdate = autoUpdate_;
   canSendToMediator_ = false;
@@ -37,7 +37,7 @@ std::optional<double> Opponent::stepSoundVolume(double distance) {
   return 10.0 / distance / 10.0;
 }
 
-std::shared_ptr<Hero> Opponent::heroRef() const {
+HeroPtr Opponent::heroRef() const {
   for (auto it = listeners_arr_.rbegin(); it != listeners_arr_.rend(); ++it)
     if (auto hero = std::dynamic_pointer_cast<Hero>(it->lock())) return hero;
   return nullptr;

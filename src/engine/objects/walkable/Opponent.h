@@ -5,19 +5,18 @@
 #include <optional>
 #include <string>
 
+#include "GameFwd.h"
 #include "engine/objects/walkable/WalkableObject.h"
 
 namespace orv {
-
-class Hero;
 
 class Opponent : public WalkableObject {
  public:
   static constexpr const char* FORWARD = "forward";
   static constexpr const char* BACKWARD = "backward";
 
-  Opponent(const std::string& id, platform::Point tileIndices, int offset, const std::shared_ptr<IsoLayer>& layer,
-           unsigned steps, bool oneDirection, const std::string& type, bool autoUpdate = true);
+  Opponent(const std::string& id, platform::Point tileIndices, int offset, const IsoLayerPtr& layer, unsigned steps,
+           bool oneDirection, const std::string& type, bool autoUpdate = true);
 
   void changeDirection();
   const std::string& directionMoving() const { return directionMoving_; }
@@ -27,7 +26,7 @@ class Opponent : public WalkableObject {
   static std::optional<double> stepSoundVolume(double distance);
 
   // The hero among the listeners, the last one added.
-  std::shared_ptr<Hero> heroRef() const;
+  HeroPtr heroRef() const;
 
  protected:
   // Distance in tiles under which the step sound plays.

@@ -14,9 +14,9 @@ namespace orv {
 using namespace platform;
 
 OpponentPointToPoint::OpponentPointToPoint(const std::string& id, Point tileIndices, int offsetY,
-                                           const std::shared_ptr<IsoLayer>& layer, std::vector<Point> pathArr,
-                                           unsigned steps, unsigned pauseTime, bool oneDirection,
-                                           const std::string& type, bool autoUpdate_)
+                                           const IsoLayerPtr& layer, std::vector<Point> pathArr, unsigned steps,
+                                           unsigned pauseTime, bool oneDirection, const std::string& type,
+                                           bool autoUpdate_)
     : Opponent(id, tileIndices, offsetY, layer, steps, oneDirection, type, autoUpdate_),
       path_arr_(std::move(pathArr)),
       pauseTime_(pauseTime) {
@@ -82,7 +82,7 @@ void OpponentPointToPoint::nextStep() {
   Opponent::nextStep();
 }
 
-void OpponentPointToPoint::collision(const std::shared_ptr<IsoDisplayObject>& other) {
+void OpponentPointToPoint::collision(const IsoDisplayObjectPtr& other) {
   auto keep = selfWalker();
   if (std::dynamic_pointer_cast<Hero>(other)) {
     const std::string d = directionName();

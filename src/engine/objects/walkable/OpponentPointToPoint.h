@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "GameFwd.h"
 #include "engine/objects/walkable/Opponent.h"
 #include "platform/clock/Timers.h"
 
@@ -19,15 +20,15 @@ class OpponentPointToPoint : public Opponent {
 
   // `pauseTime` in milliseconds. A path of fewer than two points gives no patrol: the enemy
   // stands where it is.
-  OpponentPointToPoint(const std::string& id, platform::Point tileIndices, int offsetY,
-                       const std::shared_ptr<IsoLayer>& layer, std::vector<platform::Point> pathArr, unsigned steps,
-                       unsigned pauseTime, bool oneDirection, const std::string& type = "", bool autoUpdate = true);
+  OpponentPointToPoint(const std::string& id, platform::Point tileIndices, int offsetY, const IsoLayerPtr& layer,
+                       std::vector<platform::Point> pathArr, unsigned steps, unsigned pauseTime, bool oneDirection,
+                       const std::string& type = "", bool autoUpdate = true);
 
   // Starts the next step of the patrol.
   void autoMove();
   void stop() override;
   void backToLastPosition() override;
-  void collision(const std::shared_ptr<IsoDisplayObject>& other) override;
+  void collision(const IsoDisplayObjectPtr& other) override;
   void stopWalking() override;
   void dispose() override;
 

@@ -34,9 +34,8 @@ bool cellOf(double v, std::int64_t& out) {
 
 }  // namespace
 
-WalkableObject::WalkableObject(const std::string& id, Point tileIndices, int offset,
-                               const std::shared_ptr<IsoLayer>& layer, unsigned steps, const std::string& type,
-                               const std::string& beginAnimState)
+WalkableObject::WalkableObject(const std::string& id, Point tileIndices, int offset, const IsoLayerPtr& layer,
+                               unsigned steps, const std::string& type, const std::string& beginAnimState)
     : IsoDisplayObject(id, tileIndices, offset, layer, 0, type, true, true),
       // Zero sub-steps would divide the tile by zero: one sub-step is the least a step can take.
       stepsMoving_(std::max(1u, steps)),
@@ -109,7 +108,7 @@ void WalkableObject::play() {
   isPlaying_ = true;
 }
 
-void WalkableObject::smoothBones(const std::shared_ptr<Armature>& armature, const std::string& smoothing) {
+void WalkableObject::smoothBones(const ArmaturePtr& armature, const std::string& smoothing) {
   if (!armature) return;
   for (const auto& slot : armature->slots()) {
     if (!slot) continue;
@@ -229,7 +228,7 @@ void WalkableObject::advanceTime(double time) {
         }
       }
     } else {
-      std::shared_ptr<IsoDisplayObject> tile;
+      IsoDisplayObjectPtr tile;
       if (state_ == WALKING) {
         tile = l ? l->getTile(num::toInt32(nextTileIndices_.x), num::toInt32(nextTileIndices_.y)) : nullptr;
         if (!tile) {
@@ -296,7 +295,7 @@ void WalkableObject::stop() { walkingFinished(); }
 
 void WalkableObject::stopWalking() {}
 
-void WalkableObject::collision(const std::shared_ptr<IsoDisplayObject>&) {
+void WalkableObject::collision(const IsoDisplayObjectPtr&) {
   auto keep = selfWalker();
   state_ = COLLIDING;
   if (canSendToMediator_) {

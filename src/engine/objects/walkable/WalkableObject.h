@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "GameFwd.h"
 #include "engine/mediator/Message.h"
 #include "engine/objects/primitives/IsoDisplayObject.h"
+#include "platform/PlatformFwd.h"
 #include "platform/armature/Armature.h"
 #include "platform/armature/ArmatureFactory.h"
 
@@ -34,11 +36,11 @@ class WalkableObject : public IsoDisplayObject {
 
   // `steps` is the number of sub-steps per tile; 0 is taken as 1 (a step needs at least one).
   // Walkers are always auto-updated.
-  WalkableObject(const std::string& id, platform::Point tileIndices, int offset, const std::shared_ptr<IsoLayer>& layer,
+  WalkableObject(const std::string& id, platform::Point tileIndices, int offset, const IsoLayerPtr& layer,
                  unsigned steps, const std::string& type, const std::string& beginAnimState = "");
   ~WalkableObject() override;
 
-  std::shared_ptr<WalkableObject> selfWalker() { return std::static_pointer_cast<WalkableObject>(shared_from_this()); }
+  WalkableObjectPtr selfWalker() { return std::static_pointer_cast<WalkableObject>(shared_from_this()); }
 
   // The facing, one of "lt", "rt", "rb", "lb".
   std::string face = "lb";
@@ -51,19 +53,19 @@ class WalkableObject : public IsoDisplayObject {
   virtual void gotoAndPlay(const std::string& behavior);
   virtual void pause();
   virtual void play();
-  virtual void smoothBones(const std::shared_ptr<platform::Armature>& armature, const std::string& smoothing = "trilinear");
+  virtual void smoothBones(const platform::ArmaturePtr& armature, const std::string& smoothing = "trilinear");
   // One step in the direction; refused while walking, colliding or riding a platform.
   virtual void move(platform::Point direction);
   virtual void stop();
   virtual void backToLastPosition();
   void advanceTime(double time) override;
-  virtual void collision(const std::shared_ptr<IsoDisplayObject>& other);
+  virtual void collision(const IsoDisplayObjectPtr& other);
   // "lt", "rt", "rb" or "lb" for the current direction ((0, 0) and anything else: "lt").
   virtual std::string directionName() const;
   virtual void stopWalking();
 
-  std::shared_ptr<IsoDisplayObject> linkedPlatformRef() const { return linkedPlatformRef_.lock(); }
-  void setLinkedPlatformRef(const std::shared_ptr<IsoDisplayObject>& p) { linkedPlatformRef_ = p; }
+  IsoDisplayObjectPtr linkedPlatformRef() const { return linkedPlatformRef_.lock(); }
+  void setLinkedPlatformRef(const IsoDisplayObjectPtr& p) { linkedPlatformRef_ = p; }
 
   void dispose() override;
 
@@ -72,7 +74,7 @@ class WalkableObject : public IsoDisplayObject {
   double stepMovingNo() const { return stepMovingNo_; }
   const platform::Point& direction() const { return direction_; }
   const platform::Point& step() const { return step_; }
-  const std::shared_ptr<platform::Armature>& armature() const { return armature_; }
+  const platform::ArmaturePtr& armature() const { return armature_; }
   bool isPlaying() const { return isPlaying_; }
   bool canSendToMediator() const { return canSendToMediator_; }
   // The reused step report.
@@ -103,14 +105,12 @@ class WalkableObject : public IsoDisplayObject {
   std::weak_ptr<IsoDisplayObject> linkedPlatformRef_;
   platform::TimerId walkingTimeout_ = 0;
   std::unique_ptr<platform::ArmatureFactory> factory_;
-  std::shared_ptr<platform::Armature> armature_;
+  platform::ArmaturePtr armature_;
   platform::DisplayObjectPtr walkableObject_spr_;
   std::string beginAnimState_;
   bool isPlaying_ = false;
   bool canSendToMediator_ = true;
   Message messageObj_;
 };
-
-using WalkableObjectPtr = std::shared_ptr<WalkableObject>;
 
 }  // namespace orv

@@ -5,6 +5,7 @@
 #include <any>
 #include <string>
 
+#include "GameFwd.h"
 #include "platform/display/Quad.h"
 #include "platform/display/TextField.h"
 #include "view/misc/AbstractSprite.h"

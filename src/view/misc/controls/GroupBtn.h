@@ -1,6 +1,7 @@
 #pragma once
 // A toggle of a named group (the HUD's rune buttons): the non-active picture always shows, the
 // active one above it only while checked.
+#include "GameFwd.h"
 #include "view/misc/controls/Switch.h"
 
 namespace orv::controls {

@@ -1,6 +1,7 @@
 #pragma once
 // The settings toggle: a button with a checked and an unchecked content; a tap flips it and
 // raises a bubbling "change" with the resulting state. While blocked its state cannot change.
+#include "GameFwd.h"
 #include "view/misc/controls/AbstractButton.h"
 
 namespace orv::controls {
@@ -30,7 +31,7 @@ class Switch : public AbstractButton {
   virtual void showState();
 
   bool checked_, blocked_;
-  std::shared_ptr<AbstractSprite> checkedCont_, uncheckedCont_;
+  AbstractSpritePtr checkedCont_, uncheckedCont_;
   platform::ImagePtr image_;
 };
 

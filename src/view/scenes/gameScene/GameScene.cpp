@@ -260,14 +260,14 @@ void GameScene::popupClosed() {
   if (isoEngine_ && isoEngine_->camera) isoEngine_->camera->unfreeze();
 }
 
-std::shared_ptr<PopupLoading> GameScene::loadingPopup() const {
+PopupLoadingPtr GameScene::loadingPopup() const {
   if (!popupsContainer_) return nullptr;
   for (auto& c : popupsContainer_->children())
     if (auto p = std::dynamic_pointer_cast<PopupLoading>(c)) return p;
   return nullptr;
 }
 
-std::shared_ptr<PopupPause> GameScene::pausePopup() const {
+PopupPausePtr GameScene::pausePopup() const {
   if (!popupsContainer_) return nullptr;
   for (auto& c : popupsContainer_->children())
     if (auto p = std::dynamic_pointer_cast<PopupPause>(c)) return p;

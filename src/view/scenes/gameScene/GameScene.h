@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "GameFwd.h"
 #include "data/LevelData.h"
 #include "engine/data/DescriptionData.h"
 #include "engine/data/HintData.h"
@@ -17,16 +18,6 @@
 #include "view/scenes/AbstractScene.h"
 
 namespace orv {
-
-class GameMediator;
-class IsoEngine;
-class IsoMap;
-class LoadFailurePanel;
-class PopupLoading;
-class PopupPause;
-class PopupVideo;
-class UI;
-class XMLLoader;
 
 class GameScene : public AbstractScene {
  public:
@@ -60,13 +51,13 @@ class GameScene : public AbstractScene {
   bool gameStarted() const { return gameStarted_; }
   std::uint32_t levelNo() const { return levelNo_; }
   const LevelData& levelData() const { return levelData_; }
-  const std::shared_ptr<GameMediator>& gameMediator() const { return gameMediator_; }
-  const std::shared_ptr<AbstractSprite>& popupsContainer() const { return popupsContainer_; }
-  const std::shared_ptr<UI>& ui() const { return ui_; }
-  const std::shared_ptr<PopupVideo>& moviePopup() const { return moviePopup_; }
-  std::shared_ptr<PopupLoading> loadingPopup() const;
-  std::shared_ptr<PopupPause> pausePopup() const;
-  const std::shared_ptr<LoadFailurePanel>& loadFailurePanel() const { return loadFailure_; }
+  const GameMediatorPtr& gameMediator() const { return gameMediator_; }
+  const AbstractSpritePtr& popupsContainer() const { return popupsContainer_; }
+  const UIPtr& ui() const { return ui_; }
+  const PopupVideoPtr& moviePopup() const { return moviePopup_; }
+  PopupLoadingPtr loadingPopup() const;
+  PopupPausePtr pausePopup() const;
+  const LoadFailurePanelPtr& loadFailurePanel() const { return loadFailure_; }
   bool engineOnScene() const;
   // How many chapter roads have begun in this scene (the first start, restarts, next chapters).
   unsigned roadsStarted() const { return roadsStarted_; }
@@ -76,7 +67,7 @@ class GameScene : public AbstractScene {
   void stage_removedFromStageHandler(Event* e) override;
 
  private:
-  std::shared_ptr<GameScene> selfScene() { return std::static_pointer_cast<GameScene>(shared_from_this()); }
+  GameScenePtr selfScene() { return std::static_pointer_cast<GameScene>(shared_from_this()); }
   // A call of this scene's that must not run inside the callback it clears away (a tween's
   // completion, a popup's button, the rules' own timer): it runs at the next timer pass, unless the
   // chapter it belongs to is cleared away first.
@@ -108,15 +99,15 @@ class GameScene : public AbstractScene {
   unsigned generation_ = 0;
   unsigned roadsStarted_ = 0;
 
-  std::shared_ptr<IsoEngine> isoEngine_;
+  IsoEnginePtr isoEngine_;
   bool engineBuilt_ = false;
-  std::shared_ptr<GameMediator> gameMediator_;
-  std::shared_ptr<IsoMap> isoMap_;
-  std::shared_ptr<XMLLoader> loader_;
-  std::shared_ptr<UI> ui_;
-  std::shared_ptr<AbstractSprite> popupsContainer_;
-  std::shared_ptr<PopupVideo> moviePopup_;
-  std::shared_ptr<LoadFailurePanel> loadFailure_;
+  GameMediatorPtr gameMediator_;
+  IsoMapPtr isoMap_;
+  XMLLoaderPtr loader_;
+  UIPtr ui_;
+  AbstractSpritePtr popupsContainer_;
+  PopupVideoPtr moviePopup_;
+  LoadFailurePanelPtr loadFailure_;
   std::weak_ptr<platform::QuadBatch> fadeCover_;
 
   std::vector<std::pair<std::string, platform::ListenerId>> mediatorListeners_;

@@ -4,6 +4,7 @@
 // the chapter menu. Without it the player would wait on the loading popup for ever.
 #include <memory>
 
+#include "GameFwd.h"
 #include "platform/display/TextField.h"
 #include "view/misc/AbstractSprite.h"
 #include "view/misc/controls/AbstractButton.h"
@@ -18,7 +19,7 @@ class LoadFailurePanel : public AbstractSprite {
   LoadFailurePanel();
 
   const platform::TextFieldPtr& message() const { return message_tfd_; }
-  const std::shared_ptr<controls::AbstractButton>& menuButton() const { return menu_btn_; }
+  const controls::AbstractButtonPtr& menuButton() const { return menu_btn_; }
 
  protected:
   void init(Event* e = nullptr) override;
@@ -28,7 +29,7 @@ class LoadFailurePanel : public AbstractSprite {
   void menuClick(Event& e);
 
   platform::TextFieldPtr message_tfd_;
-  std::shared_ptr<controls::AbstractButton> menu_btn_;
+  controls::AbstractButtonPtr menu_btn_;
   platform::ListenerId menuListener_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // The chapter's HUD: during play only the pause button, which plays the click and raises
 // "ui click - pause" for the chapter screen (also when the screen then refuses the pause).
+#include "GameFwd.h"
 #include "platform/display/Button.h"
 #include "view/misc/AbstractSprite.h"
 

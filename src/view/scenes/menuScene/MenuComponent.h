@@ -4,7 +4,9 @@
 // a locked chapter shows the locked frame and never takes touches.
 #include <memory>
 
+#include "GameFwd.h"
 #include "data/LevelData.h"
+#include "platform/PlatformFwd.h"
 #include "platform/display/Filter.h"
 #include "platform/display/Sprite.h"
 #include "view/misc/controls/AbstractButton.h"
@@ -40,8 +42,8 @@ class MenuComponent : public controls::AbstractButton {
   // Read-outs of the look.
   const platform::ImagePtr& frame() const { return frame_img_; }
   const platform::ImagePtr& icon() const { return iconRef_; }
-  const std::shared_ptr<platform::Sprite>& copyContainer() const { return copyContainer_; }
-  const std::shared_ptr<platform::ColorMatrixFilter>& colorFilter() const { return filter_; }
+  const platform::SpritePtr& copyContainer() const { return copyContainer_; }
+  const platform::ColorMatrixFilterPtr& colorFilter() const { return filter_; }
   bool isListeningToTouches() const { return hasEventListener(platform::Event::TOUCH); }
 
  protected:
@@ -55,8 +57,8 @@ class MenuComponent : public controls::AbstractButton {
   LevelData levelData_;
   platform::ImagePtr frame_img_;
   platform::ImagePtr iconRef_;
-  std::shared_ptr<platform::Sprite> copyContainer_;
-  std::shared_ptr<platform::ColorMatrixFilter> filter_;
+  platform::SpritePtr copyContainer_;
+  platform::ColorMatrixFilterPtr filter_;
   bool built_ = false;
 };
 

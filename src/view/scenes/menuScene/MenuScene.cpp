@@ -80,7 +80,7 @@ void MenuScene::init(Event* e) {
   GameAssetManager::instance().clearAsset();
 }
 
-void MenuScene::setupCard(const std::shared_ptr<MenuComponent>& card, int k, int chapterIndex, bool isMovieCard) {
+void MenuScene::setupCard(const MenuComponentPtr& card, int k, int chapterIndex, bool isMovieCard) {
   card->makelayout();
   card->setPosition(CARD_SPACING * k, ENTRY_Y);
   card->setTouchable(true);
@@ -106,7 +106,7 @@ void MenuScene::moveScroller(int dir, double time) {
   scrollingPos_ = static_cast<int>(std::clamp<long>(wanted, std::min(menuCmpsLenght_ + 1, 0), 0));
   if (scrollingPos_ == before) return;
   isScrolling_ = true;
-  auto at = [this](int pos) -> std::shared_ptr<MenuComponent> {
+  auto at = [this](int pos) -> MenuComponentPtr {
     const int index = -pos;
     return index >= 0 && index < static_cast<int>(menuCmps_arr_.size()) ? menuCmps_arr_[index] : nullptr;
   };
@@ -142,7 +142,7 @@ void MenuScene::cardClicked(Event& e) {
   auto card = std::find_if(menuCmps_arr_.begin(), menuCmps_arr_.end(),
                            [dispatcher](const auto& c) { return c.get() == dispatcher; });
   if (card == menuCmps_arr_.end()) return;
-  std::shared_ptr<MenuComponent> picked = *card;
+  MenuComponentPtr picked = *card;
   picked->deactive();
 
   for (std::size_t k = 0; k < menuCmps_arr_.size(); ++k) {

@@ -7,15 +7,14 @@
 #include <memory>
 #include <vector>
 
+#include "GameFwd.h"
 #include "data/LevelData.h"
+#include "platform/PlatformFwd.h"
 #include "platform/display/Button.h"
 #include "platform/display/Sprite.h"
 #include "view/scenes/AbstractScene.h"
 
 namespace orv {
-
-class MenuComponent;
-class PopupSettings;
 
 class MenuScene : public AbstractScene {
  public:
@@ -38,14 +37,14 @@ class MenuScene : public AbstractScene {
   void moveScroller(int dir, double time = 0.5);
 
   // Read-outs.
-  const std::vector<std::shared_ptr<MenuComponent>>& cards() const { return menuCmps_arr_; }
+  const std::vector<MenuComponentPtr>& cards() const { return menuCmps_arr_; }
   int scrollingPos() const { return scrollingPos_; }
   int menuCmpsLenght() const { return menuCmpsLenght_; }
   bool isScrolling() const { return isScrolling_; }
-  const std::shared_ptr<platform::Sprite>& scrollCont() const { return scrollCont_; }
-  const std::shared_ptr<platform::Sprite>& contentCont() const { return contentCont_; }
+  const platform::SpritePtr& scrollCont() const { return scrollCont_; }
+  const platform::SpritePtr& contentCont() const { return contentCont_; }
   const platform::ButtonPtr& settingsButton() const { return settings_btn_; }
-  std::shared_ptr<PopupSettings> settingPopup() const { return settingPopup_; }
+  PopupSettingsPtr settingPopup() const { return settingPopup_; }
   bool isSwipeListening() const { return swipeListener_ != 0; }
   // The delay of the entry tween of the card built at position k with the running start value s.
   static double entryDelay(int k, int s);
@@ -55,7 +54,7 @@ class MenuScene : public AbstractScene {
   void stage_removedFromStageHandler(Event* e) override;
 
  private:
-  void setupCard(const std::shared_ptr<MenuComponent>& card, int k, int chapterIndex, bool isMovieCard);
+  void setupCard(const MenuComponentPtr& card, int k, int chapterIndex, bool isMovieCard);
   void cardClicked(platform::Event& e);
   void stageTouch(platform::Event& e);
   void startSwipeListener();
@@ -63,15 +62,15 @@ class MenuScene : public AbstractScene {
   void openSettings();
   void settingsClosed();
 
-  std::shared_ptr<platform::Sprite> contentCont_, scrollCont_;
-  std::vector<std::shared_ptr<MenuComponent>> menuCmps_arr_;
+  platform::SpritePtr contentCont_, scrollCont_;
+  std::vector<MenuComponentPtr> menuCmps_arr_;
   std::vector<platform::ListenerId> cardListeners_;
   int scrollingPos_ = 0;
   int beginScrollingPos_ = 0;
   int menuCmpsLenght_ = 0;
   bool isScrolling_ = false;
   platform::ButtonPtr settings_btn_;
-  std::shared_ptr<PopupSettings> settingPopup_;
+  PopupSettingsPtr settingPopup_;
   platform::ListenerId settingPopupListener_ = 0;
   platform::ListenerId swipeListener_ = 0;
   std::weak_ptr<platform::Stage> swipeStage_;

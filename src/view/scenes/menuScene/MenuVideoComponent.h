@@ -1,6 +1,7 @@
 #pragma once
 // The movie card in front of a world's first chapter: the world's movie frame only, no icon or
 // texts. Its record keeps the chapter's movie, so the chapter screen plays it first.
+#include "GameFwd.h"
 #include "view/scenes/menuScene/MenuComponent.h"
 
 namespace orv {

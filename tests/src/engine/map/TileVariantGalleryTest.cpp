@@ -85,8 +85,8 @@ class TileVariantGalleryTest : public ::testing::Test {
 
   platform::Application* app_ = nullptr;
   std::unique_ptr<platform::AssetManager> assets_;
-  std::shared_ptr<platform::Sprite> holder_;
-  std::shared_ptr<IsoLayer> layer_;
+  platform::SpritePtr holder_;
+  IsoLayerPtr layer_;
   pugi::xml_document doc_;
 };
 
@@ -125,7 +125,7 @@ TEST_F(TileVariantGalleryTest, EachKindInItsStates) {
 
   auto poster = std::make_shared<IsoDisplayObject>("poster", Point(0, 0), 0, layer_);
   auto bell = std::make_shared<Bell>("bell", Point(0, 0), 0, layer_, false, 0);
-  auto post = [&](const std::shared_ptr<IsoDisplayObject>& from, const std::string& to, Message m) {
+  auto post = [&](const IsoDisplayObjectPtr& from, const std::string& to, Message m) {
     m.setObject(msgkey::sender, from);
     layer_->getObject(to)->recive(m);
   };

@@ -10,7 +10,7 @@ namespace orv::test {
 
 namespace {
 
-std::vector<std::string> ids(const std::vector<std::shared_ptr<IsoDisplayObject>>& v) {
+std::vector<std::string> ids(const std::vector<IsoDisplayObjectPtr>& v) {
   std::vector<std::string> out;
   for (auto& o : v) out.push_back(o->id());
   return out;
@@ -57,8 +57,8 @@ class WiringTest : public ReaderFixture {
     doc_.load_string(xml.c_str());
     return map->setupMapAndMediators(doc_, engine());
   }
-  std::shared_ptr<Mediator> mediator;
-  std::shared_ptr<IsoMap> map;
+  MediatorPtr mediator;
+  IsoMapPtr map;
 };
 
 TEST_F(WiringTest, MatesAndListeners) {

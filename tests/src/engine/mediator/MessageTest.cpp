@@ -10,8 +10,8 @@ namespace {
 
 // IsoDisplayObject is only declared here; the record never looks inside it, so a pointer that
 // shares ownership with a plain object stands in for one.
-std::shared_ptr<IsoDisplayObject> standIn(const std::shared_ptr<int>& owner) {
-  return std::shared_ptr<IsoDisplayObject>(owner, reinterpret_cast<IsoDisplayObject*>(owner.get()));
+IsoDisplayObjectPtr standIn(const std::shared_ptr<int>& owner) {
+  return IsoDisplayObjectPtr(owner, reinterpret_cast<IsoDisplayObject*>(owner.get()));
 }
 
 TEST(MessageTest, AbsentKeyIsToldFromPresentOnes) {

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "GameFwd.h"
 #include "Root.h"
 #include "core/SoundController.h"
 #include "engine/mediator/Mediator.h"
 #include "engine/objects/tiles/Tile.h"
 #include "engine/scene/IsoLayer.h"
 #include "engine/scene/IsoScene.h"
+#include "platform/PlatformFwd.h"
 #include "platform/armature/WorldClock.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/clock/FrameClock.h"
@@ -44,7 +46,7 @@ class RecordingMediator : public orv::test::RecordingMediator {
 class Poster : public IsoDisplayObject {
  public:
   using IsoDisplayObject::IsoDisplayObject;
-  void post(const std::shared_ptr<IsoDisplayObject>& to, Message msg) {
+  void post(const IsoDisplayObjectPtr& to, Message msg) {
     msg.setObject(msgkey::sender, selfIso());
     to->recive(msg);
   }
@@ -122,9 +124,9 @@ class ObjectFixture : public ::testing::Test {
   }
 
   std::unique_ptr<orv::platform::AssetManager> assets_;
-  std::shared_ptr<IsoScene> scene;
-  std::shared_ptr<IsoLayer> layer;
-  std::shared_ptr<orv::platform::Stage> stage;
+  IsoScenePtr scene;
+  IsoLayerPtr layer;
+  orv::platform::StagePtr stage;
   std::shared_ptr<RecordingMediator> mediator = std::make_shared<RecordingMediator>();
   std::shared_ptr<Poster> poster;
 };

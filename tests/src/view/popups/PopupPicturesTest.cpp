@@ -85,7 +85,7 @@ TEST_F(Pictures, SettingsPopupDimsTheScreenAndShowsItsRowsAndCredits) {
   for (const char* t : {"MUSIC:", "OFF", "BACK", "ORRINVALE"}) {
     auto tf = findText(p, t);
     if (std::string(t) == "OFF") {
-      std::vector<std::shared_ptr<TextField>> all;
+      std::vector<TextFieldPtr> all;
       collect<TextField>(p, all);
       for (auto& f : all)
         if (f->text() == "ON" && f->parent()->visible()) tf = f;

@@ -35,7 +35,7 @@ class SharingPopup : public ViewFixture {
       }
     return n;
   }
-  std::shared_ptr<PopupSocialNetwork> popup;
+  PopupSocialNetworkPtr popup;
   int closed = 0, backs = 0;
 };
 
@@ -44,7 +44,7 @@ TEST_F(SharingPopup, ShowsFourButtonsOnTheRightAndNothingOnTheLeft) {
   if (const char* dir = std::getenv("ORV_SHOT_DIR")) app->saveScreenshot(std::string(dir) + "/sharing_480x800.png");
   struct Row {
     const char* text;
-    std::shared_ptr<controls::AbstractButton> btn;
+    controls::AbstractButtonPtr btn;
     bool picture;
   };
   const Row rows[] = {{"Share", popup->fbButton(), true},

@@ -82,7 +82,7 @@ TEST_F(Video, EveryWayToTheEndClosesOnce) {
   };
   for (const Case& c : cases) {
     closed = 0;
-    std::shared_ptr<PopupVideo> p = c.way == Way::NoSupport ? make<NoVideo>(c.file) : make<PopupVideo>(c.file);
+    PopupVideoPtr p = c.way == Way::NoSupport ? make<NoVideo>(c.file) : make<PopupVideo>(c.file);
     holder->addChild(p);
     EXPECT_FALSE(p->skipButton()) << "no skip button before the first frame";
     EXPECT_EQ(closed, 0) << "never within the set-up";

@@ -18,6 +18,7 @@ namespace {
 
 using namespace platform;
 using controls::Switch;
+using controls::SwitchPtr;
 
 class Popups : public ViewFixture {
  protected:
@@ -33,13 +34,13 @@ class Popups : public ViewFixture {
     frames(26);
     return p;
   }
-  std::vector<std::shared_ptr<Switch>> toggles(const std::shared_ptr<PopupSettings>& p) {
-    std::vector<std::shared_ptr<Switch>> out;
+  std::vector<SwitchPtr> toggles(const PopupSettingsPtr& p) {
+    std::vector<SwitchPtr> out;
     collect<Switch>(p->rightSide(), out);
     return out;
   }
   // The text that a toggle shows now.
-  static std::string shown(const std::shared_ptr<Switch>& sw) {
+  static std::string shown(const SwitchPtr& sw) {
     for (const auto& cont : sw->children())
       if (auto c = std::dynamic_pointer_cast<DisplayObjectContainer>(cont); c && c->visible() && c->numChildren())
         if (auto tf = std::dynamic_pointer_cast<TextField>(c->getChildAt(0))) return tf->text();
@@ -95,8 +96,8 @@ TEST_F(Popups, EachPopupClosesOnceWhateverClosesIt) {
   };
   for (const Case& c : cases) {
     closed = 0;
-    std::shared_ptr<PopupSettings> p;
-    std::shared_ptr<PopupLoading> loading;
+    PopupSettingsPtr p;
+    PopupLoadingPtr loading;
     if (c.kind == Kind::Settings) p = make<PopupSettings>();
     if (c.kind == Kind::Pause) p = make<PopupPause>(chapter(3));
     if (c.kind == Kind::Loading) p = loading = make<PopupLoading>(chapter(3));

@@ -10,9 +10,9 @@ namespace orv {
 
 using namespace platform;
 
-Platform::Platform(const std::string& id, Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
-                   std::uint32_t delay, std::uint32_t pauseTime, bool oneDirection, const MaskDirection& begin,
-                   const MaskDirection& end, const std::string& type, bool autoUpdate_, bool visible)
+Platform::Platform(const std::string& id, Point tileIndices, int offsetY, const IsoLayerPtr& layer, std::uint32_t delay,
+                   std::uint32_t pauseTime, bool oneDirection, const MaskDirection& begin, const MaskDirection& end,
+                   const std::string& type, bool autoUpdate_, bool visible)
     : Tile(id, tileIndices, offsetY, layer, delay, type, autoUpdate_, visible),
       maskBitsBegin(begin),
       maskBitsEnd(end),
@@ -82,7 +82,7 @@ void Platform::moveInTileCells(const Point& to) {
     l->moveTileTo(self, to);
     return;
   }
-  std::shared_ptr<IsoDisplayObject> under;
+  IsoDisplayObjectPtr under;
   if (inGrid(to)) {
     under = l->getTile(num::toInt32(to.x), num::toInt32(to.y));
     if (under == self) under.reset();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "GameFwd.h"
 #include "engine/data/MaskDirection.h"
 #include "engine/geom/Point3.h"
 #include "engine/mediator/Message.h"
@@ -22,7 +23,7 @@ class Platform : public Tile {
   static constexpr const char* PLATFORM_CHANGED_STATE = "platfrom changed state";
 
   // `delay` and `pauseTime` are milliseconds.
-  Platform(const std::string& id, platform::Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
+  Platform(const std::string& id, platform::Point tileIndices, int offsetY, const IsoLayerPtr& layer,
            std::uint32_t delay, std::uint32_t pauseTime, bool oneDirection, const MaskDirection& maskBitsBegin,
            const MaskDirection& maskBitsEnd, const std::string& type = "", bool autoUpdate = true, bool visible = true);
   ~Platform() override;

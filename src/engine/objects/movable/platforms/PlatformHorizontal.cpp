@@ -8,10 +8,9 @@ namespace orv {
 
 using namespace platform;
 
-PlatformHorizontal::PlatformHorizontal(const std::string& id, Point tileIndices, int offsetY,
-                                       const std::shared_ptr<IsoLayer>& layer, std::uint32_t delay,
-                                       std::uint32_t pauseTime, std::uint32_t stepLenght, bool autoStart,
-                                       std::vector<Point> pathArr, bool oneDirection,
+PlatformHorizontal::PlatformHorizontal(const std::string& id, Point tileIndices, int offsetY, const IsoLayerPtr& layer,
+                                       std::uint32_t delay, std::uint32_t pauseTime, std::uint32_t stepLenght,
+                                       bool autoStart, std::vector<Point> pathArr, bool oneDirection,
                                        const MaskDirection& maskBitsBegin, const MaskDirection& maskBitsEnd,
                                        const std::string& type, bool autoUpdate_)
     : Platform(id, tileIndices, offsetY, layer, delay, pauseTime, oneDirection, maskBitsBegin, maskBitsEnd, type,

@@ -4,6 +4,7 @@
 // end. Its movement is counted in frames.
 #include <vector>
 
+#include "GameFwd.h"
 #include "engine/objects/movable/platforms/Platform.h"
 
 namespace orv {
@@ -14,11 +15,10 @@ class PlatformHorizontal : public Platform {
   static constexpr const char* BACKWARD = "backward";
 
   // `delay` and `pauseTime` in milliseconds; `stepLenght` is frames per tile.
-  PlatformHorizontal(const std::string& id, platform::Point tileIndices, int offsetY,
-                     const std::shared_ptr<IsoLayer>& layer, std::uint32_t delay, std::uint32_t pauseTime,
-                     std::uint32_t stepLenght, bool autoStart, std::vector<platform::Point> pathArr, bool oneDirection,
-                     const MaskDirection& maskBitsBegin, const MaskDirection& maskBitsEnd, const std::string& type = "",
-                     bool autoUpdate = true);
+  PlatformHorizontal(const std::string& id, platform::Point tileIndices, int offsetY, const IsoLayerPtr& layer,
+                     std::uint32_t delay, std::uint32_t pauseTime, std::uint32_t stepLenght, bool autoStart,
+                     std::vector<platform::Point> pathArr, bool oneDirection, const MaskDirection& maskBitsBegin,
+                     const MaskDirection& maskBitsEnd, const std::string& type = "", bool autoUpdate = true);
 
   // Sets off towards the end the platform is not at. An empty path goes nowhere.
   void move();

@@ -8,10 +8,9 @@ namespace orv {
 
 using namespace platform;
 
-PlatformManual::PlatformManual(const std::string& id, Point tileIndices, int offsetY,
-                               const std::shared_ptr<IsoLayer>& layer, const std::string& group,
-                               std::uint32_t stepLenght, std::vector<Point3> positionsArr, bool oneDirection,
-                               const std::string& type, bool autoUpdate_)
+PlatformManual::PlatformManual(const std::string& id, Point tileIndices, int offsetY, const IsoLayerPtr& layer,
+                               const std::string& group, std::uint32_t stepLenght, std::vector<Point3> positionsArr,
+                               bool oneDirection, const std::string& type, bool autoUpdate_)
     : Platform(id, tileIndices, offsetY, layer, 0, 0, oneDirection, MaskDirection(), MaskDirection(), type, autoUpdate_,
                true),
       group_(group),

@@ -4,6 +4,7 @@
 // tile of its group.
 #include <vector>
 
+#include "GameFwd.h"
 #include "engine/objects/movable/platforms/Platform.h"
 
 namespace orv {
@@ -13,10 +14,9 @@ class PlatformManual : public Platform {
   static constexpr const char* FORWARD = "forward";
   static constexpr const char* BACKWARD = "backward";
 
-  PlatformManual(const std::string& id, platform::Point tileIndices, int offsetY,
-                 const std::shared_ptr<IsoLayer>& layer, const std::string& group, std::uint32_t stepLenght,
-                 std::vector<Point3> positionsArr, bool oneDirection, const std::string& type = "",
-                 bool autoUpdate = true);
+  PlatformManual(const std::string& id, platform::Point tileIndices, int offsetY, const IsoLayerPtr& layer,
+                 const std::string& group, std::uint32_t stepLenght, std::vector<Point3> positionsArr,
+                 bool oneDirection, const std::string& type = "", bool autoUpdate = true);
 
   // "forward" or "backward"; ignored while the platform moves.
   void moveWithDirection(const std::string& direction);

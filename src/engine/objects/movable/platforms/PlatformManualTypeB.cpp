@@ -21,9 +21,9 @@ constexpr double TOOLTIP_FADE = 0.15;
 }  // namespace
 
 PlatformManualTypeB::PlatformManualTypeB(const std::string& id, Point tileIndices, int offsetY,
-                                         const std::shared_ptr<IsoLayer>& layer, const std::string& group,
-                                         const std::string& axis, std::vector<Point3> positionsArr, bool oneDirection,
-                                         const std::string& type, bool autoUpdate_)
+                                         const IsoLayerPtr& layer, const std::string& group, const std::string& axis,
+                                         std::vector<Point3> positionsArr, bool oneDirection, const std::string& type,
+                                         bool autoUpdate_)
     : PlatformManual(id, tileIndices, offsetY, layer, group, 0, std::move(positionsArr), oneDirection, type,
                      autoUpdate_),
       axis_(axis),

@@ -6,7 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "GameFwd.h"
 #include "engine/objects/movable/platforms/PlatformManual.h"
+#include "platform/PlatformFwd.h"
 
 namespace orv {
 
@@ -19,10 +21,9 @@ class PlatformManualTypeB : public PlatformManual {
 
   // Only the first two positions (tile x, tile y, height) are used: the two ends. With one
   // position both ends are that position; with none, both are where the platform stands.
-  PlatformManualTypeB(const std::string& id, platform::Point tileIndices, int offsetY,
-                      const std::shared_ptr<IsoLayer>& layer, const std::string& group, const std::string& axis,
-                      std::vector<Point3> positionsArr, bool oneDirection, const std::string& type = "",
-                      bool autoUpdate = false);
+  PlatformManualTypeB(const std::string& id, platform::Point tileIndices, int offsetY, const IsoLayerPtr& layer,
+                      const std::string& group, const std::string& axis, std::vector<Point3> positionsArr,
+                      bool oneDirection, const std::string& type = "", bool autoUpdate = false);
 
   void advanceTime(double time) override;
 
@@ -32,8 +33,8 @@ class PlatformManualTypeB : public PlatformManual {
   const Point3& endPos() const { return endPos_; }
   const platform::Point& beginCartPos() const { return beginCartPos_; }
   const platform::Point& endCartPos() const { return endCartPos_; }
-  const std::shared_ptr<platform::Sprite>& tooltipContainer() const { return tooltipContainer_; }
-  const std::shared_ptr<platform::Sprite>& arrowsContainer() const { return arrowsContainer_; }
+  const platform::SpritePtr& tooltipContainer() const { return tooltipContainer_; }
+  const platform::SpritePtr& arrowsContainer() const { return arrowsContainer_; }
   // The arrows at the begin side and at the end side of the axis (empty until the tooltip is made).
   platform::ImagePtr beginArrow() const;
   platform::ImagePtr endArrow() const;
@@ -68,8 +69,8 @@ class PlatformManualTypeB : public PlatformManual {
   bool holding_ = false;
   std::int32_t stepInternal_ = 0, lastStepInternal_ = 0;
   platform::ImagePtr leftArrow_, rightArrow_, upArrow_, downArrow_, axisZUpArrow_, axisZDownArrow_;
-  std::shared_ptr<platform::Sprite> arrowsContainer_;
-  std::shared_ptr<platform::Sprite> tooltipContainer_;
+  platform::SpritePtr arrowsContainer_;
+  platform::SpritePtr tooltipContainer_;
 };
 
 }  // namespace orv

@@ -9,9 +9,9 @@ namespace orv {
 
 using namespace platform;
 
-PlatformTotem::PlatformTotem(const std::string& id, Point tileIndices, int offsetY,
-                             const std::shared_ptr<IsoLayer>& layer, const std::string& group,
-                             std::vector<Point3> pathArr, double, const std::string& type, bool autoUpdate_, bool)
+PlatformTotem::PlatformTotem(const std::string& id, Point tileIndices, int offsetY, const IsoLayerPtr& layer,
+                             const std::string& group, std::vector<Point3> pathArr, double, const std::string& type,
+                             bool autoUpdate_, bool)
     : PlatformManual(id, tileIndices, offsetY, layer, group, 0, {}, false, type, autoUpdate_),
       path_arr_(std::move(pathArr)) {
   buildPath();

@@ -3,6 +3,7 @@
 // it at the matching point of the path, and the report that ends a turn sets it down on a tile.
 #include <vector>
 
+#include "GameFwd.h"
 #include "engine/objects/movable/platforms/PlatformManual.h"
 
 namespace orv {
@@ -14,7 +15,7 @@ class PlatformTotem : public PlatformManual {
 
   // `pathArr` holds the corners (tile x, tile y, height); after the last the path runs back to
   // the first. `delay` and `visible` are kept by nobody: the platform starts at once and shows.
-  PlatformTotem(const std::string& id, platform::Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
+  PlatformTotem(const std::string& id, platform::Point tileIndices, int offsetY, const IsoLayerPtr& layer,
                 const std::string& group, std::vector<Point3> pathArr, double delay = 0, const std::string& type = "",
                 bool autoUpdate = false, bool visible = true);
 

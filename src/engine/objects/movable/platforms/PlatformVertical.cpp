@@ -6,12 +6,11 @@ namespace orv {
 
 using namespace platform;
 
-PlatformVertical::PlatformVertical(const std::string& id, Point tileIndices, int offsetY,
-                                   const std::shared_ptr<IsoLayer>& layer, std::uint32_t delay, std::uint32_t pauseTime,
-                                   double speed, bool autoStart, std::int32_t yTop, std::int32_t yBottom,
-                                   bool oneDirection, bool autoStop, const MaskDirection& maskBitsBegin,
-                                   const MaskDirection& maskBitsEnd, const std::string& type, bool autoUpdate_,
-                                   bool visible)
+PlatformVertical::PlatformVertical(const std::string& id, Point tileIndices, int offsetY, const IsoLayerPtr& layer,
+                                   std::uint32_t delay, std::uint32_t pauseTime, double speed, bool autoStart,
+                                   std::int32_t yTop, std::int32_t yBottom, bool oneDirection, bool autoStop,
+                                   const MaskDirection& maskBitsBegin, const MaskDirection& maskBitsEnd,
+                                   const std::string& type, bool autoUpdate_, bool visible)
     : Platform(id, tileIndices, offsetY, layer, delay, pauseTime, oneDirection, maskBitsBegin, maskBitsEnd, type,
                autoUpdate_, visible),
       yTop_(yTop),

@@ -9,11 +9,11 @@ namespace orv {
 
 using namespace platform;
 
-Bell::Bell(const std::string& id, Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer, bool oneState,
-           double delay, const std::string& type, bool autoUpdate_)
+Bell::Bell(const std::string& id, Point tileIndices, int offsetY, const IsoLayerPtr& layer, bool oneState, double delay,
+           const std::string& type, bool autoUpdate_)
     : SuperObject(id, tileIndices, offsetY, layer, delay, type, autoUpdate_), oneState_(oneState) {}
 
-std::shared_ptr<MovieClipExtended> Bell::addBellContent(const std::string& prefix, Point offset, unsigned fps) {
+MovieClipExtendedPtr Bell::addBellContent(const std::string& prefix, Point offset, unsigned fps) {
   if (bell_mc_) {
     FrameClock::main().remove(bell_mc_.get());
     bell_mc_->removeFromParent(true);

@@ -9,11 +9,11 @@ namespace orv {
 
 using namespace platform;
 
-SmallBell::SmallBell(const std::string& id, Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
-                     bool oneState, double, const std::string& type, bool)
+SmallBell::SmallBell(const std::string& id, Point tileIndices, int offsetY, const IsoLayerPtr& layer, bool oneState,
+                     double, const std::string& type, bool)
     : Bell(id, tileIndices, offsetY, layer, oneState, 0, type, false), runesContainer_(make<Sprite>()) {}
 
-std::shared_ptr<MovieClipExtended> SmallBell::addBellContent(const std::string& prefix, Point offset, unsigned fps) {
+MovieClipExtendedPtr SmallBell::addBellContent(const std::string& prefix, Point offset, unsigned fps) {
   auto mc = Bell::addBellContent(prefix, offset, fps);
   mc->setTouchable(true);
   std::weak_ptr<SmallBell> weak = std::static_pointer_cast<SmallBell>(selfIso());

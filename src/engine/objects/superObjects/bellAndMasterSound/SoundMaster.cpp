@@ -8,7 +8,7 @@ namespace orv {
 
 using namespace platform;
 
-SoundMaster::SoundMaster(const std::string& id, Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
+SoundMaster::SoundMaster(const std::string& id, Point tileIndices, int offsetY, const IsoLayerPtr& layer,
                          std::vector<std::string> sounds, double delay, const std::string& type, bool autoUpdate_,
                          bool visible)
     : SuperObject(id, tileIndices, offsetY, layer, delay, type, autoUpdate_, visible),

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "GameFwd.h"
 #include "engine/objects/superObjects/SuperObject.h"
+#include "platform/PlatformFwd.h"
 
 namespace orv {
 
@@ -18,7 +20,7 @@ class SoundMaster : public SuperObject {
   static constexpr const char* COMPLETE = "soundmaster - complete";
 
   // `sounds`: the ids of the small bells in the order they must ring.
-  SoundMaster(const std::string& id, platform::Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
+  SoundMaster(const std::string& id, platform::Point tileIndices, int offsetY, const IsoLayerPtr& layer,
               std::vector<std::string> sounds, double delay, const std::string& type = "", bool autoUpdate = false,
               bool visible = true);
 
@@ -31,7 +33,7 @@ class SoundMaster : public SuperObject {
   const std::vector<std::string>& order() const { return order_; }
   std::uint32_t progress() const { return progress_; }
   bool isComplete() const { return complete_; }
-  const std::shared_ptr<platform::Sprite>& body() const { return body_; }
+  const platform::SpritePtr& body() const { return body_; }
 
  protected:
   void init(platform::Event* e = nullptr) override;
@@ -44,7 +46,7 @@ class SoundMaster : public SuperObject {
   std::uint32_t progress_ = 0;
   bool complete_ = false;
   std::vector<platform::ImagePtr> pictures_;
-  std::shared_ptr<platform::Sprite> content_, body_;
+  platform::SpritePtr content_, body_;
 };
 
 }  // namespace orv

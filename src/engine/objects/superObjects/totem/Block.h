@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "GameFwd.h"
 #include "platform/display/Touch.h"
 #include "view/misc/AbstractSprite.h"
 
 namespace orv {
-
-class MovieClipExtended;
 
 class Block : public AbstractSprite {
  public:
@@ -55,7 +54,7 @@ class Block : public AbstractSprite {
   // One horizontal move of a swipe, in the block's own units.
   void turnBy(double dx);
 
-  const std::shared_ptr<MovieClipExtended>& anim() const { return mc_; }
+  const MovieClipExtendedPtr& anim() const { return mc_; }
   double degreesPerFrame() const { return degPerFrame_; }
   const platform::ImagePtr& eyes() const { return eye_; }
 
@@ -70,7 +69,7 @@ class Block : public AbstractSprite {
   double angle_ = 0;
   double degPerFrame_ = 0;
   bool active_ = false, swipeStarted_ = false;
-  std::shared_ptr<MovieClipExtended> mc_;
+  MovieClipExtendedPtr mc_;
   platform::ImagePtr eye_;
   platform::ListenerId touchListener_ = 0;
 };

@@ -6,8 +6,8 @@ namespace orv {
 
 using namespace platform;
 
-Totem::Totem(const std::string& id, Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
-             double delay, const std::string& type, bool autoUpdate_, bool visible)
+Totem::Totem(const std::string& id, Point tileIndices, int offsetY, const IsoLayerPtr& layer, double delay,
+             const std::string& type, bool autoUpdate_, bool visible)
     : SuperObject(id, tileIndices, offsetY, layer, delay, type, autoUpdate_, visible) {}
 
 ImagePtr Totem::addImageAsContentWithId(const std::string& id, const std::string& textureName, Point offset,
@@ -18,11 +18,10 @@ ImagePtr Totem::addImageAsContentWithId(const std::string& id, const std::string
   return img;
 }
 
-std::shared_ptr<Block> Totem::addBodyContent(const std::string& id, std::vector<std::string> listenersArr,
-                                             const std::string& prefix, std::uint32_t height, std::uint32_t width,
-                                             Point offset, unsigned fps, bool visible, const std::string& hAlign,
-                                             const std::string& vAlign, double scale,
-                                             std::vector<std::string> eyesArr) {
+BlockPtr Totem::addBodyContent(const std::string& id, std::vector<std::string> listenersArr, const std::string& prefix,
+                               std::uint32_t height, std::uint32_t width, Point offset, unsigned fps, bool visible,
+                               const std::string& hAlign, const std::string& vAlign, double scale,
+                               std::vector<std::string> eyesArr) {
   auto block = make<Block>(id, std::move(listenersArr), prefix, offset, height, width, fps, hAlign, vAlign, scale,
                            std::move(eyesArr));
   std::weak_ptr<Totem> weak = std::static_pointer_cast<Totem>(selfIso());

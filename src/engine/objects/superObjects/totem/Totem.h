@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "GameFwd.h"
 #include "engine/objects/superObjects/SuperObject.h"
 #include "engine/objects/superObjects/totem/Block.h"
 
@@ -18,8 +19,8 @@ class Totem : public SuperObject {
   static constexpr const char* FINISHED = "totem - change block finished";
   static constexpr const char* CAP_ID = "totemCap";
 
-  Totem(const std::string& id, platform::Point tileIndices, int offsetY, const std::shared_ptr<IsoLayer>& layer,
-        double delay, const std::string& type = "", bool autoUpdate = false, bool visible = true);
+  Totem(const std::string& id, platform::Point tileIndices, int offsetY, const IsoLayerPtr& layer, double delay,
+        const std::string& type = "", bool autoUpdate = false, bool visible = true);
 
   // The picture with the id "totemCap" becomes the cap.
   platform::ImagePtr addImageAsContentWithId(const std::string& id, const std::string& textureName,
@@ -27,15 +28,14 @@ class Totem : public SuperObject {
                                              const std::string& vAlign = "top", unsigned scale = 1,
                                              bool autoAddChild = true);
   // Stacks a new block on top and moves the cap above it.
-  virtual std::shared_ptr<Block> addBodyContent(const std::string& id, std::vector<std::string> listenersArr,
-                                                const std::string& prefix, std::uint32_t height, std::uint32_t width,
-                                                platform::Point offset, unsigned fps, bool visible = false,
-                                                const std::string& hAlign = "center",
-                                                const std::string& vAlign = "bottom", double scale = 1,
-                                                std::vector<std::string> eyesArr = {});
+  virtual BlockPtr addBodyContent(const std::string& id, std::vector<std::string> listenersArr,
+                                  const std::string& prefix, std::uint32_t height, std::uint32_t width,
+                                  platform::Point offset, unsigned fps, bool visible = false,
+                                  const std::string& hAlign = "center", const std::string& vAlign = "bottom",
+                                  double scale = 1, std::vector<std::string> eyesArr = {});
   void recive(Message& msg) override;
 
-  const std::vector<std::shared_ptr<Block>>& blocks() const { return blocks_; }
+  const std::vector<BlockPtr>& blocks() const { return blocks_; }
   std::uint32_t activated() const { return activated_; }
   std::uint32_t stackHeight() const { return stackHeight_; }
   bool isRotating() const { return rotating_; }
@@ -47,7 +47,7 @@ class Totem : public SuperObject {
   void touchHandler(platform::TouchEvent& e) override;
   virtual void onBlockChange(Block& block, const Block::Change& change);
 
-  std::vector<std::shared_ptr<Block>> blocks_;
+  std::vector<BlockPtr> blocks_;
   std::uint32_t activated_ = 0, stackHeight_ = 0;
   bool rotating_ = false;
   platform::ImagePtr cap_;

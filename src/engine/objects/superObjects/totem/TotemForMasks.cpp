@@ -14,11 +14,10 @@ std::string TotemForMasks::eyeTexture(const Block& block, std::size_t face) {
   return EYES[static_cast<std::size_t>(colour[0] - '0')];
 }
 
-std::shared_ptr<Block> TotemForMasks::addBodyContent(const std::string& id, std::vector<std::string> listenersArr,
-                                                     const std::string& prefix, std::uint32_t height,
-                                                     std::uint32_t width, Point offset, unsigned fps, bool visible,
-                                                     const std::string& hAlign, const std::string& vAlign, double scale,
-                                                     std::vector<std::string> eyesArr) {
+BlockPtr TotemForMasks::addBodyContent(const std::string& id, std::vector<std::string> listenersArr,
+                                       const std::string& prefix, std::uint32_t height, std::uint32_t width,
+                                       Point offset, unsigned fps, bool visible, const std::string& hAlign,
+                                       const std::string& vAlign, double scale, std::vector<std::string> eyesArr) {
   auto block = Totem::addBodyContent(id, std::move(listenersArr), prefix, height, width, offset, fps, visible, hAlign,
                                      vAlign, scale, std::move(eyesArr));
   if (auto tex = eyeTexture(*block, 0); !tex.empty()) block->showEyes(tex);

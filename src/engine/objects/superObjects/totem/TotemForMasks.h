@@ -4,6 +4,7 @@
 // key.
 #include <array>
 
+#include "GameFwd.h"
 #include "engine/objects/superObjects/totem/Totem.h"
 
 namespace orv {
@@ -17,11 +18,11 @@ class TotemForMasks : public Totem {
   using Totem::Totem;
 
   // Shows the eyes of face 0 on the new block when it has an eyes list.
-  std::shared_ptr<Block> addBodyContent(const std::string& id, std::vector<std::string> listenersArr,
-                                        const std::string& prefix, std::uint32_t height, std::uint32_t width,
-                                        platform::Point offset, unsigned fps, bool visible = false,
-                                        const std::string& hAlign = "center", const std::string& vAlign = "bottom",
-                                        double scale = 1, std::vector<std::string> eyesArr = {}) override;
+  BlockPtr addBodyContent(const std::string& id, std::vector<std::string> listenersArr, const std::string& prefix,
+                          std::uint32_t height, std::uint32_t width, platform::Point offset, unsigned fps,
+                          bool visible = false, const std::string& hAlign = "center",
+                          const std::string& vAlign = "bottom", double scale = 1,
+                          std::vector<std::string> eyesArr = {}) override;
 
   // The eye texture of a block's face, or "" when the face has no colour number in range.
   static std::string eyeTexture(const Block& block, std::size_t face);

@@ -30,7 +30,7 @@ constexpr const char* TRAP_TYPE = "game object - trap";
 constexpr const char* OPPONENT_TYPE = "game object - opponent";
 constexpr const char* BKGN = "bkgn";
 
-std::shared_ptr<IsoScene> sceneOf(const IsoDisplayObject& o) {
+IsoScenePtr sceneOf(const IsoDisplayObject& o) {
   auto l = o.layer();
   return l ? l->scene() : nullptr;
 }
@@ -121,7 +121,7 @@ void GameMediator::recive(const std::string& id, Message& msg) {
 
 // ---- mates ---------------------------------------------------------------------------------
 
-void GameMediator::addMate(const std::shared_ptr<IsoDisplayObject>& mate) {
+void GameMediator::addMate(const IsoDisplayObjectPtr& mate) {
   if (!mate) return;
   if (mate->type() == TRAP_TYPE) {
     traps_dict_[mate->id()] = mate;
@@ -145,22 +145,22 @@ void GameMediator::removeMate(const IsoDisplayObject* mate) {
   Mediator::removeMate(mate);
 }
 
-void GameMediator::addTrap(const std::shared_ptr<IsoDisplayObject>& mate) { addMate(mate); }
+void GameMediator::addTrap(const IsoDisplayObjectPtr& mate) { addMate(mate); }
 void GameMediator::removeTrap(const IsoDisplayObject* mate) { removeMate(mate); }
-void GameMediator::addOpponent(const std::shared_ptr<IsoDisplayObject>& mate) { addMate(mate); }
+void GameMediator::addOpponent(const IsoDisplayObjectPtr& mate) { addMate(mate); }
 void GameMediator::removeOpponent(const IsoDisplayObject* mate) { removeMate(mate); }
 
-void GameMediator::addListenerToTraps(const std::shared_ptr<IsoDisplayObject>& object) {
+void GameMediator::addListenerToTraps(const IsoDisplayObjectPtr& object) {
   for (auto& t : lockAll(traps_arr_)) t->addListener(object);
 }
 
-void GameMediator::addListenerToOpponents(const std::shared_ptr<IsoDisplayObject>& object) {
+void GameMediator::addListenerToOpponents(const IsoDisplayObjectPtr& object) {
   for (auto& t : lockAll(opponents_arr_)) t->addListener(object);
 }
 
-std::vector<std::shared_ptr<IsoDisplayObject>> GameMediator::traps_arr() const { return lockAll(traps_arr_); }
-std::vector<std::shared_ptr<IsoDisplayObject>> GameMediator::opponents_arr() const { return lockAll(opponents_arr_); }
-std::vector<std::shared_ptr<Tile>> GameMediator::markers() const { return lockAll(markers_arr_); }
+std::vector<IsoDisplayObjectPtr> GameMediator::traps_arr() const { return lockAll(traps_arr_); }
+std::vector<IsoDisplayObjectPtr> GameMediator::opponents_arr() const { return lockAll(opponents_arr_); }
+std::vector<TilePtr> GameMediator::markers() const { return lockAll(markers_arr_); }
 
 void GameMediator::dispose() {
   if (auto engine = isoEngine_.lock()) engine->removeEventListener(IsoEngine::PATH_FOUND, pathFoundListener_);
@@ -180,12 +180,12 @@ void GameMediator::dispose() {
 
 // ---- helpers -------------------------------------------------------------------------------
 
-std::shared_ptr<IsoScene> GameMediator::activeScene() const {
+IsoScenePtr GameMediator::activeScene() const {
   auto engine = isoEngine_.lock();
   return engine ? engine->activeScene() : nullptr;
 }
 
-std::shared_ptr<IsoLayer> GameMediator::activeLayer() const {
+IsoLayerPtr GameMediator::activeLayer() const {
   auto scene = activeScene();
   return scene ? scene->getLayerById(BKGN) : nullptr;
 }
@@ -195,7 +195,7 @@ void GameMediator::clearPath() {
   if (!engine) return;
   // Without a "bkgn" layer there are no dots to hide, but the path still goes.
   auto layer = activeLayer();
-  engine->clearPathAndHideDots(layer ? layer->tilesArr() : std::vector<std::shared_ptr<IsoDisplayObject>>{});
+  engine->clearPathAndHideDots(layer ? layer->tilesArr() : std::vector<IsoDisplayObjectPtr>{});
 }
 
 void GameMediator::overwriteCells(IsoScene& scene, Point tileIndices, const MaskDirection& mask) {

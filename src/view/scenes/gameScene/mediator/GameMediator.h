@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "GameFwd.h"
 #include "engine/data/DescriptionData.h"
 #include "engine/data/HintData.h"
 #include "engine/data/MarkerData.h"
@@ -15,12 +16,6 @@
 #include "platform/display/Geom.h"
 
 namespace orv {
-
-class Hero;
-class IsoEngine;
-class IsoLayer;
-class IsoScene;
-class Tile;
 
 class GameMediator : public Mediator {
  public:
@@ -41,25 +36,25 @@ class GameMediator : public Mediator {
   GameMediator();
   ~GameMediator() override;
 
-  std::shared_ptr<GameMediator> selfGame() { return std::static_pointer_cast<GameMediator>(shared_from_this()); }
+  GameMediatorPtr selfGame() { return std::static_pointer_cast<GameMediator>(shared_from_this()); }
 
   void recive(const std::string& id, Message& msg) override;
-  void addMate(const std::shared_ptr<IsoDisplayObject>& mate) override;
+  void addMate(const IsoDisplayObjectPtr& mate) override;
   void removeMate(const IsoDisplayObject* mate) override;
 
-  void addTrap(const std::shared_ptr<IsoDisplayObject>& mate);
+  void addTrap(const IsoDisplayObjectPtr& mate);
   void removeTrap(const IsoDisplayObject* mate);
-  void addOpponent(const std::shared_ptr<IsoDisplayObject>& mate);
+  void addOpponent(const IsoDisplayObjectPtr& mate);
   void removeOpponent(const IsoDisplayObject* mate);
-  void addListenerToTraps(const std::shared_ptr<IsoDisplayObject>& object);
-  void addListenerToOpponents(const std::shared_ptr<IsoDisplayObject>& object);
+  void addListenerToTraps(const IsoDisplayObjectPtr& object);
+  void addListenerToOpponents(const IsoDisplayObjectPtr& object);
 
   // Stops listening, cancels every pending timer of the rules, forgets all mates.
   void dispose() override;
 
   bool isStoped() const { return isStoped_; }
-  std::vector<std::shared_ptr<IsoDisplayObject>> traps_arr() const;
-  std::vector<std::shared_ptr<IsoDisplayObject>> opponents_arr() const;
+  std::vector<IsoDisplayObjectPtr> traps_arr() const;
+  std::vector<IsoDisplayObjectPtr> opponents_arr() const;
 
   // The bodies of the orders whose data lives on a sender class of its own (the hint switch,
   // the tutorial trigger): the order table calls them with that sender's records.
@@ -74,15 +69,15 @@ class GameMediator : public Mediator {
 
   // Read-outs for the screen and tests.
   bool isPathPending() const { return makePath_; }
-  std::shared_ptr<Tile> makePathDestTile() const { return makePathDestTile_.lock(); }
-  std::vector<std::shared_ptr<Tile>> markers() const;
+  TilePtr makePathDestTile() const { return makePathDestTile_.lock(); }
+  std::vector<TilePtr> markers() const;
 
  private:
   // One order being handled: the sender's id, the message and the sender (a live mate).
   struct Order {
     const std::string& id;
     Message& msg;
-    std::shared_ptr<IsoDisplayObject> sender;
+    IsoDisplayObjectPtr sender;
   };
   using Handler = void (GameMediator::*)(Order&);
   static const std::map<std::string_view, Handler, std::less<>>& orderTable();
@@ -116,9 +111,9 @@ class GameMediator : public Mediator {
   void requestPathTo(const Tile& destination);
 
   // The engine's active scene, its "bkgn" layer and the hero (each may be missing).
-  std::shared_ptr<IsoScene> activeScene() const;
-  std::shared_ptr<IsoLayer> activeLayer() const;
-  std::shared_ptr<Hero> hero() const { return hero_.lock(); }
+  IsoScenePtr activeScene() const;
+  IsoLayerPtr activeLayer() const;
+  HeroPtr hero() const { return hero_.lock(); }
   void clearPath();
   // The tile's five cells rewritten in its scene's grid, only when its centre cell is inside.
   static void overwriteCells(IsoScene& scene, platform::Point tileIndices, const MaskDirection& mask);
@@ -137,7 +132,5 @@ class GameMediator : public Mediator {
   std::weak_ptr<IsoEngine> isoEngine_;
   platform::ListenerId pathFoundListener_ = 0;
 };
-
-using GameMediatorPtr = std::shared_ptr<GameMediator>;
 
 }  // namespace orv

@@ -22,7 +22,7 @@ namespace {
 using PuzzleElements = ReaderFixture;
 
 template <class T>
-std::shared_ptr<T> as(const std::shared_ptr<IsoDisplayObject>& o) {
+std::shared_ptr<T> as(const IsoDisplayObjectPtr& o) {
   return std::dynamic_pointer_cast<T>(o);
 }
 

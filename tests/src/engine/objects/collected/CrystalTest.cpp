@@ -17,13 +17,13 @@ class CrystalTest : public SwitchBoard {
     addEffects({"sClearLevel"});
     sw = place(std::make_shared<Switch>("sw", Point(0, 0), 0, layer));
   }
-  std::shared_ptr<Crystal> addCrystal(bool visible = true, bool withAnimation = true) {
+  CrystalPtr addCrystal(bool visible = true, bool withAnimation = true) {
     auto c = std::make_shared<Crystal>("crystal", Point(2, 2), 0, layer, "", true, visible);
     place(c);
     if (withAnimation) c->addMovieClipFromPrefix("mc", "crystalAnim", Point(0, 0), 12);
     return c;
   }
-  Message switched(bool checked, const std::shared_ptr<IsoDisplayObject>& from) {
+  Message switched(bool checked, const IsoDisplayObjectPtr& from) {
     Message m;
     m.setObject(msgkey::sender, from);
     m.set(msgkey::checked, checked);
@@ -32,7 +32,7 @@ class CrystalTest : public SwitchBoard {
   }
   std::size_t picks() const { return mediator->withOrder(Crystal::PICK_CRYSTAL).size(); }
 
-  std::shared_ptr<Switch> sw;
+  SwitchPtr sw;
 };
 
 }  // namespace

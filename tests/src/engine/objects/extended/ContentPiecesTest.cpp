@@ -127,7 +127,7 @@ class ParticlesTest : public ContentFixture {
     ContentFixture::SetUp();
     EmbededParticlesAssets::init();
   }
-  static std::shared_ptr<platform::ParticleDisplay> display(const std::shared_ptr<Particles>& p) {
+  static platform::ParticleDisplayPtr display(const ParticlesPtr& p) {
     if (p->numChildren() == 0) return nullptr;
     return std::dynamic_pointer_cast<platform::ParticleDisplay>(p->getChildAt(0));
   }

@@ -101,7 +101,7 @@ class ManipulatedTilesTest : public ::testing::Test {
 
   std::unique_ptr<orv::platform::AssetManager> assets_;
   std::unique_ptr<Board> board_;
-  std::shared_ptr<orv::platform::Stage> stage_;
+  orv::platform::StagePtr stage_;
   std::shared_ptr<Recorder> listener_;
   int stageTouches_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "GameFwd.h"
 #include "support/Clocks.h"
 #include "support/WalkFixture.h"
 
@@ -42,7 +43,7 @@ inline std::vector<std::string> platformReports(const RecordingMediator& m) {
 
 // Runs frames of 20 ms until `done` holds or `limit` frames have passed; the frames it took.
 template <class F>
-int runUntil(const std::shared_ptr<IsoLayer>& layer, F&& done, int limit = 2000) {
+int runUntil(const IsoLayerPtr& layer, F&& done, int limit = 2000) {
   for (int i = 0; i < limit; ++i) {
     if (done()) return i;
     frame(layer, 0.02);

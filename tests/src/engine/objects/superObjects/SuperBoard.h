@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "GameFwd.h"
 #include "Root.h"
 #include "core/SoundController.h"
 #include "engine/mediator/Mediator.h"
@@ -17,6 +18,7 @@
 #include "engine/objects/walkable/Hero.h"
 #include "engine/scene/IsoLayer.h"
 #include "engine/scene/IsoScene.h"
+#include "platform/PlatformFwd.h"
 #include "platform/armature/WorldClock.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/clock/FrameClock.h"
@@ -112,7 +114,7 @@ class SuperBoard : public ::testing::Test {
   void addFrames(const std::string& prefix, int n) {
     orv::test::addFrames(*assets_, prefix, n, orv::platform::Texture::fromColor(16, 16, 0xffffffff));
   }
-  std::shared_ptr<Tile> tile(int x, int y) {
+  TilePtr tile(int x, int y) {
     return std::dynamic_pointer_cast<Tile>(layer->getObject("t" + std::to_string(x) + "_" + std::to_string(y)));
   }
   // Puts an object on the layer (it comes onto the stage and sets itself up) as a mate.
@@ -129,7 +131,7 @@ class SuperBoard : public ::testing::Test {
     o.addListener(r);
     return r;
   }
-  std::shared_ptr<Hero> addHero(Point at) {
+  HeroPtr addHero(Point at) {
     hero = std::make_shared<Hero>("hero", at, 0, layer, 10, "game object - hero", 0, "");
     layer->addObject(hero);
     mediator->addMate(hero);
@@ -162,11 +164,11 @@ class SuperBoard : public ::testing::Test {
   }
 
   std::unique_ptr<orv::platform::AssetManager> assets_;
-  std::shared_ptr<orv::platform::Stage> stage_;
+  orv::platform::StagePtr stage_;
   std::shared_ptr<RecordingMediator> mediator = std::make_shared<RecordingMediator>();
-  std::shared_ptr<IsoScene> scene;
-  std::shared_ptr<IsoLayer> layer;
-  std::shared_ptr<Hero> hero;
+  IsoScenePtr scene;
+  IsoLayerPtr layer;
+  HeroPtr hero;
 };
 
 }  // namespace supertest

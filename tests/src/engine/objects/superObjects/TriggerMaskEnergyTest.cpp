@@ -38,7 +38,7 @@ class Puzzles : public SuperBoard {
     for (int i = 0; i < descriptions; ++i) d.emplace_back("hello", 1, 3, "voice");
     return TriggerData(false, std::nullopt, "", m, d);
   }
-  std::shared_ptr<Mask> mask(bool oneState, double delay, bool withAll = true) {
+  MaskPtr mask(bool oneState, double delay, bool withAll = true) {
     auto m = std::make_shared<Mask>("mask", Point(2, 2), 0, layer, oneState, delay);
     m->addMaskContent("closed", "maskClosed", Point(0, 0), 12, true);
     m->addMaskContent("opening", "maskOpening", Point(0, 0), 12, false);
@@ -48,7 +48,7 @@ class Puzzles : public SuperBoard {
     }
     return place(m);
   }
-  std::shared_ptr<EnergySource> source(const std::string& onStart, bool visible, double delay = 0) {
+  EnergySourcePtr source(const std::string& onStart, bool visible, double delay = 0) {
     auto s = std::make_shared<EnergySource>("src", Point(2, 2), 0, layer, onStart, false, delay, "", false, visible);
     s->addMovieClipFromPrefix("energyAnim", "energyAnim", Point(0, 0), 10);
     s->addMovieClipFromPrefix("energyAnimLooped", "energyLoop", Point(0, 0), 10, "left", "top", 1, false, true);

@@ -19,15 +19,15 @@ const double NaN = std::numeric_limits<double>::quiet_NaN();
 class EnergySwitchesTest : public SwitchBoard {
  protected:
   // A totem with eyes reporting its block angles.
-  Message totemReport(const std::shared_ptr<IsoDisplayObject>& totem, std::vector<double> angles) {
+  Message totemReport(const IsoDisplayObjectPtr& totem, std::vector<double> angles) {
     Message m;
     m.setObject(msgkey::sender, totem);
     m.set(msgkey::state, SwitchMaskPlusEnergy::TOTEM_CHANGE_BLOCK_ANGLE);
     m.set(msgkey::angle, angles);
     return m;
   }
-  std::shared_ptr<SwitchMaskPlusEnergy> addMask(const std::string& id, Point at, std::vector<std::string> key,
-                                                bool active, double energy = 0) {
+  SwitchMaskPlusEnergyPtr addMask(const std::string& id, Point at, std::vector<std::string> key, bool active,
+                                  double energy = 0) {
     auto sw = std::make_shared<SwitchMaskPlusEnergy>(id, at, 0, layer, energy, std::move(key), active, false, false);
     sw->addContentWithState("on", "runeOn", Point(0, 0));
     sw->addContentWithState("off", "runeOff", Point(0, 0));

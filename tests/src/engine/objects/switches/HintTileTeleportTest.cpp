@@ -20,7 +20,7 @@ class HintTileTeleportTest : public SwitchBoard {
     s.exits_arr = std::move(exits);
     return s;
   }
-  std::shared_ptr<SwitchTile> addSwitchTile(std::vector<StateData> states, const std::shared_ptr<Recorder>& listener) {
+  SwitchTilePtr addSwitchTile(std::vector<StateData> states, const std::shared_ptr<Recorder>& listener) {
     auto st = std::make_shared<SwitchTile>("st", Point(1, 1), 0, layer);
     for (auto& s : states) st->addStateData(s);
     st->addListener(listener);

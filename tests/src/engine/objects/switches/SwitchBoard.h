@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "GameFwd.h"
 #include "Root.h"
 #include "core/SoundController.h"
 #include "engine/mediator/Mediator.h"
@@ -21,6 +22,7 @@
 #include "engine/objects/walkable/Hero.h"
 #include "engine/scene/IsoLayer.h"
 #include "engine/scene/IsoScene.h"
+#include "platform/PlatformFwd.h"
 #include "platform/armature/WorldClock.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/clock/FrameClock.h"
@@ -97,7 +99,7 @@ class SwitchBoard : public ::testing::Test {
     if (mate) mediator->addMate(o);
     return o;
   }
-  std::shared_ptr<Hero> addHero(Point at, unsigned steps = 10) {
+  HeroPtr addHero(Point at, unsigned steps = 10) {
     hero = std::make_shared<Hero>("hero", at, 0, layer, steps, "game object - hero", 0, "");
     layer->addObject(hero);
     mediator->addMate(hero);
@@ -155,11 +157,11 @@ class SwitchBoard : public ::testing::Test {
   }
 
   std::unique_ptr<orv::platform::AssetManager> assets_;
-  std::shared_ptr<orv::platform::Stage> stage_;
+  orv::platform::StagePtr stage_;
   std::shared_ptr<RecordingMediator> mediator = std::make_shared<RecordingMediator>();
-  std::shared_ptr<IsoScene> scene;
-  std::shared_ptr<IsoLayer> layer;
-  std::shared_ptr<Hero> hero;
+  IsoScenePtr scene;
+  IsoLayerPtr layer;
+  HeroPtr hero;
 };
 
 }  // namespace switchtest

@@ -12,8 +12,8 @@ namespace {
 
 class SwitchTest : public SwitchBoard {
  protected:
-  std::shared_ptr<Switch> addSwitch(Point at, bool oneState = false, unsigned autoBack = 0, bool checked = false,
-                                    std::optional<std::string> heroState = std::string("cheer")) {
+  SwitchPtr addSwitch(Point at, bool oneState = false, unsigned autoBack = 0, bool checked = false,
+                      std::optional<std::string> heroState = std::string("cheer")) {
     auto sw = std::make_shared<Switch>("sw", at, 0, layer, checked, false, oneState, 0, autoBack, "", false, true,
                                        heroState, false);
     sw->addContentWithState("on", "runeOn", Point(0, 0));

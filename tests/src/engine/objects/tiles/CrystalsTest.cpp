@@ -19,7 +19,7 @@ template <class B>
 class Ringer : public B {
  public:
   using B::B;
-  void post(const std::shared_ptr<IsoDisplayObject>& to, Message msg) {
+  void post(const IsoDisplayObjectPtr& to, Message msg) {
     msg.setObject(msgkey::sender, this->selfIso());
     to->recive(msg);
   }
@@ -39,7 +39,7 @@ class CrystalsTest : public ObjectFixture {
   }
   std::shared_ptr<Ringer<Bell>> bell;
   std::shared_ptr<Ringer<SmallBell>> smallBell;
-  std::shared_ptr<Crystals> crystals;
+  CrystalsPtr crystals;
 };
 
 TEST_F(CrystalsTest, ARingShattersAfterTheDelayMaskFirstThenSoundAndPictures) {

@@ -23,7 +23,7 @@ class DestructibleTileTest : public RulesFixture {
     hero->addListener(dt);
     run(0.2);  // set-ups
   }
-  std::shared_ptr<DestructibleTile> addDestructible(Point at, const std::string& scene, bool withAnim = true) {
+  DestructibleTilePtr addDestructible(Point at, const std::string& scene, bool withAnim = true) {
     auto t = std::make_shared<DestructibleTile>("dt", at, 0, bkgn(scene), 0, "2");
     if (withAnim)
       t->addMovieClip2(std::vector<orv::platform::TexturePtr>(5, orv::platform::Texture::empty()), Point(-32, 16), 12);
@@ -44,7 +44,7 @@ class DestructibleTileTest : public RulesFixture {
     m.set(msgkey::nextPlace, next);
     dt->recive(m);
   }
-  std::shared_ptr<DestructibleTile> dt;
+  DestructibleTilePtr dt;
 };
 
 TEST_F(DestructibleTileTest, WalkedOverItClosesAsHeSetsOffCrumblesHalfASecondLaterAndLeaves) {

@@ -13,8 +13,7 @@ const MaskDirection kFileUnblocked(0, 0, 0, 0, 0);
 
 class TileMaskTest : public ObjectFixture {
  protected:
-  std::shared_ptr<TileMask> make(bool denial, double delay = 0, bool rootsVisible = false,
-                                 const std::string& begin = "unblocked") {
+  TileMaskPtr make(bool denial, double delay = 0, bool rootsVisible = false, const std::string& begin = "unblocked") {
     auto t = std::make_shared<TileMask>("mask", Point(2, 1), 0, layer, begin, denial, kFileBlocked, kFileUnblocked,
                                         delay, "", false, true, rootsVisible);
     t->addTileMaskContent("blocked", "rootsBlocked", Point(-32, 40), 12, false);

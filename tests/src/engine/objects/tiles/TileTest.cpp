@@ -11,6 +11,7 @@
 using namespace walktest;
 using orv::platform::make;
 using orv::platform::Stage;
+using orv::platform::StagePtr;
 
 namespace {
 
@@ -47,7 +48,7 @@ class TileTest : public ::testing::Test {
 
   std::unique_ptr<orv::platform::AssetManager> assets_;
   std::unique_ptr<Board> board_;
-  std::shared_ptr<Stage> stage_;
+  StagePtr stage_;
 };
 
 }  // namespace
@@ -240,7 +241,7 @@ TEST_F(TileTest, RelayFilters) {
   auto notWalker = std::make_shared<Recorder>("n", Point(1, 1), 0, board_->layer);
   struct Case {
     const char* name;
-    std::shared_ptr<IsoDisplayObject> sender;
+    IsoDisplayObjectPtr sender;
     Point place;
     const char* state;
     const char* order;

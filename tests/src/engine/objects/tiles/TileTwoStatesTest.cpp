@@ -12,7 +12,7 @@ const MaskDirection kHidden(0, 1, 0, 1, 1);
 
 class TileTwoStatesTest : public ObjectFixture {
  protected:
-  std::shared_ptr<TileTwoStates> make(bool checkbox, bool checked, double delay, bool visible) {
+  TileTwoStatesPtr make(bool checkbox, bool checked, double delay, bool visible) {
     auto t = std::make_shared<TileTwoStates>("two", Point(1, 1), 0, layer, checkbox, checked, kShown, kHidden, delay,
                                              "", false, visible);
     return place(t);

@@ -11,7 +11,7 @@ namespace {
 
 class TrapsTest : public ObjectFixture {
  protected:
-  std::shared_ptr<TrapInterval> trap(std::uint32_t delay, std::uint32_t pause) {
+  TrapIntervalPtr trap(std::uint32_t delay, std::uint32_t pause) {
     auto t = std::make_shared<TrapInterval>("trap", Point(1, 1), 0, layer, delay, pause);
     std::vector<orv::platform::TexturePtr> frames;
     for (const char* n : {"trapAnim0001", "trapAnim0002", "trapAnim0003", "trapAnim0004"})
@@ -75,7 +75,7 @@ TEST_F(TrapsTest, TheCatchingTrapReportsAnEnemyOnItsTileInItsScene) {
     const char* what;
     const char* type;
     Point place;
-    std::shared_ptr<IsoLayer> on;
+    IsoLayerPtr on;
     bool reports;
   } cases[] = {
       {"enemy on the trap", "game object - opponent", Point(2, 2), layer, true},

@@ -23,7 +23,7 @@ class HeroTest : public ::testing::Test {
   }
 
   // Loads the character of the asset pack; the load completes on a later timer pass.
-  static void loadCharacter(const std::shared_ptr<WalkableObject>& w, const char* file = "assets/anims/hero.zip") {
+  static void loadCharacter(const WalkableObjectPtr& w, const char* file = "assets/anims/hero.zip") {
     w->addWalkableObject(file);
     orv::platform::Timers::instance().advanceBy(1);
     orv::platform::Timers::instance().advanceBy(1);

@@ -96,7 +96,7 @@ TEST_F(Widgets, ToggleStatesAndBlocking) {
                {false, true, {}, false},
                {true, true, {true, true}, true}};
   for (const Case& c : cases) {
-    auto sw = make<Switch>("", "", c.checked, c.blocked);
+    auto sw = make<controls::Switch>("", "", c.checked, c.blocked);
     auto on = make<Quad>(5, 5), off = make<Quad>(5, 5);
     sw->addCheckedContent(on);
     sw->addUncheckedContent(off);

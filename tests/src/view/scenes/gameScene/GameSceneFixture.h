@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "GameFwd.h"
 #include "Root.h"
 #include "core/GameAssetManager.h"
 #include "core/Globals.h"
@@ -101,7 +102,7 @@ class GameSceneFixture : public ::testing::Test {
     if (!withMovie) d.moviePath.reset();
     return d;
   }
-  std::shared_ptr<GameScene> show(const LevelData& d) {
+  GameScenePtr show(const LevelData& d) {
     scene = platform::make<GameScene>(d);
     holder->addChild(scene);
     return scene;
@@ -123,7 +124,7 @@ class GameSceneFixture : public ::testing::Test {
     frames(56);
     ASSERT_TRUE(scene->gameStarted());
   }
-  std::shared_ptr<IsoCamera> camera() const { return IsoEngine::instance()->camera; }
+  IsoCameraPtr camera() const { return IsoEngine::instance()->camera; }
   void tapAt(double x, double y) {
     app->injectTouch(0, platform::TouchPhase::Began, x, y);
     frames(1);
@@ -134,7 +135,7 @@ class GameSceneFixture : public ::testing::Test {
   platform::Application* app = nullptr;
   std::unique_ptr<platform::AssetManager> assets;
   platform::SpritePtr holder;
-  std::shared_ptr<GameScene> scene;
+  GameScenePtr scene;
   std::filesystem::path dir_;
   std::string oldAppDir_;
 };

@@ -39,7 +39,7 @@ class MenuSceneTest : public ViewFixture {
     });
     holder->addChild(menu);
   }
-  std::shared_ptr<MenuComponent> centred() const { return menu->cards().at(-menu->scrollingPos()); }
+  MenuComponentPtr centred() const { return menu->cards().at(-menu->scrollingPos()); }
   // A horizontal drag of `dx` stage pixels in one move report, on the middle of the screen.
   void drag(double dx) {
     app->injectTouch(1, TouchPhase::Began, 240, 400);
@@ -56,7 +56,7 @@ class MenuSceneTest : public ViewFixture {
     return c.colorFilter()->matrix() == expected.matrix();
   }
 
-  std::shared_ptr<MenuScene> menu;
+  MenuScenePtr menu;
   std::vector<LevelData> picked;
 };
 

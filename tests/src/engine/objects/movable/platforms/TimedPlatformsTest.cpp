@@ -45,7 +45,7 @@ class TimedPlatformsTest : public ::testing::Test {
     place(p);
     return p;
   }
-  void place(const std::shared_ptr<Platform>& p) {
+  void place(const PlatformPtr& p) {
     board_->layer->addTile2(p);
     board_->mediator->addMate(p);
     p->addListener(listener_);
@@ -67,7 +67,7 @@ class TimedPlatformsTest : public ::testing::Test {
   }
 
   std::unique_ptr<Board> board_;
-  std::shared_ptr<orv::platform::Stage> stage_;
+  orv::platform::StagePtr stage_;
   std::shared_ptr<Recorder> listener_;
 };
 

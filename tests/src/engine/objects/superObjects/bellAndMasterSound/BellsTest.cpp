@@ -31,7 +31,7 @@ class Bells : public SuperBoard {
   }
   void flip(IsoDisplayObject& to, bool value) { floorSwitch->poke(checked(value, CHANGE), to); }
 
-  std::shared_ptr<SmallBell> smallBell(const std::string& id, Point at) {
+  SmallBellPtr smallBell(const std::string& id, Point at) {
     auto b = std::make_shared<SmallBell>(id, at, 0, layer, false, 5);
     b->addBellContent("swing", Point(0, 0), 12);
     b->addRune(SmallBell::RUNE_ACTIVE, "runeOn", Point(0, 0));
@@ -82,8 +82,8 @@ class Bells : public SuperBoard {
   std::size_t shownPictures() const { return static_cast<std::size_t>(board->body()->numChildren()); }
 
   std::shared_ptr<Poker<Switch>> floorSwitch;
-  std::shared_ptr<SoundMaster> board;
-  std::map<std::string, std::shared_ptr<SmallBell>> bells;
+  SoundMasterPtr board;
+  std::map<std::string, SmallBellPtr> bells;
   std::shared_ptr<Recorder> done;
   std::shared_ptr<SteppingHero> walker;
 };

@@ -10,7 +10,7 @@ namespace {
 
 class Totems : public SuperBoard {
  protected:
-  std::shared_ptr<Totem> totem(int blocks, bool active = true, const std::vector<std::string>& listeners = {"p"}) {
+  TotemPtr totem(int blocks, bool active = true, const std::vector<std::string>& listeners = {"p"}) {
     auto t = std::make_shared<Totem>("totem", Point(2, 2), 0, layer, 0);
     t->addImageAsContentWithId(Totem::CAP_ID, "cap", Point(0, 0));
     for (int i = 0; i < blocks; ++i)
@@ -227,7 +227,7 @@ TEST_F(Totems, ATotemLeavingMidSnapLeavesNoTimerOrTween) {
 
 TEST_F(Totems, MaskTotemSendsAllAnglesAtTheEndAndShowsTheEyesOfTheFace) {
   auto t = std::make_shared<TotemForMasks>("totem", Point(2, 2), 0, layer, 0);
-  std::vector<std::shared_ptr<Block>> blocks;
+  std::vector<BlockPtr> blocks;
   for (int i = 0; i < 3; ++i)
     blocks.push_back(t->addBodyContent("b" + std::to_string(i), {"m"}, "block", 10, 10, Point(0, 0), 12, true, "", "",
                                        1, {"0", "1", "7", "x"}));

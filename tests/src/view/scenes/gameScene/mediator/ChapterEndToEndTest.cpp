@@ -43,7 +43,7 @@ class ChapterEndToEndTest : public test::LevelPlay {
   ChapterEndToEndTest() : LevelPlay({"rules", {"rules_level.xml"}, test::gardenAtlases()}) {}
 
   void loadChapter() { LevelPlay::loadChapter("rules_level.xml"); }
-  std::shared_ptr<Tile> tile(const std::string& id) { return std::dynamic_pointer_cast<Tile>(bkgn()->getObject(id)); }
+  TilePtr tile(const std::string& id) { return std::dynamic_pointer_cast<Tile>(bkgn()->getObject(id)); }
 };
 
 }  // namespace
