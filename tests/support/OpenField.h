@@ -37,8 +37,8 @@ inline std::string floorTileId(int x, int y) { return "t" + std::to_string(x) + 
 // cols × rows floor tiles on the layer, each in its cell, named by `name`, row by row; `each` is
 // told of every tile as it is laid (to make it a mate, say).
 inline std::vector<TilePtr> addFloor(const IsoLayerPtr& layer, int cols, int rows,
-                                                   const std::function<std::string(int, int)>& name = floorTileId,
-                                                   const std::function<void(const TilePtr&)>& each = {}) {
+                                     const std::function<std::string(int, int)>& name = floorTileId,
+                                     const std::function<void(const TilePtr&)>& each = {}) {
   std::vector<TilePtr> tiles;
   for (int y = 0; y < rows; ++y)
     for (int x = 0; x < cols; ++x) {
