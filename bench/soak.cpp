@@ -5,15 +5,13 @@
 //   build/release/bench/bench_soak --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 
+#include "ProcessMemory.h"
 #include "Root.h"
 #include "core/SoundController.h"
 #include "engine/IsoCamera.h"
@@ -38,13 +36,6 @@ namespace {
 
 using namespace orv;
 using orv::platform::Point;
-
-double rssMiB() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 void BM_HeadlessSoak(benchmark::State& state) {
   const int frames = static_cast<int>(state.range(0));

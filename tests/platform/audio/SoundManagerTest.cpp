@@ -116,8 +116,7 @@ TEST_F(SoundManagerTest, RepeatCountIsNumberOfPlays) {
     int repeat;
     bool at0_5, at1_2;
   };
-  const Case cases[] = {{0, false, false}, {1, false, false}, {-4, false, false}, {3, true, false},
-                        {999, true, true}};
+  const Case cases[] = {{0, false, false}, {1, false, false}, {-4, false, false}, {3, true, false}, {999, true, true}};
   SoundManager m;
   for (const auto& c : cases) m.addSound("r" + std::to_string(c.repeat), file("short.wav"));
   for (const auto& c : cases) m.play("r" + std::to_string(c.repeat), 1, c.repeat);
@@ -155,14 +154,29 @@ TEST_F(SoundManagerTest, MuteCoversSoundsStartedLaterAndUnmuteMakesThemHeard) {
 TEST_F(SoundManagerTest, PlayingAnIdAgainRestartsItOnce) {
   SoundManager m;
   m.addSound("s", file("short.wav"));
-  m.play("s");
-  sleepSeconds(0.15);
-  m.play("s");  // from the beginning: still playing after the first play would have ended
-  sleepSeconds(0.17);
-  EXPECT_TRUE(m.isPlaying("s"));
-  EXPECT_EQ(m.playingIds().size(), 1u);
-  m.stop("s");
-  EXPECT_FALSE(m.isPlaying("s"));  // no stray copy keeps playing
+  // The mixer runs in real time: on a loaded machine a sleep may overshoot the 0.25 s sound, which
+  // makes a round inconclusive rather than failed, so a few rounds are tried.
+  using Clock = std::chrono::steady_clock;
+  bool conclusive = false;
+  for (int round = 0; round < 5 && !conclusive; ++round) {
+    const auto first = Clock::now();
+    m.play("s");
+    sleepSeconds(0.15);
+    const auto again = Clock::now();
+    m.play("s");  // from the beginning: still playing after the first play would have ended
+    sleepSeconds(0.12);
+    const bool playing = m.isPlaying("s");
+    const auto size = m.playingIds().size();
+    const double sinceAgain = std::chrono::duration<double>(Clock::now() - again).count();
+    const double sinceFirst = std::chrono::duration<double>(Clock::now() - first).count();
+    m.stop("s");
+    EXPECT_FALSE(m.isPlaying("s"));  // no stray copy keeps playing
+    if (sinceFirst <= 0.25 || sinceAgain >= 0.22) continue;
+    conclusive = true;
+    EXPECT_TRUE(playing);
+    EXPECT_EQ(size, 1u);
+  }
+  EXPECT_TRUE(conclusive) << "every round overshot its sleeps";
 }
 
 TEST_F(SoundManagerTest, ManagersShareTheMixerButNotTheirState) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/objects/walkable/WalkableObject.h"
 #include "engine/scene/IsoLayer.h"
 #include "platform/core/Numbers.h"
 
@@ -39,6 +40,9 @@ void PlatformTotem::recive(Message& msg) {
   auto keep = selfIso();
   PlatformManual::recive(msg);
   if (msg.isString(msgkey::order, REMOVE_LISTENER)) return;
+  // A walker telling the floor where it stands or goes is no angle report: taken for angle 0,
+  // it would snatch the platform from under the hero and leave him shut in on a moving tile.
+  if (msg.getObjectAs<WalkableObject>(msgkey::sender)) return;
   // Without sub-points there is no place for any angle.
   if (path2_arr_.empty()) return;
   double angle = 0;

@@ -1,8 +1,9 @@
 // The moving floors with the game rules: the cells a lift's tile gets while it moves and at each
-// end, the manipulation animations the rules play for a dragged platform, and the cells a
-// locking tile gives back and takes in its own scene.
+// end, the manipulation animations the rules play for a dragged platform, the cells a locking
+// tile gives back and takes in its own scene, and a hero walking over a totem's platform.
 #include "engine/objects/movable/ManualLockingTile.h"
 #include "engine/objects/movable/platforms/PlatformManualTypeB.h"
+#include "engine/objects/movable/platforms/PlatformTotem.h"
 #include "engine/objects/movable/platforms/PlatformVertical.h"
 #include "support/RulesFixture.h"
 
@@ -91,4 +92,46 @@ TEST_F(PlatformRulesTest, LockingTileWritesItsCellsIntoItsOwnSceneAlsoWhenAnothe
   pawn->send(m);
   EXPECT_EQ(cellsOf(*other, {1, 1}), MaskDirection());
   EXPECT_EQ(cellsOf(*engine().getSceneById("scene1"), {1, 1}), MaskDirection(0, 0, 0, 0, 0));
+}
+
+TEST_F(PlatformRulesTest, HeroWalksOnAndOffATotemPlatformTheTotemHasSetDown) {
+  auto scene = addScene("scene1", 3, 2);
+  auto h = addHero({0, 0});
+  // The platform waits at (1, 1); a quarter turn of its block sets it down at (1, 0).
+  auto pad = std::make_shared<PlatformTotem>("pad", Point(1, 1), 0, bkgn(), "g",
+                                             std::vector<Point3>{{1, 1, 0}, {1, 0, 0}, {1, 1, 0}, {1, 0, 0}});
+  bkgn()->addTile2(pad);
+  mediator->addMate(pad);
+  // The hero tells the floor he walks on where he is, the platform among it.
+  h->addListener(pad);
+  for (double angle = 0; angle <= 90; angle += 8) {
+    Message turning;
+    turning.set(msgkey::state, "totem - change block angle");
+    turning.setNull(msgkey::order);
+    turning.set(msgkey::angle, std::min(angle, 90.0));
+    pad->recive(turning);
+    frame();
+  }
+  Message finished;
+  finished.set(msgkey::state, "totem - change block angle");
+  finished.set(msgkey::order, PlatformTotem::BLOCK_FINISHED);
+  finished.set(msgkey::angle, 90.0);
+  pad->recive(finished);
+  frame();
+  ASSERT_EQ(pad->tileIndices(), Point(1, 0));
+  ASSERT_EQ(pad->state(), Platform::STANDING);
+  ASSERT_EQ(cellsOf(*scene, {1, 0}).center, 0u);
+
+  tap(1, 0);
+  runUntil([&] { return h->tileIndices() == Point(1, 0) && h->state() == WalkableObject::STANDING; });
+  run(0.5);
+  // His reports of standing on it are no angle: the platform stays put, and so does its floor.
+  EXPECT_EQ(pad->state(), Platform::STANDING);
+  EXPECT_EQ(pad->isoPt(), bkgn()->convertCartToIso(Point(32, 0), 0));
+  const MaskDirection cells = cellsOf(*scene, {1, 0});
+  EXPECT_EQ(cells.left, 0u);
+  EXPECT_EQ(cells.right, 0u);
+  EXPECT_EQ(cells.center, 0u);
+  tap(2, 0);
+  runUntil([&] { return h->tileIndices() == Point(2, 0) && h->state() == WalkableObject::STANDING; });
 }
