@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <string_view>
 
+#include "platform/assets/PngRows.h"
 #include "platform/core/Log.h"
 #include "platform/display/TextField.h"
 #include "platform/xml/Xml.h"
@@ -67,10 +69,12 @@ TextureDataPtr fromSurface(SDL_Surface* loaded, double scale) {
 
 namespace {
 
-TextureDataPtr decode(const std::uint8_t* bytes, std::size_t size, double scale, bool tgaByName, std::string* why) {
-  auto fail = [&](std::string reason) -> TextureDataPtr {
+// The header's kind and size when the picture may be decoded; nullopt with the reason otherwise.
+std::optional<PictureHeader> checkPicture(const std::uint8_t* bytes, std::size_t size, bool tgaByName,
+                                          std::string* why) {
+  auto fail = [&](std::string reason) -> std::optional<PictureHeader> {
     if (why) *why = std::move(reason);
-    return nullptr;
+    return std::nullopt;
   };
   if (!bytes || size == 0) return fail("empty");
   if (size > MAX_PICTURE_FILE_BYTES) return fail(std::to_string(size) + " bytes is more than a picture may have");
@@ -82,6 +86,17 @@ TextureDataPtr decode(const std::uint8_t* bytes, std::size_t size, double scale,
     return fail(std::to_string(header->width) + " x " + std::to_string(header->height) +
                 " pixels is larger than a texture may be (" + std::to_string(side) + " a side, " +
                 std::to_string(MAX_PICTURE_PIXELS) + " in all)");
+  return header;
+}
+
+TextureDataPtr decode(const std::uint8_t* bytes, std::size_t size, double scale, bool tgaByName, std::string* why) {
+  auto fail = [&](std::string reason) -> TextureDataPtr {
+    if (why) *why = std::move(reason);
+    return nullptr;
+  };
+  const auto header = checkPicture(bytes, size, tgaByName, why);
+  if (!header) return nullptr;
+  const std::int64_t side = maxPictureSide();
   SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
   if (!rw) return fail(SDL_GetError());
   // The kind the header told, so that no other decoder is tried on the bytes.
@@ -112,7 +127,29 @@ TextureDataPtr loadTextureData(const std::string& path, double scale, std::strin
     if (why) *why = "cannot be read";
     return nullptr;
   }
-  return decode(bytes.data(), bytes.size(), scale, extensionOf(path) == ".tga", why);
+  const bool tga = extensionOf(path) == ".tga";
+  const auto header = checkPicture(bytes.data(), bytes.size(), tga, why);
+  if (!header) return nullptr;
+  if (std::string_view(header->type) == "PNG") {
+    // Kept encoded: the renderer decodes it in bands straight into its GPU copy.
+    bool interlaced = false;
+    std::string reason;
+    auto rows = PngRows::open(bytes, &reason, &interlaced);
+    if (rows) {
+      if (rows->width() != header->width || rows->height() != header->height) {
+        if (why) *why = "decoded larger than its header says";
+        return nullptr;
+      }
+      auto data = std::make_shared<TextureData>(rows->width(), rows->height(), std::move(rows), scale);
+      data->releaseAfterUpload = true;
+      return data;
+    }
+    if (!interlaced) {
+      if (why) *why = reason;
+      return nullptr;
+    }
+  }
+  return decode(bytes.data(), bytes.size(), scale, tga, why);
 }
 
 TextureDataPtr loadTextureDataFromMemory(const void* bytes, std::size_t size, double scale, std::string* why) {

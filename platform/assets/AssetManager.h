@@ -37,7 +37,8 @@ class TextureAtlas {
 // Decodes a PNG, JPEG, BMP, GIF or TGA picture into premultiplied RGBA; nullptr on failure, with
 // the reason in `why`. The size is read from the header first: a picture larger than
 // maxPictureSide() on a side or than MAX_PICTURE_PIXELS in all is refused before any decoding,
-// and so is a file whose kind the header does not tell.
+// and so is a file whose kind the header does not tell. A PNG file is checked row by row and kept
+// encoded until drawn (the renderer decodes it straight into its GPU copy).
 TextureDataPtr loadTextureData(const std::string& path, double scale, std::string* why = nullptr);
 TextureDataPtr loadTextureDataFromMemory(const void* bytes, std::size_t size, double scale, std::string* why = nullptr);
 

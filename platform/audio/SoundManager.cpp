@@ -33,9 +33,12 @@ void SDLCALL onChannelFinished(int channel) {
 
 double clamp01(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; }
 
-// A decoded sound, shared by every manager that registered the same path.
+// A sound, shared by every manager that registered the same path. A WAV file is decoded when it
+// first plays: most of a pack's sounds are not heard in a run, and each would hold its converted
+// samples from start-up on.
 struct Sample {
-  Mix_Chunk* chunk = nullptr;  // null without a device
+  Mix_Chunk* chunk = nullptr;  // null without a device, and until a WAV file first plays
+  std::string path;            // the WAV file not decoded yet
   double seconds = 0;          // length of one play
   Sample() = default;
   Sample(const Sample&) = delete;
@@ -45,16 +48,25 @@ struct Sample {
   }
 };
 
-// Length of a WAV file from its header, for the logical state without a device.
-double wavSeconds(const std::string& path) {
+// Length of a WAV file, read whole; false when it does not read as one.
+bool wavLength(const std::string& path, double& seconds) {
   SDL_AudioSpec wavFormat;
   Uint8* buf = nullptr;
   Uint32 len = 0;
-  if (!SDL_LoadWAV(path.c_str(), &wavFormat, &buf, &len)) return 0;
+  seconds = 0;
+  if (!SDL_LoadWAV(path.c_str(), &wavFormat, &buf, &len)) return false;
   SDL_FreeWAV(buf);
   const double bytesPerSecond =
       double(wavFormat.freq) * wavFormat.channels * (SDL_AUDIO_BITSIZE(wavFormat.format) / 8);
-  return bytesPerSecond > 0 ? len / bytesPerSecond : 0;
+  seconds = bytesPerSecond > 0 ? len / bytesPerSecond : 0;
+  return true;
+}
+
+// For the logical state without a device.
+double wavSeconds(const std::string& path) {
+  double seconds = 0;
+  wavLength(path, seconds);
+  return seconds;
 }
 
 struct Mixer {
@@ -105,22 +117,46 @@ struct Mixer {
     allocated = 0;
   }
 
+  // Decodes and converts the file for the device; false when it does not load.
+  bool decode(Sample& s, const std::string& path) {
+    s.chunk = Mix_LoadWAV(path.c_str());
+    if (!s.chunk) {
+      logWarning("audio: cannot load %s (%s)", path.c_str(), Mix_GetError());
+      return false;
+    }
+    // The mixer converts into a buffer sized for the worst case of its conversion steps (many
+    // times the result) and keeps all of it; give the rest back.
+    if (s.chunk->allocated && s.chunk->alen > 0)
+      if (void* fit = SDL_realloc(s.chunk->abuf, s.chunk->alen)) s.chunk->abuf = static_cast<Uint8*>(fit);
+    const double bytesPerSecond = double(freq) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
+    s.seconds = bytesPerSecond > 0 ? s.chunk->alen / bytesPerSecond : 0;
+    return true;
+  }
+
+  // The chunk to play, decoded now if it was not yet; nullptr when it cannot be.
+  Mix_Chunk* chunkOf(Sample& s) {
+    if (!s.chunk && open && !s.path.empty()) {
+      const std::string path = std::move(s.path);
+      s.path.clear();
+      decode(s, path);
+    }
+    return s.chunk;
+  }
+
   std::shared_ptr<Sample> load(const std::string& path) {
     if (auto it = cache.find(path); it != cache.end())
       if (auto s = it->second.lock()) return s;
     auto s = std::make_shared<Sample>();
-    if (open) {
-      s->chunk = Mix_LoadWAV(path.c_str());
-      if (!s->chunk) {
-        logWarning("audio: cannot load %s (%s)", path.c_str(), Mix_GetError());
+    const bool wav = path.size() >= 4 && SDL_strcasecmp(path.c_str() + path.size() - 4, ".wav") == 0;
+    if (open && wav) {
+      // Read once to check it and take its length; decoded for the device on its first play.
+      if (!wavLength(path, s->seconds)) {
+        logWarning("audio: cannot load %s (%s)", path.c_str(), SDL_GetError());
         return nullptr;
       }
-      // The mixer converts into a buffer sized for the worst case of its conversion steps (many
-      // times the result) and keeps all of it; give the rest back.
-      if (s->chunk->allocated && s->chunk->alen > 0)
-        if (void* fit = SDL_realloc(s->chunk->abuf, s->chunk->alen)) s->chunk->abuf = static_cast<Uint8*>(fit);
-      const double bytesPerSecond = double(freq) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
-      s->seconds = bytesPerSecond > 0 ? s->chunk->alen / bytesPerSecond : 0;
+      s->path = path;
+    } else if (open) {
+      if (!decode(*s, path)) return nullptr;
     } else {
       SDL_RWops* f = SDL_RWFromFile(path.c_str(), "rb");
       if (!f) {
@@ -262,15 +298,16 @@ void SoundManager::play(const std::string& id, double volume, int repeatCount) {
   Impl::Playing p;
   p.sample = it->second.sample;
   p.volume = clamp01(volume);
+  Mix_Chunk* chunk = m.open ? m.chunkOf(*p.sample) : nullptr;
   p.start = Clock::now();
   p.length = p.sample->seconds * plays;
-  if (m.open && p.sample->chunk) {
+  if (chunk) {
     const int ch = m.freeChannel();
     if (ch >= 0) {
       // Volume first: a muted sound must not be heard for even one buffer.
       Mix_Volume(ch, impl_->mixVolume(p.volume));
       g_finished[ch].store(false, std::memory_order_relaxed);
-      if (Mix_PlayChannel(ch, p.sample->chunk, plays - 1) == ch) {
+      if (Mix_PlayChannel(ch, chunk, plays - 1) == ch) {
         p.channel = ch;
         p.token = m.nextToken++;
         m.owner[ch] = p.token;

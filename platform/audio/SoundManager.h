@@ -17,10 +17,12 @@ class SoundManager {
   SoundManager& operator=(const SoundManager&) = delete;
 
   // Registers (or replaces) the sound under `id`, decoding the file once per path for all
-  // managers. False, with one diagnostic, when the file cannot be read.
+  // managers (a WAV file when it first plays). False, with one diagnostic, when the file cannot be
+  // read.
   bool addSound(const std::string& id, const std::string& path);
   bool hasSound(const std::string& id) const;
-  // Length of one play of `id` as the device plays it, in seconds (0 for an unknown id).
+  // Length of one play of `id` as the device plays it, in seconds (0 for an unknown id); the
+  // file's own length until it is first played.
   double lengthSeconds(const std::string& id) const;
   void removeSound(const std::string& id);
 

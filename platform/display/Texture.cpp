@@ -26,14 +26,37 @@ TextureData::TextureData(int widthPx, int heightPx, std::vector<std::uint8_t> rg
       scale_(sanitizeScale(scale)),
       id_(nextTextureDataId++) {}
 
+TextureData::TextureData(int widthPx, int heightPx, std::unique_ptr<PixelSource> source, double scale)
+    : widthPx_(std::max(0, widthPx)),
+      heightPx_(std::max(0, heightPx)),
+      source_(std::move(source)),
+      scale_(sanitizeScale(scale)),
+      id_(nextTextureDataId++) {
+  if (!source_) pixels_ = fitPixels(widthPx_, heightPx_, {});
+}
+
+const std::vector<std::uint8_t>& TextureData::pixels() const {
+  if (source_) {
+    auto source = std::move(source_);
+    std::vector<std::uint8_t> px = fitPixels(widthPx_, heightPx_, {});
+    if (heightPx_ > 0 && !(source->rewind() && source->read(px.data(), heightPx_))) px.assign(px.size(), 0);
+    pixels_ = std::move(px);
+  }
+  return pixels_;
+}
+
 void TextureData::update(int widthPx, int heightPx, std::vector<std::uint8_t> rgbaPremultiplied) {
   widthPx_ = std::max(0, widthPx);
   heightPx_ = std::max(0, heightPx);
+  source_.reset();
   pixels_ = fitPixels(widthPx_, heightPx_, std::move(rgbaPremultiplied));
   ++version_;
 }
 
-void TextureData::releasePixels() { std::vector<std::uint8_t>().swap(pixels_); }
+void TextureData::releasePixels() {
+  source_.reset();
+  std::vector<std::uint8_t>().swap(pixels_);
+}
 
 TexturePtr Texture::fromData(TextureDataPtr data) {
   if (!data) return empty();

@@ -13,14 +13,30 @@
 
 namespace orv::platform {
 
+// The rows of a picture still encoded, read top-down as premultiplied RGBA8: the renderer fills
+// its GPU copy from them band by band, so a big picture is never whole on the CPU as well.
+class PixelSource {
+ public:
+  virtual ~PixelSource() = default;
+  // Back to the top row; false when the picture cannot be read.
+  virtual bool rewind() = 0;
+  // The next `rows` rows (width * 4 bytes each) into `out`; false when they do not decode.
+  virtual bool read(std::uint8_t* out, int rows) = 0;
+};
+
 // RGBA8 pixels, premultiplied alpha, rows top-down. The renderer owns the GPU copy.
 class TextureData {
  public:
   TextureData(int widthPx, int heightPx, std::vector<std::uint8_t> rgbaPremultiplied, double scale = 1);
+  // Pixels decoded only when read: by the renderer in bands, or whole by pixels().
+  TextureData(int widthPx, int heightPx, std::unique_ptr<PixelSource> source, double scale = 1);
   int widthPx() const { return widthPx_; }
   int heightPx() const { return heightPx_; }
   double scale() const { return scale_; }
-  const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+  // Decodes a pending source whole first (transparent where it does not decode).
+  const std::vector<std::uint8_t>& pixels() const;
+  // The rows not decoded yet; nullptr once the pixels are held or released.
+  PixelSource* pixelSource() const { return source_.get(); }
   // Replaces the pixels (same size or new size); the GPU copy is refreshed on the next draw.
   void update(int widthPx, int heightPx, std::vector<std::uint8_t> rgbaPremultiplied);
   // Bumped by update(): the renderer uploads again when it differs from what it uploaded.
@@ -31,13 +47,14 @@ class TextureData {
   // (font pages); read at upload.
   bool mipmaps = false;
   // Pictures read from files never change: once the GPU holds them the renderer drops the CPU
-  // copy (pixels() is then empty; the sizes stay).
+  // copy and the source (pixels() is then empty; the sizes stay).
   bool releaseAfterUpload = false;
   void releasePixels();
 
  private:
   int widthPx_, heightPx_;
-  std::vector<std::uint8_t> pixels_;
+  mutable std::vector<std::uint8_t> pixels_;
+  mutable std::unique_ptr<PixelSource> source_;
   double scale_;
   std::uint64_t version_ = 1, id_;
 };

@@ -198,6 +198,9 @@ void GLBackend::beginFrame(std::uint32_t clearColor, double stageWidth, double s
   glClearColor(((clearColor >> 16) & 0xFF) / 255.f, ((clearColor >> 8) & 0xFF) / 255.f, (clearColor & 0xFF) / 255.f,
                1.f);
   glClear(GL_COLOR_BUFFER_BIT);
+  // Pictures let go of since the last frame leave the GPU before this frame uploads new ones
+  // (the splash before the first scene's atlas).
+  collectTextures();
 }
 
 unsigned GLBackend::textureFor(const TextureDataPtr& data) {
@@ -206,8 +209,10 @@ unsigned GLBackend::textureFor(const TextureDataPtr& data) {
   if (it != textures_.end() && it->second.version == data->version() && !it->second.data.expired())
     return it->second.name;
   const int w = data->widthPx(), h = data->heightPx();
-  const auto& px = data->pixels();
-  if (w <= 0 || h <= 0 || px.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) {
+  PixelSource* source = data->pixelSource();
+  const std::vector<std::uint8_t> none;
+  const auto& px = source ? none : data->pixels();
+  if (w <= 0 || h <= 0 || (!source && px.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4)) {
     // Nothing sound to upload (released or malformed pixels): keep an earlier upload if any.
     return it != textures_.end() ? it->second.name : 0;
   }
@@ -216,7 +221,17 @@ unsigned GLBackend::textureFor(const TextureDataPtr& data) {
   if (!e.name) glGenTextures(1, &e.name);
   glBindTexture(GL_TEXTURE_2D, e.name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  if (source) {
+    if (!uploadInBands(*source, w, h)) {
+      logError("GLBackend: a picture of %d x %d does not decode", w, h);
+      glDeleteTextures(1, &e.name);
+      textures_.erase(data->id());
+      data->releasePixels();  // draws nothing from now on, without trying again every frame
+      return 0;
+    }
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  }
   // Non-power-of-two textures in GLES2 need clamping and no mipmaps.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -228,6 +243,21 @@ unsigned GLBackend::textureFor(const TextureDataPtr& data) {
   e.version = data->version();
   if (releaseUploadedPictures && data->releaseAfterUpload) data->releasePixels();
   return e.name;
+}
+
+bool GLBackend::uploadInBands(PixelSource& source, int w, int h) {
+  // Bands of about 1 MiB: the driver's copy is the only whole one.
+  const std::size_t row = static_cast<std::size_t>(w) * 4;
+  const int rows = static_cast<int>(std::clamp<std::size_t>((1u << 20) / row, 1, static_cast<std::size_t>(h)));
+  std::vector<std::uint8_t> band(row * static_cast<std::size_t>(rows));
+  if (!source.rewind()) return false;
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  for (int y = 0; y < h; y += rows) {
+    const int n = std::min(rows, h - y);
+    if (!source.read(band.data(), n)) return false;
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, w, n, GL_RGBA, GL_UNSIGNED_BYTE, band.data());
+  }
+  return true;
 }
 
 void GLBackend::draw(const std::vector<BatchVertex>& verts, const TexturePtr& texture, bool smoothing,

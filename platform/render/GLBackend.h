@@ -53,6 +53,8 @@ class GLBackend : public RenderBackend {
   };
   bool buildProgram(Program& p, bool textured, bool matrix);
   unsigned textureFor(const TextureDataPtr& data);
+  // Allocates the bound texture and fills it from `source` band by band; false when it fails.
+  bool uploadInBands(PixelSource& source, int w, int h);
   void ensureIndices(std::size_t quads);
 
   bool ok_ = false;

@@ -11,7 +11,96 @@ void Atlas::add(std::string name, std::shared_ptr<Canvas> picture) {
   frames_.push_back({std::move(name), std::move(picture)});
 }
 
+namespace {
+
+// Bottom-left skyline placement: each frame goes where its top edge ends highest (then leftmost),
+// so short frames fill the room beside tall ones instead of leaving a shelf's height unused.
+// Returns the packed height.
+int skylinePack(const std::vector<AtlasFrame*>& order, int width, int padding) {
+  struct Segment {
+    int x, y, w;
+  };
+  std::vector<Segment> sky{{padding, padding, width - padding}};
+  int height = padding;
+  for (auto* f : order) {
+    const int w = f->picture->width() + padding, h = f->picture->height() + padding;
+    int bestY = -1, bestX = 0;
+    std::size_t bestI = 0;
+    for (std::size_t i = 0; i < sky.size(); ++i) {
+      if (sky[i].x + w > width) break;
+      int y = 0, covered = 0;
+      for (std::size_t j = i; j < sky.size() && covered < w; ++j) {
+        y = std::max(y, sky[j].y);
+        covered += sky[j].w;
+      }
+      if (bestY < 0 || y < bestY) {
+        bestY = y;
+        bestX = sky[i].x;
+        bestI = i;
+      }
+    }
+    if (bestY < 0) return -1;  // wider than the atlas
+    f->x = bestX;
+    f->y = bestY;
+    // The frame and the padding right of it and below it: later segments are cut under it.
+    const int right = bestX + w;
+    std::vector<Segment> next(sky.begin(), sky.begin() + static_cast<std::ptrdiff_t>(bestI));
+    next.push_back({bestX, bestY + h, right - bestX});
+    for (std::size_t j = bestI; j < sky.size(); ++j) {
+      const int end = sky[j].x + sky[j].w;
+      if (end <= right) continue;
+      const int from = std::max(sky[j].x, right);
+      next.push_back({from, sky[j].y, end - from});
+    }
+    sky.clear();
+    for (const auto& s : next) {  // neighbours at the same height become one segment
+      if (!sky.empty() && sky.back().y == s.y) {
+        sky.back().w += s.w;
+      } else {
+        sky.push_back(s);
+      }
+    }
+    height = std::max(height, bestY + h);
+  }
+  return height;
+}
+
+}  // namespace
+
 void Atlas::pack(int padding) {
+  std::vector<AtlasFrame*> order;
+  int widest = 0;
+  for (auto& f : frames_) {
+    order.push_back(&f);
+    widest = std::max(widest, f.picture->width() + 2 * padding);
+  }
+  std::stable_sort(order.begin(), order.end(), [](const AtlasFrame* a, const AtlasFrame* b) {
+    if (a->picture->height() != b->picture->height()) return a->picture->height() > b->picture->height();
+    return a->name < b->name;
+  });
+  // The width (a power of two up to 4096) that gives the smallest picture: the GPU holds every
+  // pixel of it, used or not.
+  long bestArea = -1;
+  int width = 64;
+  while (width < widest && width < 4096) width *= 2;
+  for (; width <= 4096; width *= 2) {
+    const int height = skylinePack(order, width, padding);
+    if (height < 0) continue;
+    const long area = static_cast<long>(width) * height;
+    if (bestArea >= 0 && area >= bestArea) continue;
+    bestArea = area;
+    w_ = width;
+    h_ = height;
+  }
+  if (bestArea < 0) {  // a frame wider than any atlas: as wide as it needs
+    w_ = widest;
+    h_ = skylinePack(order, w_, padding);
+    return;
+  }
+  skylinePack(order, w_, padding);  // the chosen layout again (the last tried may differ)
+}
+
+void Atlas::packShelves(int padding) {
   std::vector<AtlasFrame*> order;
   long area = 0;
   int widest = 0;

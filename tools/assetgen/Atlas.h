@@ -19,8 +19,12 @@ struct AtlasFrame {
 class Atlas {
  public:
   void add(std::string name, std::shared_ptr<Canvas> picture);
-  // Packs (shelves, tallest first, ties by name, so the result depends only on the input).
+  // Packs into the smallest picture of a power-of-two width (skyline, tallest first, ties by
+  // name, so the result depends only on the input).
   void pack(int padding = 2);
+  // Packs in shelves as wide as a square needs. Font pages keep this layout: their mipmaps, and
+  // so the text on screen, depend on where each glyph sits.
+  void packShelves(int padding = 2);
   Canvas render() const;
   std::string xml(const std::string& imagePath) const;
   // The packed atlas as the archive entries "atlas.png" and "atlas.xml"; the PNG is encoded

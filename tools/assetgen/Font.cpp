@@ -65,7 +65,7 @@ bool writeBitmapFont(const std::string& dir, const std::string& name, bool bold,
     atlas.add(std::to_string(id), pic);
     glyphs.push_back(g);
   }
-  atlas.pack(2);
+  atlas.packShelves(2);
   if (!atlas.render().savePng(dir + "/" + name + ".png")) return false;
   std::ostringstream o;
   o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<font>\n";

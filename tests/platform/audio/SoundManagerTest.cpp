@@ -84,6 +84,30 @@ TEST_F(SoundManagerTest, DecodedSoundsKeepTheirLengthAtAnyFileRate) {
   EXPECT_EQ(m.lengthSeconds("unknown"), 0);
 }
 
+TEST_F(SoundManagerTest, SoundsDecodedOnFirstPlayKeepTheirLength) {
+  // A WAV file is converted for the device when it first plays: the converted samples last as
+  // long as the file, and a second manager of the same path shares them.
+  struct Case {
+    double seconds;
+    int rate;
+  };
+  for (Case c : {Case{0.25, 22050}, Case{0.5, 44100}, Case{1.0, 11025}}) {
+    const auto path = dir_ / ("played_" + std::to_string(c.rate) + ".wav");
+    writeWav(path, c.seconds, c.rate);
+    SoundManager m, other;
+    ASSERT_TRUE(m.addSound("s", path.string()));
+    ASSERT_TRUE(other.addSound("t", path.string()));
+    m.play("s");
+    EXPECT_TRUE(m.isPlaying("s")) << c.rate;
+    EXPECT_NEAR(m.lengthSeconds("s"), c.seconds, 1.5 / c.rate) << c.rate;
+    EXPECT_NEAR(other.lengthSeconds("t"), c.seconds, 1.5 / c.rate) << c.rate;
+    other.play("t");
+    EXPECT_TRUE(other.isPlaying("t")) << c.rate;
+    m.stopAll();
+    other.stopAll();
+  }
+}
+
 TEST_F(SoundManagerTest, PlayStopAndListIds) {
   SoundManager m;
   ASSERT_TRUE(m.addSound("a", file("long.wav")));

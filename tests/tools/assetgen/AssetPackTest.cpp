@@ -43,11 +43,12 @@ std::string expandWorld(std::string s, const std::string& world) {
 
 struct Atlas {
   std::set<std::string> names;
+  long framePixels = 0, picturePixels = 0;
   bool ok = false;
   std::string error;
 };
 
-// Parses an atlas XML and checks each frame lies inside its PNG.
+// Parses an atlas XML and checks each frame lies inside its PNG and overlaps no other frame.
 Atlas loadAtlas(const fs::path& xml) {
   Atlas a;
   pugi::xml_document doc;
@@ -62,13 +63,24 @@ Atlas loadAtlas(const fs::path& xml) {
     a.error = "no picture " + png.string();
     return a;
   }
+  struct Box {
+    int x, y, w, h;
+    std::string name;
+  };
+  std::vector<Box> boxes;
   for (auto st : root.children("SubTexture")) {
     int x = st.attribute("x").as_int(-1), y = st.attribute("y").as_int(-1), w = st.attribute("width").as_int(0),
         h = st.attribute("height").as_int(0);
     if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > s->w || y + h > s->h)
       a.error += std::string(" frame out of picture: ") + st.attribute("name").as_string();
     a.names.insert(st.attribute("name").as_string());
+    for (const auto& b : boxes)
+      if (x < b.x + b.w && b.x < x + w && y < b.y + b.h && b.y < y + h)
+        a.error += " frames overlap: " + b.name + " and " + st.attribute("name").as_string();
+    boxes.push_back({x, y, w, h, st.attribute("name").as_string()});
+    a.framePixels += static_cast<long>(w) * h;
   }
+  a.picturePixels = static_cast<long>(s->w) * s->h;
   SDL_FreeSurface(s);
   a.ok = a.error.empty();
   return a;
@@ -131,6 +143,8 @@ TEST(AssetPack, SoundsAreDistinct) {
 TEST(AssetPack, MenuAtlasHoldsEveryNameTheShellAndEngineUse) {
   Atlas menu = loadAtlas(kApp / "assets/menu/2x/menu.xml");
   ASSERT_TRUE(menu.ok) << menu.error;
+  // The GPU keeps every pixel of the picture, used or not: the frames fill most of it.
+  EXPECT_GE(menu.framePixels * 10, menu.picturePixels * 8) << menu.framePixels << " of " << menu.picturePixels;
   for (auto& n : manifest()["menu"]["required"]) EXPECT_TRUE(menu.names.count(n.get<std::string>())) << n;
   for (auto& [prefix, least] : manifest()["menu"]["requiredPrefixes"].items()) {
     int count = 0;
