@@ -16,11 +16,12 @@
 #include "engine/scene/CollisionGrid.h"
 #include "engine/scene/IsoLayer.h"
 #include "engine/scene/IsoScene.h"
-#include "platform/clock/Timers.h"
 #include "platform/clock/FrameClock.h"
+#include "platform/clock/Timers.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "platform/tween/Tweens.h"
+#include "support/OpenField.h"
 
 namespace orv {
 namespace {
@@ -49,14 +50,7 @@ class Mover : public IsoDisplayObject {
   }
 };
 
-// The doubled grid of a field of tiles: centres and edges open, corners blocked.
-CollisionGrid openField(int tiles) {
-  const int n = 2 * tiles - 1;
-  CollisionGrid::Rows rows(static_cast<std::size_t>(n), std::vector<double>(static_cast<std::size_t>(n), 0.0));
-  for (int y = 1; y < n; y += 2)
-    for (int x = 1; x < n; x += 2) rows[y][x] = 1;
-  return CollisionGrid(std::move(rows));
-}
+using test::openField;
 
 std::string errorOf(const std::function<void()>& fn) {
   try {

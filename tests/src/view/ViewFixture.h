@@ -12,7 +12,7 @@
 #include "platform/display/TextField.h"
 #include "platform/display/Touch.h"
 #include "platform/runtime/Runtime.h"
-#include "src/shell/ShellFixture.h"
+#include "support/ShellFixture.h"
 
 namespace orv::test {
 

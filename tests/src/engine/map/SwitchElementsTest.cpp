@@ -12,7 +12,7 @@
 #include "engine/objects/switches/SwitchTile.h"
 #include "engine/objects/switches/Teleport.h"
 #include "engine/objects/walkable/OpponentPointToPoint.h"
-#include "src/reader/ReaderFixture.h"
+#include "support/ReaderFixture.h"
 #include "view/misc/MovieClipExtended.h"
 
 using namespace orv;

@@ -14,7 +14,8 @@
 #include "engine/objects/tiles/TileTwoStates.h"
 #include "engine/objects/traps/TrapInterval.h"
 #include "platform/assets/AssetManager.h"
-#include "src/reader/ReaderFixture.h"
+#include "support/FrameTextures.h"
+#include "support/ReaderFixture.h"
 #include "view/misc/MovieClipExtended.h"
 
 namespace orv::test {
@@ -27,12 +28,8 @@ class TileVariantElementsTest : public ReaderFixture {
   void SetUp() override {
     ReaderFixture::SetUp();
     assets_ = std::make_unique<platform::AssetManager>(2);
-    char name[64];
     for (const char* prefix : {"roots", "fall", "spikes", "boom", "snake", "idle", "destroy"})
-      for (int i = 1; i <= 3; ++i) {
-        std::snprintf(name, sizeof name, "%s%04d", prefix, i);
-        assets_->addTexture(name, platform::Texture::empty());
-      }
+      addFrames(*assets_, prefix, 3);
     Root::setAssets(assets_.get());
   }
   void TearDown() override {

@@ -29,6 +29,7 @@
 #include "platform/clock/Timers.h"
 #include "platform/display/Sprite.h"
 #include "platform/tween/Tweens.h"
+#include "support/CleanRun.h"
 #include "view/misc/MovieClipExtended.h"
 
 namespace {
@@ -56,16 +57,9 @@ class TileVariantGalleryTest : public ::testing::Test {
     Root::setAssets(assets_.get());
   }
   void TearDown() override {
-    IsoEngine::instance()->dispose();
-    IsoEngine::instance()->removeFromParent();
     if (holder_) holder_->removeFromParent();
-    platform::tween::killAll(false);
-    platform::FrameClock::main().purge();
-    platform::WorldClock::clock()->clear();
-    platform::Timers::instance().reset();
-    SoundController::shutdown();
-    Root::setAssets(nullptr);
-    platform::Application::destroy();
+    // The run refers to the asset manager this fixture owns: end it first.
+    test::CleanRun::reset();
   }
   void step(int n = 1, bool draw = false) {
     for (int i = 0; i < n; ++i) app_->step(0.02, draw);

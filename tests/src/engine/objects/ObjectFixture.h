@@ -23,23 +23,23 @@
 #include "platform/clock/Timers.h"
 #include "platform/display/Stage.h"
 #include "platform/tween/Tweens.h"
+#include "support/Clocks.h"
+#include "support/FrameTextures.h"
+#include "support/Recorders.h"
 
 namespace objtest {
 
 using namespace orv;
 using orv::platform::Point;
 
-class RecordingMediator : public Mediator {
+// What the tiles send, with the messages of the collision changes at hand.
+class RecordingMediator : public orv::test::RecordingMediator {
  public:
-  std::vector<Message> log;
-  void recive(const std::string&, Message& msg) override { log.push_back(msg); }
-  std::vector<Message> withOrder(const char* order) const {
+  std::vector<Message> masks() const {
     std::vector<Message> out;
-    for (auto& m : log)
-      if (m.isString(msgkey::order, order)) out.push_back(m);
+    for (auto& e : withOrder(Tile::CHANGE_ARRAY_COLLISION)) out.push_back(e.msg);
     return out;
   }
-  std::vector<Message> masks() const { return withOrder(Tile::CHANGE_ARRAY_COLLISION); }
 };
 
 // Any object that sends messages of a test's making to the tiles it is given.
@@ -59,13 +59,7 @@ inline Message checkedMsg(bool checked, const char* order = "switch - change sta
   return m;
 }
 
-inline void resetClocks() {
-  orv::platform::tween::killAll(false);
-  orv::platform::Timers::instance().reset();
-  orv::platform::FrameClock::main().purge();
-  orv::platform::WorldClock::clock()->clear();
-  orv::SoundController::shutdown();
-}
+using orv::test::resetTime;
 
 class ObjectFixture : public ::testing::Test {
  protected:
@@ -77,14 +71,9 @@ class ObjectFixture : public ::testing::Test {
                                             "customSound"};
 
   void SetUp() override {
-    resetClocks();
+    resetTime();
     assets_ = std::make_unique<orv::platform::AssetManager>(2);
-    char name[96];
-    for (auto [prefix, n] : kFrames)
-      for (int i = 1; i <= n; ++i) {
-        std::snprintf(name, sizeof name, "%s%04d", prefix, i);
-        assets_->addTexture(name, orv::platform::Texture::empty());
-      }
+    for (auto [prefix, n] : kFrames) orv::test::addFrames(*assets_, prefix, n);
     for (const char* t : {"crystalBase", "crystalGlow", "trap3", "piece"})
       assets_->addTexture(t, orv::platform::Texture::empty());
     Root::setAssets(assets_.get());
@@ -106,7 +95,7 @@ class ObjectFixture : public ::testing::Test {
     stage.reset();
     mediator.reset();
     Root::setAssets(nullptr);
-    resetClocks();
+    resetTime();
   }
 
   // Puts the object on the layer (as a tile or not) and makes it a mate of the mediator.
@@ -121,9 +110,7 @@ class ObjectFixture : public ::testing::Test {
   }
 
   void frame(double dt = 0.02) {
-    orv::platform::Timers::instance().advanceBy(dt * 1000);
-    orv::platform::FrameClock::main().advanceTime(dt);
-    orv::platform::tween::advanceAll(dt);
+    orv::test::advanceClocks(dt);
     layer->advanceTime(dt);
   }
   void run(double seconds, double dt = 0.02) {

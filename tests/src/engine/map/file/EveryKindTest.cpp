@@ -40,7 +40,7 @@
 #include "engine/objects/traps/TrapInterval.h"
 #include "engine/objects/walkable/Hero.h"
 #include "engine/objects/walkable/OpponentPointToPoint.h"
-#include "src/reader/ReaderFixture.h"
+#include "support/ReaderFixture.h"
 
 namespace orv::test {
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/objects/movable/platforms/PlatformTotem.h"
 #include "engine/objects/movable/platforms/PlatformVertical.h"
 #include "engine/objects/tiles/Tile.h"
-#include "src/reader/ReaderFixture.h"
+#include "support/ReaderFixture.h"
 #include "view/misc/MovieClipExtended.h"
 
 using namespace orv;

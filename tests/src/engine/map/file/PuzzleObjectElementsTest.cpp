@@ -13,7 +13,7 @@
 #include "engine/objects/superObjects/bellAndMasterSound/SoundMaster.h"
 #include "engine/objects/superObjects/totem/Totem.h"
 #include "engine/objects/superObjects/totem/TotemForMasks.h"
-#include "src/reader/ReaderFixture.h"
+#include "support/ReaderFixture.h"
 #include "view/misc/MovieClipExtended.h"
 
 namespace orv::test {

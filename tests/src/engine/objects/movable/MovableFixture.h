@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "GameFwd.h"
-#include "src/walk/WalkFixture.h"
 #include "support/Clocks.h"
+#include "support/WalkFixture.h"
 
 namespace movabletest {
 

@@ -5,130 +5,29 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
 #include <optional>
-#include <random>
 
-#include "Root.h"
-#include "core/SoundController.h"
-#include "engine/IsoCamera.h"
-#include "engine/IsoEngine.h"
-#include "engine/map/IsoMap.h"
 #include "engine/objects/movable/platforms/PlatformManualTypeB.h"
 #include "engine/objects/movable/platforms/PlatformVertical.h"
-#include "engine/objects/tiles/Tile.h"
-#include "engine/objects/walkable/Hero.h"
-#include "engine/scene/IsoLayer.h"
-#include "engine/scene/IsoScene.h"
-#include "platform/app/Application.h"
-#include "platform/armature/WorldClock.h"
-#include "platform/assets/AssetManager.h"
-#include "platform/clock/FrameClock.h"
-#include "platform/clock/Timers.h"
-#include "platform/display/Sprite.h"
-#include "platform/runtime/Runtime.h"
-#include "platform/tween/Tweens.h"
-#include "view/scenes/gameScene/mediator/GameMediator.h"
+#include "support/LevelPlay.h"
 
 namespace {
 
 using namespace orv;
 using orv::platform::Point;
-namespace fs = std::filesystem;
 
-class PlatformsChapterTest : public ::testing::Test {
+class PlatformsChapterTest : public test::LevelPlay {
  protected:
-  void SetUp() override {
-    std::random_device rd;
-    appDir_ = fs::temp_directory_path() / ("orv-platforms-" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(appDir_ / "maps");
-    fs::create_directory_symlink(fs::path(ORV_TEST_APP_DIR) / "assets", appDir_ / "assets");
-    fs::copy_file(fs::path(ORV_TEST_FIXTURES) / "levels" / "platforms_level.xml",
-                  appDir_ / "maps" / "platforms_level.xml");
-    platform::AppConfig config;
-    config.headless = true;
-    config.manualClock = true;
-    config.width = 720;
-    config.height = 720;
-    config.appDir = appDir_.string();
-    app_ = &platform::Application::create(config);
-    ASSERT_TRUE(app_->init());
-    oldAppDir_ = platform::Runtime::applicationDirectory();
-    platform::Runtime::setApplicationDirectory(appDir_.string());
-    platform::Timers::instance().reset();
-    assets_ = std::make_unique<platform::AssetManager>(2);
-    for (const char* f : {"worlds/garden/2x/gardenGraphics.xml", "worlds/garden/2x/gardenGraphics.png",
-                          "menu/2x/menu.xml", "menu/2x/menu.png"})
-      assets_->enqueue((appDir_ / "assets" / f).string());
-    assets_->loadQueueSync();
-    Root::setAssets(assets_.get());
-  }
+  PlatformsChapterTest() : LevelPlay({"platforms", {"platforms_level.xml"}, test::gardenAtlases()}) {}
 
-  void TearDown() override {
-    if (mediator_) mediator_->dispose();
-    map_.reset();
-    mediator_.reset();
-    IsoEngine::instance()->dispose();
-    IsoEngine::instance()->removeFromParent();
-    if (holder_) holder_->removeFromParent();
-    platform::tween::killAll(false);
-    platform::FrameClock::main().purge();
-    platform::WorldClock::clock()->clear();
-    platform::Timers::instance().reset();
-    SoundController::shutdown();
-    Root::setAssets(nullptr);
-    platform::Runtime::setApplicationDirectory(oldAppDir_);
-    platform::Application::destroy();
-    std::error_code ec;
-    fs::remove_all(appDir_, ec);
-  }
-
-  void step(int n = 1, bool draw = false) {
-    for (int i = 0; i < n; ++i) app_->step(0.02, draw);
-  }
-  template <class F>
-  bool stepUntil(F&& done, int limit = 600) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      step();
-    }
-    return done();
-  }
-
-  // What the chapter screen does from the loaded file to the first frame of play.
+  // The camera follows the hero here; the frames before play are fewer.
   void loadChapter() {
-    auto& engine = *IsoEngine::instance();
-    mediator_ = std::make_shared<GameMediator>();
-    map_ = std::make_shared<IsoMap>(mediator_);
-    bool complete = false;
-    map_->addEventListener(IsoMap::COMPLETE, [&](platform::Event&) { complete = true; });
-    engine.init();
-    map_->load("maps/platforms_level.xml");
-    for (int i = 0; i < 10 && !complete; ++i) step();
-    ASSERT_TRUE(complete);
-    holder_ = platform::make<platform::Sprite>();
-    holder_->setPosition(360, 300);
-    app_->stage().addChild(holder_);
-    holder_->addChild(IsoEngine::instance());
-    engine.setActiveScene("scene1");
-    hero_ = std::dynamic_pointer_cast<Hero>(engine.getObject("hero"));
-    ASSERT_NE(hero_, nullptr);
-    auto camera = engine.camera;
-    camera->setLookAt(hero_);
-    camera->setIsHandy(false);
-    camera->unlock();
-    camera->moveTo(-hero_->x() - camera->offset().x, -hero_->y() - camera->offset().y, 0);
-    camera->zoomInOut(0.5, 0);
-    engine.start();
-    step(5);
-    engine.updateCollisionArray();
-    step(30);  // set-ups, the character, the camera settled
+    LevelPlay::loadChapter("platforms_level.xml",
+                           {.holder = {360, 300}, .freeze = false, .startFrames = 5, .settleFrames = 30});
   }
 
-  IsoLayerPtr bkgn() { return IsoEngine::instance()->activeScene()->getLayerById("bkgn"); }
   template <class T = Tile>
-  std::shared_ptr<T> object(const std::string& id) {
+  std::shared_ptr<T> tile(const std::string& id) {
     return std::dynamic_pointer_cast<T>(bkgn()->getObject(id));
   }
   std::uint32_t cell(int x, int y) { return IsoEngine::instance()->activeScene()->getCollisionArrayElement(x, y); }
@@ -157,45 +56,13 @@ class PlatformsChapterTest : public ::testing::Test {
     EXPECT_TRUE(best.has_value()) << "no visible point on the touch area";
     return best.value_or(area.localToGlobal(Point(0, 63)));
   }
-  void tapOn(const Tile& t) {
+  void tapWhereSeen(const Tile& t) {
     ASSERT_NE(t.touchArea(), nullptr);
     const Point p = pointOn(*t.touchArea());
     touch(platform::TouchPhase::Began, p);
     touch(platform::TouchPhase::Ended, p);
   }
-  bool heroStandsOn(Point tile) {
-    return hero_->tileIndices() == tile && hero_->state() == WalkableObject::STANDING &&
-           IsoEngine::instance()->pathArr().empty();
-  }
-  std::string screenshot(const char* name) {
-    step(1, true);
-    const fs::path out = fs::temp_directory_path() / name;
-    EXPECT_TRUE(app_->saveScreenshot(out.string()));
-    std::printf("screenshot: %s\n", out.string().c_str());
-    return out.string();
-  }
-  // Pixels in a stage rectangle that differ from the stage colour.
-  int drawnPixels(platform::Rectangle r) {
-    int w = 0, h = 0;
-    auto px = app_->readPixels(w, h);
-    int n = 0;
-    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
-      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
-        if (x < 0 || y < 0 || x >= w || y >= h) continue;
-        const std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
-        if (std::abs(p[0] - 0x4a) + std::abs(p[1] - 0x7a) + std::abs(p[2] - 0x5a) > 30) ++n;
-      }
-    return n;
-  }
-
-  fs::path appDir_;
-  std::string oldAppDir_;
-  platform::Application* app_ = nullptr;
-  std::unique_ptr<platform::AssetManager> assets_;
-  GameMediatorPtr mediator_;
-  IsoMapPtr map_;
-  platform::SpritePtr holder_;
-  HeroPtr hero_;
+  bool heroStandsOn(Point tile) { return standsOn(tile) && IsoEngine::instance()->pathArr().empty(); }
 };
 
 }  // namespace
@@ -203,8 +70,8 @@ class PlatformsChapterTest : public ::testing::Test {
 TEST_F(PlatformsChapterTest, TheHeroRidesTheLiftUpAndCrossesTheGapOnTheDraggedPlatform) {
   loadChapter();
   ASSERT_NE(hero_->armature(), nullptr) << "the character did not load";
-  auto lift = object<PlatformVertical>("lift");
-  auto bridge = object<PlatformManualTypeB>("bridge");
+  auto lift = tile<PlatformVertical>("lift");
+  auto bridge = tile<PlatformManualTypeB>("bridge");
   ASSERT_NE(lift, nullptr);
   ASSERT_NE(bridge, nullptr);
   EXPECT_EQ(bkgn()->getTile(4, 0), lift);
@@ -215,7 +82,7 @@ TEST_F(PlatformsChapterTest, TheHeroRidesTheLiftUpAndCrossesTheGapOnTheDraggedPl
   EXPECT_EQ(cell(2, 1), 1u);
 
   // Onto the lift while it waits at the bottom.
-  tapOn(*lift);
+  tapWhereSeen(*lift);
   EXPECT_TRUE(lift->isSelected);
   ASSERT_TRUE(stepUntil([&] { return heroStandsOn({4, 0}); }));
   EXPECT_EQ(lift->state(), "");
@@ -230,8 +97,8 @@ TEST_F(PlatformsChapterTest, TheHeroRidesTheLiftUpAndCrossesTheGapOnTheDraggedPl
   ASSERT_TRUE(stepUntil([&] { return lift->isoPt().z >= 16; }));
   // The hero is advanced before the lift (the hero is built first): a frame behind it.
   EXPECT_NEAR(hero_->isoPt().z, lift->isoPt().z, 0.5);
-  const auto ride = screenshot("orv-platforms-mid-ride.png");
-  EXPECT_GT(drawnPixels(hero_->armature()->display()->getBounds(&app_->stage())), 200);
+  const auto ride = screenshot("mid-ride");
+  EXPECT_GT(drawnPixels(hero_->armature()->display()->getBounds(&app_->stage())).drawn, 200);
 
   // At the top the lift joins the upper floor and parts from the lower one.
   ASSERT_TRUE(stepUntil([&] { return lift->state() == Platform::STANDING; }));
@@ -242,12 +109,12 @@ TEST_F(PlatformsChapterTest, TheHeroRidesTheLiftUpAndCrossesTheGapOnTheDraggedPl
   EXPECT_EQ(cell(7, 0), 0u);
   EXPECT_EQ(cell(9, 0), 1u);
 
-  auto upper = object("t2_0");
-  tapOn(*upper);
+  auto upper = tile("t2_0");
+  tapWhereSeen(*upper);
   ASSERT_TRUE(stepUntil([&] { return heroStandsOn({2, 0}); }));
   EXPECT_EQ(hero_->isoPt().z, 32);
   // The gap ahead: no path to the far tile yet.
-  tapOn(*object("t0_0"));
+  tapWhereSeen(*tile("t0_0"));
   EXPECT_TRUE(IsoEngine::instance()->pathArr().empty());
   step(20);
   EXPECT_EQ(hero_->tileIndices(), Point(2, 0));
@@ -272,8 +139,8 @@ TEST_F(PlatformsChapterTest, TheHeroRidesTheLiftUpAndCrossesTheGapOnTheDraggedPl
       EXPECT_GT(bridge->cartPt().y, 0);
       EXPECT_LT(bridge->cartPt().y, 32);
       EXPECT_TRUE(bridge->tooltipContainer()->visible());
-      dragShot = screenshot("orv-platforms-mid-drag.png");
-      EXPECT_GT(drawnPixels(bridge->getBounds(&app_->stage())), 500);
+      dragShot = screenshot("mid-drag");
+      EXPECT_GT(drawnPixels(bridge->getBounds(&app_->stage())).drawn, 500);
     }
   }
   EXPECT_EQ(bridge->cartPt(), Point(32, 0));  // held at its end
@@ -294,8 +161,8 @@ TEST_F(PlatformsChapterTest, TheHeroRidesTheLiftUpAndCrossesTheGapOnTheDraggedPl
   EXPECT_EQ(cell(2, 0), 0u);
   EXPECT_EQ(cell(3, 0), 0u);
 
-  auto far = object("t0_0");
-  tapOn(*far);
+  auto far = tile("t0_0");
+  tapWhereSeen(*far);
   EXPECT_FALSE(IsoEngine::instance()->pathArr().empty());
   std::vector<Point> walked{hero_->tileIndices()};
   ASSERT_TRUE(stepUntil([&] {
@@ -304,7 +171,7 @@ TEST_F(PlatformsChapterTest, TheHeroRidesTheLiftUpAndCrossesTheGapOnTheDraggedPl
   }));
   EXPECT_EQ(walked, (std::vector<Point>{{2, 0}, {1, 0}, {0, 0}}));
   EXPECT_EQ(hero_->isoPt().z, 32);
-  screenshot("orv-platforms-across.png");
+  screenshot("across");
   (void)ride;
   (void)dragShot;
 }

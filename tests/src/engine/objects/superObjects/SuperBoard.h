@@ -26,46 +26,17 @@
 #include "platform/display/Stage.h"
 #include "platform/tween/Tweens.h"
 #include "support/Clocks.h"
+#include "support/FrameTextures.h"
+#include "support/OpenField.h"
+#include "support/Recorders.h"
 
 namespace supertest {
 
 using namespace orv;
 using orv::platform::Point;
 
-class RecordingMediator : public Mediator {
- public:
-  struct Entry {
-    std::string id;
-    Message msg;
-  };
-  std::vector<Entry> log;
-  void recive(const std::string& id, Message& msg) override {
-    log.push_back({id, msg});
-    if (msg.isString(msgkey::order, IsoDisplayObject::REMOVE_LISTENER)) notifyAll(msg);
-  }
-  std::vector<std::string> orders() const {
-    std::vector<std::string> out;
-    for (auto& e : log) out.push_back(e.msg.getString(msgkey::order).value_or(""));
-    return out;
-  }
-};
-
-// Keeps every message it is given.
-class Recorder : public IsoDisplayObject {
- public:
-  using IsoDisplayObject::IsoDisplayObject;
-  std::vector<Message> got;
-  void recive(Message& msg) override {
-    IsoDisplayObject::recive(msg);
-    got.push_back(msg);
-  }
-  std::vector<bool> checks() const {
-    std::vector<bool> out;
-    for (auto& m : got)
-      if (auto c = m.getBool(msgkey::checked)) out.push_back(*c);
-    return out;
-  }
-};
+using Recorder = orv::test::MessageRecorder;
+using orv::test::RecordingMediator;
 
 // Sends a message in the shape a sender of the given class would.
 template <class Base>
@@ -78,15 +49,13 @@ class Poker : public Base {
   }
 };
 
-inline void resetTime() {
-  orv::test::resetClocks();
-  orv::SoundController::shutdown();
-}
+using orv::test::resetTime;
 
 class SuperBoard : public ::testing::Test {
  protected:
   void SetUp() override {
     resetTime();
+    mediator->relayRemoveListener = true;
     assets_ = std::make_unique<orv::platform::AssetManager>(2);
     for (const char* p :
          {"walkMarker", "fall", "explosion", "swing", "energyAnim", "energyLoop", "maskOpen", "maskClosed",
@@ -128,12 +97,7 @@ class SuperBoard : public ::testing::Test {
     scene = orv::platform::make<IsoScene>("scene1", 0, orv::platform::Rectangle(), 1);
     layer = IsoLayer::create("bkgn", 5, 5, 32, 32, scene);
     scene->addLayer(layer);
-    for (int y = 0; y < 5; ++y)
-      for (int x = 0; x < 5; ++x) {
-        auto t = std::make_shared<Tile>("t" + std::to_string(x) + "_" + std::to_string(y), Point(x, y), 0, layer);
-        layer->addTile2(t);
-        mediator->addMate(t);
-      }
+    orv::test::addFloor(layer, 5, 5, orv::test::floorTileId, [this](const auto& t) { mediator->addMate(t); });
     scene->setPosition(500, 300);
     stage_->addChild(scene);
   }
@@ -148,11 +112,7 @@ class SuperBoard : public ::testing::Test {
   }
 
   void addFrames(const std::string& prefix, int n) {
-    char name[96];
-    for (int i = 1; i <= n; ++i) {
-      std::snprintf(name, sizeof name, "%s%04d", prefix.c_str(), i);
-      assets_->addTexture(name, orv::platform::Texture::fromColor(16, 16, 0xffffffff));
-    }
+    orv::test::addFrames(*assets_, prefix, n, orv::platform::Texture::fromColor(16, 16, 0xffffffff));
   }
   TilePtr tile(int x, int y) {
     return std::dynamic_pointer_cast<Tile>(layer->getObject("t" + std::to_string(x) + "_" + std::to_string(y)));
@@ -179,9 +139,7 @@ class SuperBoard : public ::testing::Test {
   }
 
   void frame(double dt = 0.02) {
-    orv::platform::Timers::instance().advanceBy(dt * 1000);
-    orv::platform::FrameClock::main().advanceTime(dt);
-    orv::platform::tween::advanceAll(dt);
+    orv::test::advanceClocks(dt);
     if (layer) layer->advanceTime(dt);
   }
   void run(double seconds, double dt = 0.02) {

@@ -18,19 +18,6 @@ const double NaN = std::numeric_limits<double>::quiet_NaN();
 
 class EnergySwitchesTest : public SwitchBoard {
  protected:
-  Message heroNotice(const char* state, Point at) {
-    Message m;
-    m.setObject(msgkey::sender, hero);
-    m.set(msgkey::state, state);
-    m.set(msgkey::place, at);
-    return m;
-  }
-  void standOn(Switch& sw) {
-    Message m = heroNotice(WalkableObject::STANDING, sw.tileIndices());
-    sw.recive(m);
-    run(0.5);
-  }
-  Point onButton(const Switch& sw) { return sw.tooltipContainer()->localToGlobal(Point(40, 30)); }
   // A totem with eyes reporting its block angles.
   Message totemReport(const IsoDisplayObjectPtr& totem, std::vector<double> angles) {
     Message m;

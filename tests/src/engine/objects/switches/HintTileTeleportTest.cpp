@@ -13,21 +13,6 @@ namespace {
 
 class HintTileTeleportTest : public SwitchBoard {
  protected:
-  Message heroNotice(const char* state, Point at, std::optional<Point> next = std::nullopt) {
-    Message m;
-    m.setObject(msgkey::sender, hero);
-    m.set(msgkey::state, state);
-    m.set(msgkey::place, at);
-    if (next) m.set(msgkey::nextPlace, *next);
-    return m;
-  }
-  void standOn(Switch& sw) {
-    Message m = heroNotice(WalkableObject::STANDING, sw.tileIndices());
-    sw.recive(m);
-    run(0.5);
-  }
-  Point onButton(const Switch& sw) { return sw.tooltipContainer()->localToGlobal(Point(40, 30)); }
-
   static StateData state(const std::string& id, std::vector<Point> exits, int pictures = 1) {
     StateData s(id, MaskDirection(0, 0, 0, 0, 0));
     for (int i = 0; i < pictures; ++i) s.addImageData(ImageData(i, 0, "stateImg", id + "img"));

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "Root.h"
 #include "core/SoundController.h"
 #include "engine/mediator/Mediator.h"
+#include "engine/objects/switches/Switch.h"
 #include "engine/objects/tiles/Tile.h"
 #include "engine/objects/walkable/Hero.h"
 #include "engine/scene/IsoLayer.h"
@@ -27,73 +29,26 @@
 #include "platform/clock/Timers.h"
 #include "platform/display/Stage.h"
 #include "platform/tween/Tweens.h"
+#include "support/Clocks.h"
+#include "support/FrameTextures.h"
+#include "support/OpenField.h"
+#include "support/Recorders.h"
 
 namespace switchtest {
 
 using namespace orv;
 using orv::platform::Point;
 
-class RecordingMediator : public Mediator {
- public:
-  struct Entry {
-    std::string id;
-    Message msg;
-  };
-  std::vector<Entry> log;
-  // Passes "isoDisplayObject remove listener" to every mate, as the rules do.
-  bool relayRemoveListener = true;
-  std::function<void(const std::string&, Message&)> onRecive;
-
-  void recive(const std::string& id, Message& msg) override {
-    log.push_back({id, msg});
-    if (relayRemoveListener && msg.isString(msgkey::order, IsoDisplayObject::REMOVE_LISTENER)) notifyAll(msg);
-    if (onRecive) onRecive(id, msg);
-  }
-  // The orders received, in order (a message without an order counts as "").
-  std::vector<std::string> orders() const {
-    std::vector<std::string> out;
-    for (auto& e : log) out.push_back(e.msg.getString(msgkey::order).value_or(""));
-    return out;
-  }
-  std::vector<Entry> withOrder(const char* order) const {
-    std::vector<Entry> out;
-    for (auto& e : log)
-      if (e.msg.isString(msgkey::order, order)) out.push_back(e);
-    return out;
-  }
-};
-
-// Keeps every message it is given (a listener).
-class Recorder : public IsoDisplayObject {
- public:
-  using IsoDisplayObject::IsoDisplayObject;
-  std::vector<Message> got;
-  void recive(Message& msg) override {
-    IsoDisplayObject::recive(msg);
-    got.push_back(msg);
-  }
-  // The `checked` values of the "switch - change state" messages received.
-  std::vector<bool> checks() const {
-    std::vector<bool> out;
-    for (auto& m : got)
-      if (m.isString(msgkey::order, "switch - change state")) out.push_back(m.getBool(msgkey::checked).value_or(false));
-    return out;
-  }
-};
-
-inline void resetTime() {
-  orv::platform::tween::killAll(false);
-  orv::platform::Timers::instance().reset();
-  orv::platform::FrameClock::main().purge();
-  orv::platform::WorldClock::clock()->clear();
-  orv::SoundController::shutdown();
-}
+using Recorder = orv::test::MessageRecorder;
+using orv::test::RecordingMediator;
+using orv::test::resetTime;
 
 class SwitchBoard : public ::testing::Test {
  protected:
   void SetUp() override {
     resetTime();
     mediator = std::make_shared<RecordingMediator>();
+    mediator->relayRemoveListener = true;
     hero.reset();
     assets_ = std::make_unique<orv::platform::AssetManager>(2);
     // The button's frames have a size, so that touches hit it.
@@ -119,12 +74,8 @@ class SwitchBoard : public ::testing::Test {
     resetTime();
   }
 
-  void addFrames(const std::string& prefix, int n, orv::platform::TexturePtr texture = nullptr) {
-    char name[96];
-    for (int i = 1; i <= n; ++i) {
-      std::snprintf(name, sizeof name, "%s%04d", prefix.c_str(), i);
-      assets_->addTexture(name, texture ? texture : orv::platform::Texture::empty());
-    }
+  void addFrames(const std::string& prefix, int n, const orv::platform::TexturePtr& texture = nullptr) {
+    orv::test::addFrames(*assets_, prefix, n, texture);
   }
 
   // cols x rows floor tiles (ids "t<x>_<y>", mates) on an open grid, the given cells blocked.
@@ -132,16 +83,8 @@ class SwitchBoard : public ::testing::Test {
     scene = orv::platform::make<IsoScene>("scene1", 0, orv::platform::Rectangle(), 1);
     layer = IsoLayer::create("bkgn", rows, cols, 32, 32, scene);
     scene->addLayer(layer);
-    CollisionGrid::Rows g(static_cast<std::size_t>(2 * rows - 1),
-                          std::vector<double>(static_cast<std::size_t>(2 * cols - 1), 0));
-    for (auto c : blocked) g[static_cast<std::size_t>(c.y)][static_cast<std::size_t>(c.x)] = 1;
-    scene->setCollisionArr(CollisionGrid(g));
-    for (int y = 0; y < rows; ++y)
-      for (int x = 0; x < cols; ++x) {
-        auto t = std::make_shared<Tile>("t" + std::to_string(x) + "_" + std::to_string(y), Point(x, y), 0, layer);
-        layer->addTile2(t);
-        mediator->addMate(t);
-      }
+    scene->setCollisionArr(orv::test::openGrid(cols, rows, false, blocked));
+    orv::test::addFloor(layer, cols, rows, orv::test::floorTileId, [this](const auto& t) { mediator->addMate(t); });
     scene->setPosition(500, 300);
     stage_->addChild(scene);
   }
@@ -170,9 +113,7 @@ class SwitchBoard : public ::testing::Test {
 
   // One frame of `dt` seconds: timers, frame clock, tweens, then the layer's objects.
   void frame(double dt = 0.02) {
-    orv::platform::Timers::instance().advanceBy(dt * 1000);
-    orv::platform::FrameClock::main().advanceTime(dt);
-    orv::platform::tween::advanceAll(dt);
+    orv::test::advanceClocks(dt);
     if (layer) layer->advanceTime(dt);
   }
   void run(double seconds, double dt = 0.02) {
@@ -190,6 +131,24 @@ class SwitchBoard : public ::testing::Test {
                                                std::string(ORV_TEST_APP_DIR) + "/assets/sounds/" + row.file + ".wav");
   }
   static bool playing(const char* id) { return SoundController::soundsFX().isPlaying(id); }
+
+  // The hero's notice about a tile, as it sends it.
+  Message heroNotice(const char* state, Point at, std::optional<Point> next = std::nullopt) {
+    Message m;
+    m.setObject(msgkey::sender, hero);
+    m.set(msgkey::state, state);
+    m.set(msgkey::place, at);
+    if (next) m.set(msgkey::nextPlace, *next);
+    return m;
+  }
+  // The hero stands on the switch, and the switch's button has had the time to open.
+  void standOn(Switch& sw) {
+    Message m = heroNotice(WalkableObject::STANDING, sw.tileIndices());
+    sw.recive(m);
+    run(0.5);
+  }
+  // A stage point on the opened button.
+  static Point onButton(const Switch& sw) { return sw.tooltipContainer()->localToGlobal(Point(40, 30)); }
 
   // A tap on an object's centre at stage coordinates.
   void tapAt(Point global) {

@@ -20,16 +20,6 @@ class SwitchTest : public SwitchBoard {
     sw->addContentWithState("off", "runeOff", Point(0, 0));
     return place(sw);
   }
-  // The hero's notice about a tile, as it sends it.
-  Message heroNotice(const char* state, Point placeAt) {
-    Message m;
-    m.setObject(msgkey::sender, hero);
-    m.set(msgkey::state, state);
-    m.set(msgkey::place, placeAt);
-    return m;
-  }
-  // A stage point on the opened button.
-  Point onButton(const Switch& sw) { return sw.tooltipContainer()->localToGlobal(Point(40, 30)); }
 };
 
 }  // namespace
@@ -95,8 +85,8 @@ TEST_F(SwitchTest, ATapOnTheButtonTogglesAndTellsListenersThenTheRules) {
 
   tapAt(onButton(*sw));
   EXPECT_TRUE(sw->checked());
-  ASSERT_EQ(a->checks(), std::vector<bool>{true});
-  ASSERT_EQ(b->checks(), std::vector<bool>{true});
+  ASSERT_EQ(a->checks(Switch::CHANGE_STATE), std::vector<bool>{true});
+  ASSERT_EQ(b->checks(Switch::CHANGE_STATE), std::vector<bool>{true});
   // The last listener added hears it first.
   EXPECT_TRUE(b->got.back().holdsObject(msgkey::sender, sw.get()));
   ASSERT_EQ(mediator->orders(), (std::vector<std::string>{"", Switch::CAMERA_MOVE_AND_BACK}));
@@ -107,7 +97,7 @@ TEST_F(SwitchTest, ATapOnTheButtonTogglesAndTellsListenersThenTheRules) {
   EXPECT_TRUE(sw->isTooltipOpen());
   tapAt(onButton(*sw));
   EXPECT_FALSE(sw->checked());
-  EXPECT_EQ(a->checks(), (std::vector<bool>{true, false}));
+  EXPECT_EQ(a->checks(Switch::CHANGE_STATE), (std::vector<bool>{true, false}));
 }
 
 TEST_F(SwitchTest, TheRunePicturesSwapWithFades) {
@@ -155,7 +145,7 @@ TEST_F(SwitchTest, ASingleUseSwitchAsksToBeDroppedAndNeverOpensAgain) {
   run(0.6);
   EXPECT_FALSE(sw->isTooltipOpen());
   EXPECT_TRUE(sw->checked());
-  EXPECT_EQ(a->checks(), std::vector<bool>{true});
+  EXPECT_EQ(a->checks(Switch::CHANGE_STATE), std::vector<bool>{true});
 }
 
 TEST_F(SwitchTest, TheFallBackTogglesOnceAfterItsTimeUnlessToggledBefore) {
@@ -186,7 +176,7 @@ TEST_F(SwitchTest, TheFallBackTogglesOnceAfterItsTimeUnlessToggledBefore) {
       tapAt(onButton(*sw));
     }
     advanceMs(5000);
-    EXPECT_EQ(a->checks(), c.expected);
+    EXPECT_EQ(a->checks(Switch::CHANGE_STATE), c.expected);
     EXPECT_FALSE(sw->checked());
   }
 }
@@ -266,6 +256,6 @@ TEST_F(SwitchTest, LeavingTheStageCancelsEveryPendingTimer) {
   EXPECT_TRUE(sw->isDisposed());
   advanceMs(3000);
   run(0.5);
-  EXPECT_EQ(a->checks(), std::vector<bool>{true});
+  EXPECT_EQ(a->checks(Switch::CHANGE_STATE), std::vector<bool>{true});
   EXPECT_EQ(orv::platform::Timers::instance().pendingCount(), 0u);
 }

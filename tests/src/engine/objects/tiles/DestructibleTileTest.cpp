@@ -4,7 +4,7 @@
 // hero's reports count.
 #include "engine/objects/tiles/DestructibleTile.h"
 #include "platform/display/Texture.h"
-#include "src/rules/RulesFixture.h"
+#include "support/RulesFixture.h"
 #include "view/misc/MovieClipExtended.h"
 
 using namespace rulestest;

@@ -33,7 +33,7 @@ class DestructibleTileType2Test : public ObjectFixture {
   std::size_t removals() const {
     std::size_t n = 0;
     for (auto& m : mediator->withOrder(IsoDisplayObject::REMOVE_LISTENER))
-      if (m.isString(msgkey::state, IsoDisplayObject::DESTROYED)) ++n;
+      if (m.msg.isString(msgkey::state, IsoDisplayObject::DESTROYED)) ++n;
     return n;
   }
   std::shared_ptr<DestructibleTileType2> tile;

@@ -94,8 +94,8 @@ TEST_F(TrapsTest, TheCatchingTrapReportsAnEnemyOnItsTileInItsScene) {
     auto reports = mediator->withOrder(IsoDisplayObject::REMOVE_LISTENER);
     ASSERT_EQ(reports.size(), c.reports ? 1u : 0u);
     if (c.reports) {
-      EXPECT_TRUE(reports[0].isString(msgkey::state, TrapTeleportation::CATCHED));
-      EXPECT_EQ(reports[0].getObject(msgkey::catchedObject), walker);
+      EXPECT_TRUE(reports[0].msg.isString(msgkey::state, TrapTeleportation::CATCHED));
+      EXPECT_EQ(reports[0].msg.getObject(msgkey::catchedObject), walker);
     }
   }
 }

@@ -29,6 +29,7 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/store/LocalStore.h"
 #include "platform/tween/Tweens.h"
+#include "support/CleanRun.h"
 #include "view/scenes/gameScene/GameScene.h"
 
 namespace orv::test {
@@ -82,18 +83,10 @@ class GameSceneFixture : public ::testing::Test {
     if (scene) scene->removeFromParent(true);
     scene.reset();
     holder->removeFromParent(true);
-    IsoEngine::instance()->dispose();
-    IsoEngine::instance()->removeFromParent();
-    platform::tween::killAll(false);
-    platform::FrameClock::main().purge();
-    platform::WorldClock::clock()->clear();
-    platform::Timers::instance().reset();
-    SoundController::shutdown();
-    Root::setAssets(nullptr);
+    // The run refers to the asset manager and the folder this fixture owns: end it first.
+    test::CleanRun::reset();
     assets.reset();
-    LocalStorage::close();
     platform::Runtime::setApplicationDirectory(oldAppDir_);
-    platform::Application::destroy();
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }

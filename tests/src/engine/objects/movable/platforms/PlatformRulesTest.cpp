@@ -5,7 +5,7 @@
 #include "engine/objects/movable/platforms/PlatformManualTypeB.h"
 #include "engine/objects/movable/platforms/PlatformTotem.h"
 #include "engine/objects/movable/platforms/PlatformVertical.h"
-#include "src/rules/RulesFixture.h"
+#include "support/RulesFixture.h"
 
 using namespace rulestest;
 
