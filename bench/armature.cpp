@@ -1,11 +1,12 @@
 // One character (body, limbs, a staff with three child armatures) advanced by one frame and
 // drawn, as a walker does each frame.
+#include "platform/armature/Armature.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
-#include "platform/armature/Armature.h"
 #include "platform/armature/ArmatureDisplay.h"
 #include "platform/render/Painter.h"
 
@@ -35,11 +36,14 @@ CharacterFilePtr character() {
   hero.bones.push_back({"root", -1, {}});
   const char* parts[] = {"body", "head", "arm_l", "arm_r", "leg_l", "leg_r", "cloak", "staff"};
   for (const char* p : parts) hero.bones.push_back({p, p == std::string("body") ? 0 : 1, {3, -5, 10, 1, 1}});
-  for (const char* s : {"staff_energy", "staff_transfer", "staff_absorb"}) hero.bones.push_back({s, 8, {0, -20, 0, 1, 1}});
+  for (const char* s : {"staff_energy", "staff_transfer", "staff_absorb"})
+    hero.bones.push_back({s, 8, {0, -20, 0, 1, 1}});
   for (std::size_t i = 1; i < hero.bones.size(); ++i) {
     SlotData slot{hero.bones[i].name, static_cast<int>(i), static_cast<double>(i), {}, 0, {}};
-    if (i >= 9) slot.displays.push_back({DisplayData::Type::Armature, "orb", {}, 0.5, 0.5});
-    else slot.displays.push_back({DisplayData::Type::Image, hero.bones[i].name, {}, 0.5, 0.5});
+    if (i >= 9)
+      slot.displays.push_back({DisplayData::Type::Armature, "orb", {}, 0.5, 0.5});
+    else
+      slot.displays.push_back({DisplayData::Type::Image, hero.bones[i].name, {}, 0.5, 0.5});
     hero.slots.push_back(slot);
   }
   AnimationData walk;

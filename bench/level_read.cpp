@@ -5,18 +5,17 @@
 
 #include <filesystem>
 #include <memory>
+#include <pugixml.hpp>
 #include <sstream>
 #include <string>
-
-#include <pugixml.hpp>
 
 #include "engine/IsoEngine.h"
 #include "engine/map/IsoMap.h"
 #include "engine/mediator/Mediator.h"
 #include "engine/scene/IsoLayer.h"
 #include "engine/scene/IsoScene.h"
-#include "platform/clock/Timers.h"
 #include "platform/clock/FrameClock.h"
+#include "platform/clock/Timers.h"
 #include "platform/store/LocalStore.h"
 
 namespace {
@@ -48,7 +47,8 @@ std::string makeLevel() {
     s << "<isoDisplayObject id=\"d" << i << "\" x=\"" << i % kTiles << "\" y=\"" << (i / kTiles) % kTiles
       << "\" offsetY=\"10\" type=\"deco\"";
     if (i % 10 == 0)
-      s << "><tween offsetX=\"0\" offsetY=\"8\" scaleTo=\"1\" rotateTo=\"0\" alpha=\"1\" time=\"2\" transition=\"linear\" "
+      s << "><tween offsetX=\"0\" offsetY=\"8\" scaleTo=\"1\" rotateTo=\"0\" alpha=\"1\" time=\"2\" "
+           "transition=\"linear\" "
            "reverse=\"1\"/></isoDisplayObject>\n";
     else
       s << "/>\n";

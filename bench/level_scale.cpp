@@ -8,18 +8,17 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <pugixml.hpp>
 #include <sstream>
 #include <string>
-
-#include <pugixml.hpp>
 
 #include "engine/IsoEngine.h"
 #include "engine/map/IsoMap.h"
 #include "engine/mediator/Mediator.h"
 #include "engine/scene/IsoLayer.h"
 #include "engine/scene/IsoScene.h"
-#include "platform/clock/Timers.h"
 #include "platform/clock/FrameClock.h"
+#include "platform/clock/Timers.h"
 #include "platform/display/Stage.h"
 #include "platform/store/LocalStore.h"
 #include "platform/tween/Tweens.h"
@@ -36,7 +35,8 @@ std::string makeLevel(int tiles) {
     << "<layer id=\"bkgn\" rows=\"" << side << "\" cols=\"" << side
     << "\" width=\"32\" height=\"32\" scale=\"1\" zoomRatio=\"1\" moveRatio=\"1\"><objects>\n"
     << "<hero id=\"hero\" x=\"1\" y=\"1\" steps=\"8\"/>\n";
-  for (int i = 0; i < tiles; ++i) s << "<tile id=\"t" << i << "\" x=\"" << i % side << "\" y=\"" << i / side << "\"/>\n";
+  for (int i = 0; i < tiles; ++i)
+    s << "<tile id=\"t" << i << "\" x=\"" << i % side << "\" y=\"" << i / side << "\"/>\n";
   s << "</objects></layer>\n<collisionArr>\n";
   for (int r = 0; r < 2 * side - 1; ++r) {
     s << "<row>";

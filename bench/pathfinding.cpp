@@ -19,7 +19,8 @@ using orv::SearchMap;
 using orv::platform::Timers;
 
 CollisionGrid openGrid(int n) {
-  return CollisionGrid(CollisionGrid::Rows(static_cast<std::size_t>(n), std::vector<double>(static_cast<std::size_t>(n), 0.0)));
+  return CollisionGrid(
+      CollisionGrid::Rows(static_cast<std::size_t>(n), std::vector<double>(static_cast<std::size_t>(n), 0.0)));
 }
 
 // A perfect maze on tiles x tiles (depth-first carving, fixed seed) in the doubled grid: tile
@@ -38,7 +39,8 @@ CollisionGrid maze(int tiles) {
     int options[4], count = 0;
     for (int k = 0; k < 4; ++k) {
       int nx = x + dx[k], ny = y + dy[k];
-      if (nx >= 0 && ny >= 0 && nx < tiles && ny < tiles && !seen[static_cast<std::size_t>(ny * tiles + nx)]) options[count++] = k;
+      if (nx >= 0 && ny >= 0 && nx < tiles && ny < tiles && !seen[static_cast<std::size_t>(ny * tiles + nx)])
+        options[count++] = k;
     }
     if (count == 0) {
       stack.pop_back();
@@ -59,7 +61,12 @@ void runSearch(benchmark::State& state, const CollisionGrid& grid, PathCell from
   PathFinder finder;
   bool done = false;
   std::size_t length = 0;
-  finder.setHandlers([&](const std::vector<PathCell>& p) { done = true; length = p.size(); }, [&] { done = true; });
+  finder.setHandlers(
+      [&](const std::vector<PathCell>& p) {
+        done = true;
+        length = p.size();
+      },
+      [&] { done = true; });
   const SearchMap map = SearchMap::fromGrid(grid);
   const auto before = finder.expansionCount();
   for (auto _ : state) {

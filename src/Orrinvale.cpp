@@ -48,7 +48,8 @@ Orrinvale::Orrinvale(Application& app, const std::string& analyticsPropertyId)
   assets_ = std::make_unique<AssetManager>(ASSET_SCALE_FACTOR);
   const std::string appDir = Runtime::applicationDirectory();
   assets_->enqueue(Runtime::resolve(appDir, "assets/sounds"));
-  assets_->enqueue(Runtime::resolve(appDir, "assets/menu/" + std::to_string(static_cast<int>(ASSET_SCALE_FACTOR)) + "x"));
+  assets_->enqueue(
+      Runtime::resolve(appDir, "assets/menu/" + std::to_string(static_cast<int>(ASSET_SCALE_FACTOR)) + "x"));
 
   analytics_.trackPageview("/Orrinvale");
   analytics_.trackEvent("general", "appRunning");

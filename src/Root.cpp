@@ -107,8 +107,10 @@ void Root::fit() {
   const double g = Globals::scaleFactor();
   const double W = Globals::screenWidth(), H = Globals::screenHeight();
   setClipRect(Rectangle{-W / g / 2, -H / g / 2, W / g, H / g});
-  if (Stage* st = stage()) setPosition(st->stageWidth() / 2, st->stageHeight() / 2);
-  else setPosition(W / 2, H / 2);
+  if (Stage* st = stage())
+    setPosition(st->stageWidth() / 2, st->stageHeight() / 2);
+  else
+    setPosition(W / 2, H / 2);
   setScale(g);
 }
 

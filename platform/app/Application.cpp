@@ -1,7 +1,6 @@
 #include "platform/app/Application.h"
 
 #include <SDL.h>
-
 #include <SDL_opengles2.h>
 #include <dlfcn.h>
 
@@ -78,8 +77,9 @@ void keepGlModulesLoaded() {
   static bool done = false;
   if (done) return;
   done = true;
-  for (const char* lib : {"libEGL.so.1", "libEGL_mesa.so.0", "libGLESv2.so.2", "libglapi.so.0",
-                          "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/x86_64-linux-gnu/dri/kms_swrast_dri.so"})
+  for (const char* lib :
+       {"libEGL.so.1", "libEGL_mesa.so.0", "libGLESv2.so.2", "libglapi.so.0",
+        "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/x86_64-linux-gnu/dri/kms_swrast_dri.so"})
     dlopen(lib, RTLD_LAZY | RTLD_NODELETE);
 #endif
 }
@@ -150,7 +150,10 @@ struct Application::Gfx {
     for (bool used = true; used; ++id) {
       used = false;
       for (auto& kv : fingers)
-        if (kv.second == id) { used = true; break; }
+        if (kv.second == id) {
+          used = true;
+          break;
+        }
       if (!used) break;
     }
     fingers[key] = id;
@@ -241,8 +244,8 @@ bool Application::init() {
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-  gfx_->window = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  config_.width, config_.height, SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
+  gfx_->window = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config_.width,
+                                  config_.height, SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!gfx_->window) {
     logError("Application: no window: %s", SDL_GetError());
     return false;
@@ -321,9 +324,12 @@ void Application::handleSdlEvent(const void* ev) {
       break;
     case SDL_WINDOWEVENT:
       // Focus changes are not deactivation; only hiding the window is.
-      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) setActive(false);
-      else if (e.window.event == SDL_WINDOWEVENT_RESTORED) setActive(true);
-      else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateMetrics(true);
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+        setActive(false);
+      else if (e.window.event == SDL_WINDOWEVENT_RESTORED)
+        setActive(true);
+      else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        updateMetrics(true);
       break;
     case SDL_KEYDOWN:
       if (!e.key.repeat && (e.key.keysym.sym == SDLK_AC_BACK || e.key.keysym.sym == SDLK_ESCAPE)) backKey();
@@ -364,10 +370,17 @@ void Application::backKey() {
 void Application::injectTouch(int fingerId, TouchPhase phase, double x, double y) {
   StagePtr stage = stage_;
   switch (phase) {
-    case TouchPhase::Began: stage->touchBegan(fingerId, x, y, elapsedSec_); break;
-    case TouchPhase::Moved: stage->touchMoved(fingerId, x, y, elapsedSec_); break;
-    case TouchPhase::Ended: stage->touchEnded(fingerId, x, y, elapsedSec_); break;
-    default: break;
+    case TouchPhase::Began:
+      stage->touchBegan(fingerId, x, y, elapsedSec_);
+      break;
+    case TouchPhase::Moved:
+      stage->touchMoved(fingerId, x, y, elapsedSec_);
+      break;
+    case TouchPhase::Ended:
+      stage->touchEnded(fingerId, x, y, elapsedSec_);
+      break;
+    default:
+      break;
   }
 }
 
@@ -384,8 +397,10 @@ void Application::setFrameRate(double fps) {
 void Application::setKeepAwake(bool v) {
   keepAwake_ = v;
   if (!gfx_->sdlInited) return;
-  if (v) SDL_DisableScreenSaver();
-  else SDL_EnableScreenSaver();
+  if (v)
+    SDL_DisableScreenSaver();
+  else
+    SDL_EnableScreenSaver();
 }
 
 void Application::setBackgroundColor(std::uint32_t rgb) { stage_->setColor(rgb); }

@@ -25,12 +25,12 @@ struct AppConfig {
   std::string title = "Orrinvale";
   int width = 480, height = 800;  // window size in pixels
   bool headless = false;
-  int frames = 0;                 // headless: frames to run (0: until quit)
-  std::string screenshot;         // headless: PNG written after the last frame
-  std::string dataDir;            // store folder ("" : SDL's preference path)
-  std::string appDir;             // application folder with assets/ and maps/ (given: the runtime's)
-  double density = 1;             // screen density (pixels per point)
-  bool manualClock = false;       // tests: time moves only by step()
+  int frames = 0;            // headless: frames to run (0: until quit)
+  std::string screenshot;    // headless: PNG written after the last frame
+  std::string dataDir;       // store folder ("" : SDL's preference path)
+  std::string appDir;        // application folder with assets/ and maps/ (given: the runtime's)
+  double density = 1;        // screen density (pixels per point)
+  bool manualClock = false;  // tests: time moves only by step()
   bool vsync = false;
 
   // Parses --headless --size WxH --frames N --screenshot P --data D --assets A; unknown

@@ -1,9 +1,9 @@
 #include "platform/app/Screenshot.h"
 
-#include "platform/core/Log.h"
-
 #include <SDL.h>
 #include <SDL_image.h>
+
+#include "platform/core/Log.h"
 
 namespace orv::platform {
 

@@ -135,7 +135,8 @@ void Armature::init() {
           img->setTouchable(false);
           obj = img;
         } else {
-          logWarning("armature %s: slot %s: unknown image \"%s\"", data_->name.c_str(), sd.name.c_str(), dd.name.c_str());
+          logWarning("armature %s: slot %s: unknown image \"%s\"", data_->name.c_str(), sd.name.c_str(),
+                     dd.name.c_str());
         }
       }
       slot->displays_.push_back(obj);

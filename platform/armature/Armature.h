@@ -56,8 +56,8 @@ class Slot {
   void setColor(const SlotColor& c);
   const SlotData* data_;
   SpritePtr container_;
-  std::vector<DisplayObjectPtr> displays_;             // entry per display (nullptr: missing frame)
-  std::vector<ArmaturePtr> children_;                  // child armature per display (or nullptr)
+  std::vector<DisplayObjectPtr> displays_;  // entry per display (nullptr: missing frame)
+  std::vector<ArmaturePtr> children_;       // child armature per display (or nullptr)
   std::vector<Matrix> placements_;
   int displayIndex_ = -2;
   SlotColor color_{-1, -1, -1, -1};

@@ -1,10 +1,10 @@
 #include "platform/armature/ArmatureAnimation.h"
 
-#include "platform/core/Log.h"
-
 #include <SDL.h>
 
 #include <cmath>
+
+#include "platform/core/Log.h"
 
 namespace orv::platform {
 

@@ -115,7 +115,8 @@ ArmatureData parseArmature(const json& a, double frameRate) {
 
   // Slots, in drawing order.
   if (auto slotsIt = a.find("slots"); slotsIt != a.end() && slotsIt->is_array()) {
-    if (slotsIt->size() > limits::SLOTS) throw Fail{ad.name + ": more than " + std::to_string(limits::SLOTS) + " slots"};
+    if (slotsIt->size() > limits::SLOTS)
+      throw Fail{ad.name + ": more than " + std::to_string(limits::SLOTS) + " slots"};
     std::unordered_set<std::string> slotNames;
     for (const auto& s : *slotsIt) {
       if (!s.is_object()) throw Fail{ad.name + ": slot is not an object"};
@@ -132,9 +133,12 @@ ArmatureData parseArmature(const json& a, double frameRate) {
           if (!dj.is_object()) throw Fail{ad.name + ": display is not an object"};
           DisplayData dd;
           std::string type = str(dj, "type");
-          if (type == "armature") dd.type = DisplayData::Type::Armature;
-          else if (type.empty() || type == "image") dd.type = DisplayData::Type::Image;
-          else throw Fail{ad.name + ": unknown display type " + type};
+          if (type == "armature")
+            dd.type = DisplayData::Type::Armature;
+          else if (type.empty() || type == "image")
+            dd.type = DisplayData::Type::Image;
+          else
+            throw Fail{ad.name + ": unknown display type " + type};
           dd.name = str(dj, "name");
           dd.placement = transform(dj);
           dd.pivotX = num(dj, "pivotX", 0.5);
@@ -204,9 +208,12 @@ ArmatureData parseArmature(const json& a, double frameRate) {
           sortByTime(ct);
         }
       }
-      if (auto d = an.find("duration"); d != an.end() && d->is_number()) anim.duration = std::max(0.0, num(an, "duration", 0));
-      else if (auto f = an.find("frames"); f != an.end() && f->is_number()) anim.duration = std::max(0.0, num(an, "frames", 0) / frameRate);
-      else anim.duration = lastKey;
+      if (auto d = an.find("duration"); d != an.end() && d->is_number())
+        anim.duration = std::max(0.0, num(an, "duration", 0));
+      else if (auto f = an.find("frames"); f != an.end() && f->is_number())
+        anim.duration = std::max(0.0, num(an, "frames", 0) / frameRate);
+      else
+        anim.duration = lastKey;
       ad.animations.push_back(std::move(anim));
     }
   }
@@ -329,7 +336,6 @@ void checkChildArmatures(const SkeletonData& sk, const std::unordered_map<std::s
   }
 }
 }  // namespace
-
 
 namespace {
 // The value of a track at `time`: the end keys outside it, a blend of the two keys around it

@@ -78,8 +78,8 @@ struct AnimationData {
 struct ArmatureData {
   std::string name;
   std::string defaultAnimation;
-  std::vector<BoneData> bones;   // parents first
-  std::vector<SlotData> slots;   // in drawing order (ascending z, ties in file order)
+  std::vector<BoneData> bones;  // parents first
+  std::vector<SlotData> slots;  // in drawing order (ascending z, ties in file order)
   std::vector<AnimationData> animations;
   int boneIndex(const std::string& name) const;
   int slotIndex(const std::string& name) const;

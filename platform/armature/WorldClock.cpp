@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/clock/Timers.h"
 #include "platform/armature/Armature.h"
+#include "platform/clock/Timers.h"
 
 namespace orv::platform {
 

@@ -202,16 +202,17 @@ void AssetManager::enqueue(const std::string& path) {
   if (fs::is_directory(path, ec)) {
     std::vector<fs::path> entries;
     for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(it->path());
-    std::sort(entries.begin(), entries.end(), [](const fs::path& a, const fs::path& b) {
-      return a.filename().string() < b.filename().string();
-    });
+    std::sort(entries.begin(), entries.end(),
+              [](const fs::path& a, const fs::path& b) { return a.filename().string() < b.filename().string(); });
     for (const auto& e : entries) {
       std::string name = e.filename().string();
       if (!name.empty() && name[0] == '.') continue;  // hidden files of the file system
       // Linked folders are not followed: a link to a parent would never end.
       if (fs::is_symlink(fs::symlink_status(e, ec)) && fs::is_directory(e, ec)) continue;
-      if (fs::is_directory(e, ec)) enqueue(e.string());
-      else impl_->queue.push_back({e.string(), baseName(e.string())});
+      if (fs::is_directory(e, ec))
+        enqueue(e.string());
+      else
+        impl_->queue.push_back({e.string(), baseName(e.string())});
     }
     return;
   }

@@ -15,9 +15,7 @@ int& maxSideSetting() {
 std::uint32_t be16(const std::uint8_t* p) { return (std::uint32_t{p[0]} << 8) | p[1]; }
 std::uint32_t be32(const std::uint8_t* p) { return (be16(p) << 16) | be16(p + 2); }
 std::uint32_t le16(const std::uint8_t* p) { return (std::uint32_t{p[1]} << 8) | p[0]; }
-std::int32_t le32s(const std::uint8_t* p) {
-  return static_cast<std::int32_t>((le16(p + 2) << 16) | le16(p));
-}
+std::int32_t le32s(const std::uint8_t* p) { return static_cast<std::int32_t>((le16(p + 2) << 16) | le16(p)); }
 
 std::optional<PictureHeader> png(const std::uint8_t* b, std::size_t n) {
   static const std::uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -68,7 +66,8 @@ std::optional<PictureHeader> gif(const std::uint8_t* b, std::size_t n) {
   while (i < n) {
     if (b[i] == 0x2C) {  // image descriptor
       if (i + 9 >= n) return std::nullopt;
-      return PictureHeader{"GIF", std::max<std::int64_t>(w, le16(b + i + 5)), std::max<std::int64_t>(h, le16(b + i + 7))};
+      return PictureHeader{"GIF", std::max<std::int64_t>(w, le16(b + i + 5)),
+                           std::max<std::int64_t>(h, le16(b + i + 7))};
     }
     if (b[i] != 0x21 || i + 2 >= n) return std::nullopt;  // only extensions may come first
     i += 2;

@@ -1,7 +1,5 @@
 #include "platform/audio/SoundManager.h"
 
-#include "platform/core/Log.h"
-
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -12,6 +10,8 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+
+#include "platform/core/Log.h"
 
 namespace orv::platform {
 
@@ -56,8 +56,7 @@ bool wavLength(const std::string& path, double& seconds) {
   seconds = 0;
   if (!SDL_LoadWAV(path.c_str(), &wavFormat, &buf, &len)) return false;
   SDL_FreeWAV(buf);
-  const double bytesPerSecond =
-      double(wavFormat.freq) * wavFormat.channels * (SDL_AUDIO_BITSIZE(wavFormat.format) / 8);
+  const double bytesPerSecond = double(wavFormat.freq) * wavFormat.channels * (SDL_AUDIO_BITSIZE(wavFormat.format) / 8);
   seconds = bytesPerSecond > 0 ? len / bytesPerSecond : 0;
   return true;
 }
@@ -207,9 +206,7 @@ struct SoundManager::Impl {
   bool muted = false;
   double volume = 1;
 
-  int mixVolume(double v) const {
-    return muted ? 0 : int(std::lround(clamp01(v) * clamp01(volume) * MIX_MAX_VOLUME));
-  }
+  int mixVolume(double v) const { return muted ? 0 : int(std::lround(clamp01(v) * clamp01(volume) * MIX_MAX_VOLUME)); }
 
   // True while the play's channel has not been handed to another play since.
   static bool holdsChannel(const Playing& p) {

@@ -51,7 +51,7 @@ class SoundManager {
   // True when a real (or dummy-driver) audio device is open.
   static bool deviceOpen();
 
- struct Impl;
+  struct Impl;
 
  private:
   std::unique_ptr<Impl> impl_;

@@ -1,7 +1,7 @@
+#include "platform/clock/FrameClock.h"
+
 #include <algorithm>
 #include <utility>
-
-#include "platform/clock/FrameClock.h"
 
 namespace orv::platform {
 
@@ -15,7 +15,7 @@ void FrameClock::add(const AnimatablePtr& a) {
   if (auto it = at_.find(a.get()); it != at_.end()) {
     const Entry& e = entries_[it->second];
     if (e.strong || !e.weak.expired()) return;  // already on the clock
-    drop(it->second);  // a dead object's entry: this one lives at the same address
+    drop(it->second);                           // a dead object's entry: this one lives at the same address
   }
   Entry e{a, nullptr, a.get()};
   e.tween = dynamic_cast<Tween*>(a.get());
@@ -135,9 +135,8 @@ void FrameClock::advanceTime(double seconds) {
 }
 
 std::size_t FrameClock::size() const {
-  return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) {
-    return !e.removed && (e.strong || !e.weak.expired());
-  }));
+  return static_cast<std::size_t>(std::count_if(
+      entries_.begin(), entries_.end(), [](const Entry& e) { return !e.removed && (e.strong || !e.weak.expired()); }));
 }
 
 void FrameClock::compactIfWorthIt() {

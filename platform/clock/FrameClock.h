@@ -48,9 +48,9 @@ class FrameClock : public Animatable {
     std::weak_ptr<Animatable> weak;
     AnimatablePtr strong;  // set for tweens and calls the clock made (or was given)
     const Animatable* raw;
-    Tween* tween = nullptr;         // the same object, when it is a framework tween
-    DelayedCall* call = nullptr;    // the same object, when it is a delayed call
-    bool removed = false;           // left the clock; dropped when no advance is running
+    Tween* tween = nullptr;       // the same object, when it is a framework tween
+    DelayedCall* call = nullptr;  // the same object, when it is a delayed call
+    bool removed = false;         // left the clock; dropped when no advance is running
   };
   // Marks entry i removed and forgets it in the indexes.
   void drop(std::size_t i);

@@ -32,7 +32,11 @@ void Timers::advanceTo(double nowMs) {
   // Only timers that existed when the pass began may run in it: a timer set by a callback
   // (even with delay 0) waits for the next pass, so a re-arming 0 ms timer cannot loop forever.
   const std::uint64_t passLimit = seq_;
-  struct Due { double due; std::uint64_t seq; TimerId id; };
+  struct Due {
+    double due;
+    std::uint64_t seq;
+    TimerId id;
+  };
   std::vector<Due> due;
   for (const auto& [id, t] : timers_)
     if (t.due <= nowMs_ && t.seq < passLimit) due.push_back({t.due, t.seq, id});

@@ -8,7 +8,6 @@
 namespace orv::platform {
 namespace {
 
-
 double linear(double r) { return r; }
 double easeIn(double r) { return r * r * r; }
 double easeOut(double r) {

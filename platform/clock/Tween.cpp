@@ -18,24 +18,42 @@ double nonNegative(double v) { return std::isfinite(v) && v > 0 ? v : 0.0; }
 
 double readProp(const DisplayObject& t, Tween::Prop p) {
   switch (p) {
-    case Tween::Prop::X: return t.x();
-    case Tween::Prop::Y: return t.y();
-    case Tween::Prop::ScaleX: return t.scaleX();
-    case Tween::Prop::ScaleY: return t.scaleY();
-    case Tween::Prop::Rotation: return t.rotation();
-    case Tween::Prop::Alpha: return t.alpha();
+    case Tween::Prop::X:
+      return t.x();
+    case Tween::Prop::Y:
+      return t.y();
+    case Tween::Prop::ScaleX:
+      return t.scaleX();
+    case Tween::Prop::ScaleY:
+      return t.scaleY();
+    case Tween::Prop::Rotation:
+      return t.rotation();
+    case Tween::Prop::Alpha:
+      return t.alpha();
   }
   return 0;
 }
 
 void writeProp(DisplayObject& t, Tween::Prop p, double v) {
   switch (p) {
-    case Tween::Prop::X: t.setX(v); break;
-    case Tween::Prop::Y: t.setY(v); break;
-    case Tween::Prop::ScaleX: t.setScaleX(v); break;
-    case Tween::Prop::ScaleY: t.setScaleY(v); break;
-    case Tween::Prop::Rotation: t.setRotation(v); break;
-    case Tween::Prop::Alpha: t.setAlpha(v); break;
+    case Tween::Prop::X:
+      t.setX(v);
+      break;
+    case Tween::Prop::Y:
+      t.setY(v);
+      break;
+    case Tween::Prop::ScaleX:
+      t.setScaleX(v);
+      break;
+    case Tween::Prop::ScaleY:
+      t.setScaleY(v);
+      break;
+    case Tween::Prop::Rotation:
+      t.setRotation(v);
+      break;
+    case Tween::Prop::Alpha:
+      t.setAlpha(v);
+      break;
   }
 }
 

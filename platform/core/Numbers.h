@@ -14,7 +14,9 @@ namespace orv::platform::num {
 // unparsable NaN.
 double toNumber(std::string_view text);
 // Absent attribute: 0; present: toNumber.
-inline double toNumberOpt(const std::optional<std::string>& text) { return text ? toNumber(std::string_view(*text)) : 0.0; }
+inline double toNumberOpt(const std::optional<std::string>& text) {
+  return text ? toNumber(std::string_view(*text)) : 0.0;
+}
 
 // ECMAScript ToInt32 / ToUint32: truncate toward zero, wrap modulo 2^32; NaN/inf give 0.
 inline std::uint32_t toUint32(double v) {

@@ -11,34 +11,61 @@ DisplayObject::DisplayObject() = default;
 DisplayObject::~DisplayObject() = default;
 
 void DisplayObject::setX(double v) {
-  if (x_ != v) { x_ = v; matrixDirty_ = true; }
+  if (x_ != v) {
+    x_ = v;
+    matrixDirty_ = true;
+  }
 }
 void DisplayObject::setY(double v) {
-  if (y_ != v) { y_ = v; matrixDirty_ = true; }
+  if (y_ != v) {
+    y_ = v;
+    matrixDirty_ = true;
+  }
 }
 void DisplayObject::setPivotX(double v) {
-  if (pivotX_ != v) { pivotX_ = v; matrixDirty_ = true; }
+  if (pivotX_ != v) {
+    pivotX_ = v;
+    matrixDirty_ = true;
+  }
 }
 void DisplayObject::setPivotY(double v) {
-  if (pivotY_ != v) { pivotY_ = v; matrixDirty_ = true; }
+  if (pivotY_ != v) {
+    pivotY_ = v;
+    matrixDirty_ = true;
+  }
 }
 void DisplayObject::setScaleX(double v) {
-  if (scaleX_ != v) { scaleX_ = v; matrixDirty_ = true; }
+  if (scaleX_ != v) {
+    scaleX_ = v;
+    matrixDirty_ = true;
+  }
 }
 void DisplayObject::setScaleY(double v) {
-  if (scaleY_ != v) { scaleY_ = v; matrixDirty_ = true; }
+  if (scaleY_ != v) {
+    scaleY_ = v;
+    matrixDirty_ = true;
+  }
 }
 void DisplayObject::setSkewX(double v) {
-  if (skewX_ != v) { skewX_ = v; matrixDirty_ = true; }
+  if (skewX_ != v) {
+    skewX_ = v;
+    matrixDirty_ = true;
+  }
 }
 void DisplayObject::setSkewY(double v) {
-  if (skewY_ != v) { skewY_ = v; matrixDirty_ = true; }
+  if (skewY_ != v) {
+    skewY_ = v;
+    matrixDirty_ = true;
+  }
 }
 
 void DisplayObject::setRotation(double radians) {
   // std::remainder maps any finite angle into [-pi, pi] without a loop.
   double r = std::remainder(radians, 2 * std::numbers::pi);
-  if (rotation_ != r) { rotation_ = r; matrixDirty_ = true; }
+  if (rotation_ != r) {
+    rotation_ = r;
+    matrixDirty_ = true;
+  }
 }
 
 void DisplayObject::setAlpha(double v) {

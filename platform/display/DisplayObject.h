@@ -25,7 +25,10 @@ class DisplayObject : public EventDispatcher {
   double y() const { return y_; }
   void setX(double v);
   void setY(double v);
-  void setPosition(double x, double y) { setX(x); setY(y); }
+  void setPosition(double x, double y) {
+    setX(x);
+    setY(y);
+  }
   double pivotX() const { return pivotX_; }
   double pivotY() const { return pivotY_; }
   void setPivotX(double v);
@@ -36,7 +39,10 @@ class DisplayObject : public EventDispatcher {
   void setScaleY(double v);
   // The uniform scale (reads scaleX).
   double scale() const { return scaleX_; }
-  void setScale(double v) { setScaleX(v); setScaleY(v); }
+  void setScale(double v) {
+    setScaleX(v);
+    setScaleY(v);
+  }
   double skewX() const { return skewX_; }
   double skewY() const { return skewY_; }
   void setSkewX(double v);

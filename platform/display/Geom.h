@@ -56,15 +56,28 @@ struct Matrix {
     r.ty = tx * m.b + ty * m.d + m.ty;
     *this = r;
   }
-  void translate(double dx, double dy) { tx += dx; ty += dy; }
-  void scale(double sx, double sy) { a *= sx; b *= sy; c *= sx; d *= sy; tx *= sx; ty *= sy; }
+  void translate(double dx, double dy) {
+    tx += dx;
+    ty += dy;
+  }
+  void scale(double sx, double sy) {
+    a *= sx;
+    b *= sy;
+    c *= sx;
+    d *= sy;
+    tx *= sx;
+    ty *= sy;
+  }
   void rotate(double angle) {
     double cs = std::cos(angle), sn = std::sin(angle);
     concat(Matrix(cs, sn, -sn, cs, 0, 0));
   }
   bool invert() {
     double det = a * d - b * c;
-    if (det == 0 || !std::isfinite(det)) { identity(); return false; }
+    if (det == 0 || !std::isfinite(det)) {
+      identity();
+      return false;
+    }
     Matrix r(d / det, -b / det, -c / det, a / det, (c * ty - d * tx) / det, (b * tx - a * ty) / det);
     *this = r;
     return true;

@@ -11,8 +11,8 @@
 namespace orv::platform {
 
 struct BatchVertex {
-  float x, y;      // position in the batch's own space
-  float u, v;      // texture coordinates
+  float x, y;          // position in the batch's own space
+  float u, v;          // texture coordinates
   std::uint32_t rgba;  // premultiplied colour, 0xAABBGGRR in memory order r,g,b,a
 };
 

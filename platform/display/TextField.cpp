@@ -27,7 +27,10 @@ std::vector<int> decodeUtf8(const std::string& s) {
     bool ok = true;
     for (int k = 1; k < len; ++k) {
       unsigned char cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc >> 6) != 2) { ok = false; break; }
+      if ((cc >> 6) != 2) {
+        ok = false;
+        break;
+      }
       cp = (cp << 6) | (cc & 0x3F);
     }
     if (!ok) {
@@ -137,29 +140,53 @@ TextField::TextField(double width, double height, std::string text, std::string 
       batch_(std::make_shared<QuadBatch>()) {}
 
 void TextField::setText(std::string t) {
-  if (t != text_) { text_ = std::move(t); dirty_ = true; }
+  if (t != text_) {
+    text_ = std::move(t);
+    dirty_ = true;
+  }
 }
 void TextField::setFontName(std::string f) {
-  if (f != fontName_) { fontName_ = std::move(f); dirty_ = true; }
+  if (f != fontName_) {
+    fontName_ = std::move(f);
+    dirty_ = true;
+  }
 }
 void TextField::setFontSize(double s) {
-  if (s != fontSize_) { fontSize_ = s; dirty_ = true; }
+  if (s != fontSize_) {
+    fontSize_ = s;
+    dirty_ = true;
+  }
 }
 void TextField::setColor(std::uint32_t rgb) {
-  if ((rgb & 0xFFFFFF) != color_) { color_ = rgb & 0xFFFFFF; dirty_ = true; }
+  if ((rgb & 0xFFFFFF) != color_) {
+    color_ = rgb & 0xFFFFFF;
+    dirty_ = true;
+  }
 }
 void TextField::setHAlign(HAlign a) {
-  if (a != hAlign_) { hAlign_ = a; dirty_ = true; }
+  if (a != hAlign_) {
+    hAlign_ = a;
+    dirty_ = true;
+  }
 }
 void TextField::setVAlign(VAlign a) {
-  if (a != vAlign_) { vAlign_ = a; dirty_ = true; }
+  if (a != vAlign_) {
+    vAlign_ = a;
+    dirty_ = true;
+  }
 }
 void TextField::setAutoScale(bool v) {
-  if (v != autoScale_) { autoScale_ = v; dirty_ = true; }
+  if (v != autoScale_) {
+    autoScale_ = v;
+    dirty_ = true;
+  }
 }
 void TextField::setLeading(double v) {
   if (!std::isfinite(v)) v = 0;
-  if (v != leading_) { leading_ = v; dirty_ = true; }
+  if (v != leading_) {
+    leading_ = v;
+    dirty_ = true;
+  }
 }
 void TextField::setBoxSize(double w, double h) {
   boxW_ = std::isfinite(w) ? std::max(0.0, w) : 0;
@@ -199,8 +226,9 @@ void TextField::layout() {
   double scale = 1, boxW = 0, boxH = 0;
   // A negative leading tightens the lines down to the font's size at most, so that lines of a
   // font with a small line height never run into each other.
-  const double pitch = leading_ < 0 ? std::max(font->lineHeight() + leading_, std::min(font->lineHeight(), font->size()))
-                                    : font->lineHeight() + leading_;
+  const double pitch = leading_ < 0
+                           ? std::max(font->lineHeight() + leading_, std::min(font->lineHeight(), font->size()))
+                           : font->lineHeight() + leading_;
   auto textHeight = [&](std::size_t n) { return n ? (n - 1) * pitch + font->lineHeight() : 0.0; };
   for (;;) {
     scale = size / font->size();
@@ -238,9 +266,17 @@ void TextField::layout() {
            fv1 = static_cast<float>(v1);
       batch_->addQuad({BatchVertex{x0, y0, fu0, fv0, rgba}, BatchVertex{x1, y0, fu1, fv0, rgba},
                        BatchVertex{x0, y1, fu0, fv1, rgba}, BatchVertex{x1, y1, fu1, fv1, rgba}});
-      if (!any) { l = x0; t = y0; r = x1; b = y1; any = true; }
-      l = std::min<double>(l, x0); t = std::min<double>(t, y0);
-      r = std::max<double>(r, x1); b = std::max<double>(b, y1);
+      if (!any) {
+        l = x0;
+        t = y0;
+        r = x1;
+        b = y1;
+        any = true;
+      }
+      l = std::min<double>(l, x0);
+      t = std::min<double>(t, y0);
+      r = std::max<double>(r, x1);
+      b = std::max<double>(b, y1);
     }
   }
   numLines_ = static_cast<int>(lines.size());

@@ -27,9 +27,7 @@ Point Touch::getPreviousLocation(const DisplayObject* space) const {
   return toSpace(space, previousGlobalX, previousGlobalY);
 }
 
-Point Touch::getMovement(const DisplayObject* space) const {
-  return getLocation(space) - getPreviousLocation(space);
-}
+Point Touch::getMovement(const DisplayObject* space) const { return getLocation(space) - getPreviousLocation(space); }
 
 bool Touch::isTouching(const DisplayObject* obj) const {
   auto t = target.lock();

@@ -35,7 +35,9 @@ class Event {
   void setData(std::any d) { data_ = std::move(d); }
   // Typed access to the payload; nullptr when the payload is absent or of another type.
   template <class T>
-  const T* dataAs() const { return std::any_cast<T>(&data_); }
+  const T* dataAs() const {
+    return std::any_cast<T>(&data_);
+  }
 
   // The object the event was dispatched on, and the one whose listeners run now. Raw pointers
   // valid only during dispatch (the dispatcher holds both alive for the call).

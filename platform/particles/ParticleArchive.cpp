@@ -1,9 +1,9 @@
 #include "platform/particles/ParticleArchive.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <nlohmann/json.hpp>
-
-#include <SDL.h>
 
 #include "platform/assets/AssetManager.h"
 #include "platform/core/Log.h"
@@ -45,8 +45,8 @@ void capWork(ParticleArchive& a) {
       // An emission rate derived from the count follows it; an explicit one is held by the cap.
       e.maxParticles = std::max(1, static_cast<int>(e.maxParticles * share));
     }
-    logWarning("particles: the archive asks for %ld particles; an effect draws at most %d, so it keeps %ld",
-               asked, ParticleArchive::MAX_PARTICLES, totalParticles(a));
+    logWarning("particles: the archive asks for %ld particles; an effect draws at most %d, so it keeps %ld", asked,
+               ParticleArchive::MAX_PARTICLES, totalParticles(a));
   }
   const long total = std::max(1L, totalParticles(a));
   if (static_cast<long>(a.warmupSteps) * total > ParticleArchive::MAX_WARMUP_WORK) {

@@ -61,8 +61,8 @@ void ParticleDisplay::render(Painter& painter) {
         v[3] = {p.x + hw, p.y + hh, f.u1, f.v1, col};
       } else {
         float cs = std::cos(p.rotation), sn = std::sin(p.rotation);
-        float ax = cs * hw, ay = sn * hw;    // half-width along the rotated x axis
-        float bx = -sn * hh, by = cs * hh;   // half-height along the rotated y axis
+        float ax = cs * hw, ay = sn * hw;   // half-width along the rotated x axis
+        float bx = -sn * hh, by = cs * hh;  // half-height along the rotated y axis
         v[0] = {p.x - ax - bx, p.y - ay - by, f.u0, f.v0, col};
         v[1] = {p.x + ax - bx, p.y + ay - by, f.u1, f.v0, col};
         v[2] = {p.x - ax + bx, p.y - ay + by, f.u0, f.v1, col};

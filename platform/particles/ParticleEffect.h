@@ -14,7 +14,7 @@ struct Particle {
   float x, y, vx, vy;
   float radialAccel, tangentialAccel;
   float age, life;
-  float size, sizeDelta;        // per second
+  float size, sizeDelta;          // per second
   float rotation, rotationDelta;  // radians, per second
   float r, g, b, a, dr, dg, db, da;
   std::uint16_t frame;

@@ -74,7 +74,8 @@ ParticleEmitterConfig ParticleEmitterConfig::fromJson(const json& j, const std::
   color(j, "startColorVariance", c.startColorVariance);
   color(j, "endColor", c.endColor);
   color(j, "endColorVariance", c.endColorVariance);
-  if (auto it = j.find("blendMode"); it != j.end() && it->is_string()) c.additive = it->get<std::string>() == "additive";
+  if (auto it = j.find("blendMode"); it != j.end() && it->is_string())
+    c.additive = it->get<std::string>() == "additive";
   if (auto it = j.find("autoStart"); it != j.end() && it->is_boolean()) c.autoStart = it->get<bool>();
   return c;
 }

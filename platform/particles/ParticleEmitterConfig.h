@@ -1,9 +1,8 @@
 #pragma once
 // One emitter's description as read from its JSON file (see FORMAT.md for fields and units).
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace orv::platform {
 

@@ -1,7 +1,5 @@
 #include "platform/render/GLBackend.h"
 
-#include "platform/core/Log.h"
-
 #include <SDL.h>
 #include <SDL_opengles2.h>
 
@@ -10,6 +8,8 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+
+#include "platform/core/Log.h"
 
 namespace orv::platform {
 
@@ -179,8 +179,12 @@ void GLBackend::ensureIndices(std::size_t quads) {
     auto b = static_cast<GLushort>(q * 4);
     GLushort* o = &idx[q * 6];
     // corners: 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right
-    o[0] = b; o[1] = static_cast<GLushort>(b + 1); o[2] = static_cast<GLushort>(b + 2);
-    o[3] = static_cast<GLushort>(b + 1); o[4] = static_cast<GLushort>(b + 3); o[5] = static_cast<GLushort>(b + 2);
+    o[0] = b;
+    o[1] = static_cast<GLushort>(b + 1);
+    o[2] = static_cast<GLushort>(b + 2);
+    o[3] = static_cast<GLushort>(b + 1);
+    o[4] = static_cast<GLushort>(b + 3);
+    o[5] = static_cast<GLushort>(b + 2);
   }
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(GLushort)), idx.data(),
@@ -260,8 +264,8 @@ bool GLBackend::uploadInBands(PixelSource& source, int w, int h) {
   return true;
 }
 
-void GLBackend::draw(const std::vector<BatchVertex>& verts, const TexturePtr& texture, bool smoothing,
-                     BlendMode blend, const ColorMatrixFilter* filter, const std::optional<Rectangle>& clip) {
+void GLBackend::draw(const std::vector<BatchVertex>& verts, const TexturePtr& texture, bool smoothing, BlendMode blend,
+                     const ColorMatrixFilter* filter, const std::optional<Rectangle>& clip) {
   if (!ok_ || verts.size() < 4) return;
   unsigned tex = 0;
   if (texture && texture->data()) {
@@ -322,7 +326,10 @@ void GLBackend::draw(const std::vector<BatchVertex>& verts, const TexturePtr& te
 
   glEnableVertexAttribArray(0);
   glEnableVertexAttribArray(2);
-  if (tex) glEnableVertexAttribArray(1); else glDisableVertexAttribArray(1);
+  if (tex)
+    glEnableVertexAttribArray(1);
+  else
+    glDisableVertexAttribArray(1);
   constexpr GLsizei stride = sizeof(BatchVertex);
   for (std::size_t first = 0; first < quads; first += MAX_QUADS_PER_DRAW) {
     std::size_t n = std::min(MAX_QUADS_PER_DRAW, quads - first);

@@ -73,9 +73,8 @@ void Painter::addQuadVertices(const TexturePtr& texture, bool smoothing, BlendMo
   if (s.clip && s.clip->isEmpty()) return;
   if (s.alpha <= 0 && blend != BlendMode::None) return;  // nothing would show
   const TextureData* data = dataOf(texture);
-  if (!verts_.empty() &&
-      (data != curData_ || smoothing != curSmoothing_ || blend != curState_.blend || filter != curState_.filter ||
-       s.clip != curState_.clip))
+  if (!verts_.empty() && (data != curData_ || smoothing != curSmoothing_ || blend != curState_.blend ||
+                          filter != curState_.filter || s.clip != curState_.clip))
     flush();
   if (verts_.empty()) {
     curTexture_ = data ? texture : nullptr;

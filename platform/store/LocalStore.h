@@ -10,9 +10,8 @@
 // permission, not a regular file) is left alone and the store runs in memory, without saving.
 // Each case is one diagnostic line.
 #include <cstddef>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace orv::platform {
 

@@ -73,18 +73,18 @@ double bounceInOut(double t) { return t < 0.5 ? 0.5 * bounceIn(2.0 * t) : 0.5 * 
 
 const std::unordered_map<std::string_view, EaseFn>& table() {
   static const std::unordered_map<std::string_view, EaseFn> t = {
-      {"Linear.easeNone", linear},      {"Linear.easeIn", linear},       {"Linear.easeOut", linear},
-      {"Linear.easeInOut", linear},     {"Quad.easeIn", powIn<2>},       {"Quad.easeOut", powOut<2>},
-      {"Quad.easeInOut", powInOut<2>},  {"Cubic.easeIn", powIn<3>},      {"Cubic.easeOut", powOut<3>},
-      {"Cubic.easeInOut", powInOut<3>}, {"Quart.easeIn", powIn<4>},      {"Quart.easeOut", powOut<4>},
-      {"Quart.easeInOut", powInOut<4>}, {"Quint.easeIn", powIn<5>},      {"Quint.easeOut", powOut<5>},
-      {"Quint.easeInOut", powInOut<5>}, {"Strong.easeIn", powIn<5>},     {"Strong.easeOut", powOut<5>},
-      {"Strong.easeInOut", powInOut<5>}, {"Sine.easeIn", sineIn},        {"Sine.easeOut", sineOut},
-      {"Sine.easeInOut", sineInOut},    {"Expo.easeIn", expoIn},         {"Expo.easeOut", expoOut},
-      {"Expo.easeInOut", expoInOut},    {"Circ.easeIn", circIn},         {"Circ.easeOut", circOut},
-      {"Circ.easeInOut", circInOut},    {"Back.easeIn", backIn},         {"Back.easeOut", backOut},
-      {"Back.easeInOut", backInOut},    {"Elastic.easeIn", elasticIn},   {"Elastic.easeOut", elasticOut},
-      {"Elastic.easeInOut", elasticInOut}, {"Bounce.easeIn", bounceIn},  {"Bounce.easeOut", bounceOut},
+      {"Linear.easeNone", linear},         {"Linear.easeIn", linear},     {"Linear.easeOut", linear},
+      {"Linear.easeInOut", linear},        {"Quad.easeIn", powIn<2>},     {"Quad.easeOut", powOut<2>},
+      {"Quad.easeInOut", powInOut<2>},     {"Cubic.easeIn", powIn<3>},    {"Cubic.easeOut", powOut<3>},
+      {"Cubic.easeInOut", powInOut<3>},    {"Quart.easeIn", powIn<4>},    {"Quart.easeOut", powOut<4>},
+      {"Quart.easeInOut", powInOut<4>},    {"Quint.easeIn", powIn<5>},    {"Quint.easeOut", powOut<5>},
+      {"Quint.easeInOut", powInOut<5>},    {"Strong.easeIn", powIn<5>},   {"Strong.easeOut", powOut<5>},
+      {"Strong.easeInOut", powInOut<5>},   {"Sine.easeIn", sineIn},       {"Sine.easeOut", sineOut},
+      {"Sine.easeInOut", sineInOut},       {"Expo.easeIn", expoIn},       {"Expo.easeOut", expoOut},
+      {"Expo.easeInOut", expoInOut},       {"Circ.easeIn", circIn},       {"Circ.easeOut", circOut},
+      {"Circ.easeInOut", circInOut},       {"Back.easeIn", backIn},       {"Back.easeOut", backOut},
+      {"Back.easeInOut", backInOut},       {"Elastic.easeIn", elasticIn}, {"Elastic.easeOut", elasticOut},
+      {"Elastic.easeInOut", elasticInOut}, {"Bounce.easeIn", bounceIn},   {"Bounce.easeOut", bounceOut},
       {"Bounce.easeInOut", bounceInOut},
   };
   return t;

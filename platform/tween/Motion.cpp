@@ -17,7 +17,9 @@ double nonNegative(double v) { return std::isfinite(v) && v > 0 ? v : 0.0; }
 
 bool sameProperty(std::string_view a, std::string_view b) {
   if (a == b) return true;
-  auto scalePair = [](std::string_view s, std::string_view axis) { return s == "scale" && (axis == "scaleX" || axis == "scaleY"); };
+  auto scalePair = [](std::string_view s, std::string_view axis) {
+    return s == "scale" && (axis == "scaleX" || axis == "scaleY");
+  };
   auto rotPair = [](std::string_view s, std::string_view t) { return s == "rotation" && t == "rotationDegrees"; };
   return scalePair(a, b) || scalePair(b, a) || rotPair(a, b) || rotPair(b, a);
 }

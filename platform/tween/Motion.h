@@ -23,9 +23,9 @@ using Props = std::vector<std::pair<std::string, double>>;
 
 struct MotionOptions {
   std::string ease{kDefaultEase};
-  double delay = 0;     // seconds, once before the first run
-  int repeat = 0;       // runs after the first; -1 (any negative): without end
-  bool yoyo = false;    // every second run backwards
+  double delay = 0;   // seconds, once before the first run
+  int repeat = 0;     // runs after the first; -1 (any negative): without end
+  bool yoyo = false;  // every second run backwards
   double repeatDelay = 0;
   // When this tween starts, the same properties of the target's other running tweens stop.
   bool overwrite = true;

@@ -74,7 +74,8 @@ void Timeline::advance(double seconds) {
   }
   const double d = duration();
   const double cycle = d + options_.repeatDelay;
-  const double total = options_.repeat < 0 ? Motion::kForever : d * (options_.repeat + 1.0) + options_.repeatDelay * options_.repeat;
+  const double total =
+      options_.repeat < 0 ? Motion::kForever : d * (options_.repeat + 1.0) + options_.repeatDelay * options_.repeat;
   const bool atEnd = local >= total - kEps;
   long long run = 0;
   if (atEnd) {

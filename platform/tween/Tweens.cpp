@@ -153,9 +153,12 @@ void killAll(bool complete, bool tweens, bool delayedCalls, bool timelines) {
   auto list = select([&](const Playable& p) {
     if (p.serial() >= limit) return false;
     switch (p.kind()) {
-      case Playable::Kind::Tween: return tweens;
-      case Playable::Kind::DelayedCall: return delayedCalls;
-      case Playable::Kind::Timeline: return timelines;
+      case Playable::Kind::Tween:
+        return tweens;
+      case Playable::Kind::DelayedCall:
+        return delayedCalls;
+      case Playable::Kind::Timeline:
+        return timelines;
     }
     return false;
   });

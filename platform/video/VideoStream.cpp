@@ -31,9 +31,8 @@ void quietLibraryLogs() {
 }
 
 bool isRegularFile(const std::string& path) {
-  struct stat st{};
-  return !path.empty() && path.find('\0') == std::string::npos && ::stat(path.c_str(), &st) == 0 &&
-         S_ISREG(st.st_mode);
+  struct stat st {};
+  return !path.empty() && path.find('\0') == std::string::npos && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -165,10 +164,14 @@ struct VideoStream::Impl {
 
 const char* VideoStream::statusText(VideoStatus s) {
   switch (s) {
-    case VideoStatus::PlayStart: return "video play start";
-    case VideoStatus::FirstFrame: return "video first frame";
-    case VideoStatus::Stopped: return "video stopped";
-    case VideoStatus::StreamNotFound: return "video not found";
+    case VideoStatus::PlayStart:
+      return "video play start";
+    case VideoStatus::FirstFrame:
+      return "video first frame";
+    case VideoStatus::Stopped:
+      return "video stopped";
+    case VideoStatus::StreamNotFound:
+      return "video not found";
   }
   return "";
 }

@@ -2,9 +2,8 @@
 // Small helpers over pugixml: parse text or a file with one error message, read numeric
 // attributes the dynamic way (absent 0, unparsable NaN turned into a fallback).
 #include <optional>
-#include <string>
-
 #include <pugixml.hpp>
+#include <string>
 
 namespace orv::platform::xml {
 

@@ -36,7 +36,8 @@ std::vector<std::uint8_t> EmbededParticlesAssets::Archive::instantiate() const {
   return std::vector<std::uint8_t>(f->data, f->data + f->size);
 }
 
-std::map<std::string, const EmbededParticlesAssets::Archive*, std::less<>>& EmbededParticlesAssets::particlesRef_dict() {
+std::map<std::string, const EmbededParticlesAssets::Archive*, std::less<>>&
+EmbededParticlesAssets::particlesRef_dict() {
   static std::map<std::string, const Archive*, std::less<>> dict;
   return dict;
 }

@@ -1,14 +1,13 @@
 #include "core/GameAssetManager.h"
 
-#include "platform/core/Log.h"
-#include "platform/core/Paths.h"
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 
 #include "platform/clock/Timers.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
 #include "platform/runtime/Runtime.h"
 
 namespace orv {

@@ -14,9 +14,9 @@ namespace orv {
 // What the runtime tells about its screen and itself before the framework starts.
 struct StageInfo {
   unsigned fullScreenWidth = 0, fullScreenHeight = 0;  // pixels
-  std::string capabilities;  // URL-escaped capability string; the density follows "&DP="
-  std::string version;       // runtime version string ("IOS ...", "AND ...", other)
-  std::string manufacturer;  // device manufacturer string
+  std::string capabilities;                            // URL-escaped capability string; the density follows "&DP="
+  std::string version;                                 // runtime version string ("IOS ...", "AND ...", other)
+  std::string manufacturer;                            // device manufacturer string
 };
 
 class Globals : public platform::EventDispatcher {

@@ -43,8 +43,8 @@ void LevelsData::init() {
       {"Silence", "Noise can reveal the path.", "menuIconL12", "menuLevelFrameDark", nullptr},
       {"Light", "Watch your step.", "menuIconL13", "menuLevelFrameDark", nullptr},
       {"Maze", "Don't get lost.\n\nLamps are the key.", "menuIconL14", "menuLevelFrameDark", nullptr},
-      {"Call", "Watch out for hints.\nTap the bells to complete the final puzzle.", "menuIconL15",
-       "menuLevelFrameDark", nullptr},
+      {"Call", "Watch out for hints.\nTap the bells to complete the final puzzle.", "menuIconL15", "menuLevelFrameDark",
+       nullptr},
   };
   table_.clear();
   std::uint32_t no = 1;

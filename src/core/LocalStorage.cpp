@@ -93,8 +93,10 @@ void LocalStorage::init() {
   if (Globals::isIOS()) platform::Runtime::setExcludedFromBackup(backup, true);
   bool exists = platform::Runtime::fileExists(backup);
   if (reset) {
-    if (exists) load();
-    else save();
+    if (exists)
+      load();
+    else
+      save();
   } else if (exists) {
     load();
   }

@@ -44,16 +44,13 @@ const std::vector<SoundController::Row>& SoundController::soundTable() {
   using C = Channel;
   static const std::vector<Row> table = [] {
     std::vector<Row> t = {
-        {C::Music, "music1", "mMusicDesert"},
-        {C::Music, "music2", "mMusicGarden"},
-        {C::Music, "music3", "mMusicCold"},
-        {C::Music, "music4", "mMusicDark"},
+        {C::Music, "music1", "mMusicDesert"},     {C::Music, "music2", "mMusicGarden"},
+        {C::Music, "music3", "mMusicCold"},       {C::Music, "music4", "mMusicDark"},
         {C::Voice, "sEnergyGive", "fEnergyGive"},
     };
-    static const char* const voices[] = {"01_1",   "02_1",   "03_1_1", "03_1_2", "03_2",   "04_1",
-                                         "04_2",   "05_1_1", "05_1_2", "06_1",   "06_2_1", "06_2_2",
-                                         "07_1",   "07_2",   "08_1",   "08_2",   "09_1",   "09_2_1",
-                                         "09_2_2", "09_3_1", "09_3_2", "10_1_1", "10_1_2", "10_2",
+    static const char* const voices[] = {"01_1",   "02_1",   "03_1_1", "03_1_2", "03_2",   "04_1",   "04_2",   "05_1_1",
+                                         "05_1_2", "06_1",   "06_2_1", "06_2_2", "07_1",   "07_2",   "08_1",   "08_2",
+                                         "09_1",   "09_2_1", "09_2_2", "09_3_1", "09_3_2", "10_1_1", "10_1_2", "10_2",
                                          "11_1",   "11_2",   "13_1",   "14_1",   "15_1_1", "15_1_2"};
     for (const char* v : voices) t.push_back({C::Voice, v, v});
     // Effects: "sName" plays the file "fName" unless named here.

@@ -11,9 +11,8 @@ namespace orv {
 
 class LevelData {
  public:
-  LevelData(bool locked, std::string name, std::string description, std::uint32_t levelNo,
-            std::string iconTextureName, std::string bkgnTextureName,
-            std::optional<std::string> moviePath = std::nullopt);
+  LevelData(bool locked, std::string name, std::string description, std::uint32_t levelNo, std::string iconTextureName,
+            std::string bkgnTextureName, std::optional<std::string> moviePath = std::nullopt);
 
   std::string name;
   std::string iconTextureName;

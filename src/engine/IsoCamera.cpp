@@ -72,8 +72,8 @@ void IsoCamera::zoomInOut(double zoom, double time) {
     setZoom(zoom);
     return;
   }
-  auto target = tween::Target::custom(
-      shared_from_this(), {{"zoom", {[this] { return zoom_; }, [this](double v) { setZoom(v); }}}}, this);
+  auto target = tween::Target::custom(shared_from_this(),
+                                      {{"zoom", {[this] { return zoom_; }, [this](double v) { setZoom(v); }}}}, this);
   tween::to(target, time, {{"zoom", zoom}});
 }
 

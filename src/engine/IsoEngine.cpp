@@ -270,7 +270,8 @@ void IsoEngine::updateCollisionArraySingleObject(const IsoDisplayObjectPtr& tile
   const int y = num::toInt32(tile->tileIndices().y);
   // Outside the grid there is nothing to rewrite (and a negative index must not wrap); a tile
   // inside it also keeps the neighbour indices x ± 1, y ± 1 far from overflow.
-  if (x < 0 || y < 0 || !scene->collisionArr().contains(2 * static_cast<std::int64_t>(x), 2 * static_cast<std::int64_t>(y)))
+  if (x < 0 || y < 0 ||
+      !scene->collisionArr().contains(2 * static_cast<std::int64_t>(x), 2 * static_cast<std::int64_t>(y)))
     return;
   const double z = tile->isoPt().z;
   MaskDirection mask(1, 1, 1, 1, 0);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Root.h"
+#include "core/GameAssetManager.h"
 #include "input/InputDirectionName.h"
 
 namespace orv {
@@ -16,7 +16,7 @@ namespace {
 double roundHalfUp(double v) { return std::floor(v + 0.5); }
 
 TexturePtr textureNamed(const std::string& name) {
-  AssetManager* assets = Root::assets();
+  AssetManager* assets = GameAssetManager::shared();
   TexturePtr t = assets ? assets->getTexture(name) : nullptr;
   return t ? t : Texture::empty();
 }

@@ -33,9 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size >= 2 && data[0] == 'P' && data[1] == 'K') {
     archive.assign(data, data + size);
   } else {
-    archive = testing::makeZip({{"skeleton.json", Bytes(data, data + size)},
-                                {"atlas.png", png},
-                                {"atlas.xml", testing::toBytes(kAtlas)}});
+    archive = testing::makeZip(
+        {{"skeleton.json", Bytes(data, data + size)}, {"atlas.png", png}, {"atlas.xml", testing::toBytes(kAtlas)}});
   }
   std::string error;
   auto file = CharacterFile::parse(archive.data(), archive.size(), &error);

@@ -4,15 +4,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <string>
-
 #include <pugixml.hpp>
+#include <string>
 
 #include "engine/IsoEngine.h"
 #include "engine/map/IsoMap.h"
 #include "engine/mediator/Mediator.h"
-#include "platform/clock/Timers.h"
 #include "platform/clock/FrameClock.h"
+#include "platform/clock/Timers.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/store/LocalStore.h"
 #include "platform/xml/Xml.h"

@@ -159,11 +159,16 @@ const AtlasFrame* Atlas::find(const std::string& name) const {
 static std::string escape(const std::string& s) {
   std::string o;
   for (char ch : s) {
-    if (ch == '&') o += "&amp;";
-    else if (ch == '<') o += "&lt;";
-    else if (ch == '>') o += "&gt;";
-    else if (ch == '"') o += "&quot;";
-    else o += ch;
+    if (ch == '&')
+      o += "&amp;";
+    else if (ch == '<')
+      o += "&lt;";
+    else if (ch == '>')
+      o += "&gt;";
+    else if (ch == '"')
+      o += "&quot;";
+    else
+      o += ch;
   }
   return o;
 }
@@ -195,7 +200,8 @@ Canvas Atlas::contactSheet(const std::string& title) const {
     // checkerboard so transparent parts show
     for (int y = 0; y < cell - 8; ++y)
       for (int x = 0; x < cell - 8; ++x)
-        sheet.blend(cx + 4 + x, cy + 4 + y, ((x / 10 + y / 10) % 2) ? Color{0.35f, 0.35f, 0.38f, 1} : Color{0.27f, 0.27f, 0.3f, 1}, 1);
+        sheet.blend(cx + 4 + x, cy + 4 + y,
+                    ((x / 10 + y / 10) % 2) ? Color{0.35f, 0.35f, 0.38f, 1} : Color{0.27f, 0.27f, 0.3f, 1}, 1);
     const Canvas& p = *byName[i]->picture;
     double k = std::min(1.0, std::min((cell - 12.0) / p.width(), (cell - 12.0) / p.height()));
     int dw = std::max(1, static_cast<int>(p.width() * k)), dh = std::max(1, static_cast<int>(p.height() * k));
@@ -203,7 +209,8 @@ Canvas Atlas::contactSheet(const std::string& title) const {
     auto src = p.rgba();
     for (int y = 0; y < dh; ++y)
       for (int x = 0; x < dw; ++x) {
-        int sx = std::min(p.width() - 1, static_cast<int>(x / k)), sy = std::min(p.height() - 1, static_cast<int>(y / k));
+        int sx = std::min(p.width() - 1, static_cast<int>(x / k)),
+            sy = std::min(p.height() - 1, static_cast<int>(y / k));
         const std::uint8_t* s = &src[(static_cast<std::size_t>(sy) * p.width() + sx) * 4];
         scaled.blend(x, y, Color{s[0] / 255.f, s[1] / 255.f, s[2] / 255.f, 1}, s[3] / 255.f);
       }

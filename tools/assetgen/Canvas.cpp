@@ -24,7 +24,8 @@ Color Color::mix(const Color& o, float t) const {
   return {r + (o.r - r) * t, g + (o.g - g) * t, b + (o.b - b) * t, a + (o.a - a) * t};
 }
 
-Canvas::Canvas(int w, int h) : w_(std::max(1, w)), h_(std::max(1, h)), px_(static_cast<std::size_t>(w_) * h_ * 4, 0.f) {}
+Canvas::Canvas(int w, int h)
+    : w_(std::max(1, w)), h_(std::max(1, h)), px_(static_cast<std::size_t>(w_) * h_ * 4, 0.f) {}
 
 void Canvas::blend(int x, int y, Color c, float coverage) {
   if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
@@ -38,8 +39,8 @@ void Canvas::blend(int x, int y, Color c, float coverage) {
   p[3] = a + p[3] * k;
 }
 
-void Canvas::fill(const std::function<bool(double, double)>& inside,
-                  const std::function<Color(double, double)>& color, int x0, int y0, int x1, int y1) {
+void Canvas::fill(const std::function<bool(double, double)>& inside, const std::function<Color(double, double)>& color,
+                  int x0, int y0, int x1, int y1) {
   if (x1 < 0) x1 = w_;
   if (y1 < 0) y1 = h_;
   x0 = std::max(0, x0);
@@ -81,7 +82,8 @@ void Canvas::polygon(const std::vector<Pt>& pts, const std::function<Color(doubl
     maxy = std::max(maxy, p.y);
   }
   fill([&](double x, double y) { return insidePolygon(pts, x, y); }, color, static_cast<int>(std::floor(minx)),
-       static_cast<int>(std::floor(miny)), static_cast<int>(std::ceil(maxx)) + 1, static_cast<int>(std::ceil(maxy)) + 1);
+       static_cast<int>(std::floor(miny)), static_cast<int>(std::ceil(maxx)) + 1,
+       static_cast<int>(std::ceil(maxy)) + 1);
 }
 
 void Canvas::polygon(const std::vector<Pt>& pts, Color c) {
@@ -90,15 +92,23 @@ void Canvas::polygon(const std::vector<Pt>& pts, Color c) {
 
 void Canvas::ellipse(double cx, double cy, double rx, double ry, Color c) {
   if (rx <= 0 || ry <= 0) return;
-  fill([=](double x, double y) { double dx = (x - cx) / rx, dy = (y - cy) / ry; return dx * dx + dy * dy <= 1; },
-       [c](double, double) { return c; }, static_cast<int>(cx - rx) - 1, static_cast<int>(cy - ry) - 1,
-       static_cast<int>(cx + rx) + 2, static_cast<int>(cy + ry) + 2);
+  fill(
+      [=](double x, double y) {
+        double dx = (x - cx) / rx, dy = (y - cy) / ry;
+        return dx * dx + dy * dy <= 1;
+      },
+      [c](double, double) { return c; }, static_cast<int>(cx - rx) - 1, static_cast<int>(cy - ry) - 1,
+      static_cast<int>(cx + rx) + 2, static_cast<int>(cy + ry) + 2);
 }
 
 void Canvas::ring(double cx, double cy, double r0, double r1, Color c) {
-  fill([=](double x, double y) { double d = std::hypot(x - cx, y - cy); return d >= r0 && d <= r1; },
-       [c](double, double) { return c; }, static_cast<int>(cx - r1) - 1, static_cast<int>(cy - r1) - 1,
-       static_cast<int>(cx + r1) + 2, static_cast<int>(cy + r1) + 2);
+  fill(
+      [=](double x, double y) {
+        double d = std::hypot(x - cx, y - cy);
+        return d >= r0 && d <= r1;
+      },
+      [c](double, double) { return c; }, static_cast<int>(cx - r1) - 1, static_cast<int>(cy - r1) - 1,
+      static_cast<int>(cx + r1) + 2, static_cast<int>(cy + r1) + 2);
 }
 
 void Canvas::roundRect(double x, double y, double w, double h, double r,
@@ -110,7 +120,8 @@ void Canvas::roundRect(double x, double y, double w, double h, double r,
         double qx = std::clamp(px, x + r, x + w - r), qy = std::clamp(py, y + r, y + h - r);
         return std::hypot(px - qx, py - qy) <= r;
       },
-      color, static_cast<int>(x) - 1, static_cast<int>(y) - 1, static_cast<int>(x + w) + 2, static_cast<int>(y + h) + 2);
+      color, static_cast<int>(x) - 1, static_cast<int>(y) - 1, static_cast<int>(x + w) + 2,
+      static_cast<int>(y + h) + 2);
 }
 
 void Canvas::roundRect(double x, double y, double w, double h, double r, Color c) {
@@ -182,7 +193,8 @@ bool Canvas::savePng(const std::string& path, int w, int h, const std::vector<st
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) return false;
   for (int y = 0; y < h; ++y)
-    std::copy_n(&rgba[static_cast<std::size_t>(y) * w * 4], w * 4, static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+    std::copy_n(&rgba[static_cast<std::size_t>(y) * w * 4], w * 4,
+                static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
   bool ok = IMG_SavePNG(s, path.c_str()) == 0;
   SDL_FreeSurface(s);
   return ok;
@@ -198,7 +210,8 @@ std::map<std::pair<bool, int>, TTF_Font*>& fonts() {
 }  // namespace
 
 std::string FontCache::path(bool bold) {
-  return bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf" : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  return bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+              : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }
 
 void* FontCache::get(bool bold, int size) {

@@ -27,17 +27,15 @@ class Canvas {
   int height() const { return h_; }
 
   // Fills every pixel whose 4 x 4 samples fall (partly) inside `inside`, with `color(x, y)`.
-  void fill(const std::function<bool(double, double)>& inside,
-            const std::function<Color(double, double)>& color, int x0 = 0, int y0 = 0, int x1 = -1,
-            int y1 = -1);
+  void fill(const std::function<bool(double, double)>& inside, const std::function<Color(double, double)>& color,
+            int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1);
   void fill(const std::function<bool(double, double)>& inside, Color c);
   void polygon(const std::vector<Pt>& pts, Color c);
   void polygon(const std::vector<Pt>& pts, const std::function<Color(double, double)>& color);
   void ellipse(double cx, double cy, double rx, double ry, Color c);
   void ring(double cx, double cy, double r0, double r1, Color c);
   void roundRect(double x, double y, double w, double h, double r, Color c);
-  void roundRect(double x, double y, double w, double h, double r,
-                 const std::function<Color(double, double)>& color);
+  void roundRect(double x, double y, double w, double h, double r, const std::function<Color(double, double)>& color);
   void line(double x0, double y0, double x1, double y1, double width, Color c);
   // Text centred on (cx, cy), DejaVu at `size` pixels.
   void text(const std::string& utf8, double cx, double cy, double size, Color c, bool bold = false);

@@ -1,9 +1,9 @@
 #include "Character.h"
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <map>
-#include <filesystem>
 #include <memory>
 
 #include "Atlas.h"
@@ -44,19 +44,28 @@ void drawParts(Atlas& a, const Look& k) {
     auto body = part(bw, bh);
     body->polygon({{bw * 0.2 * P, 0}, {bw * 0.8 * P, 0}, {bw * 1.0 * P - 1, bh * P - 1.0}, {1, bh * P - 1.0}},
                   [&](double x, double) { return x < bw * P * 0.5 ? k.main : k.main.scaled(0.8f); });
-    body->roundRect(0, (bh - 7) * P, bw * P, 6 * P, 3 * P, k.accent);                   // belt / hem
-    if (!back) body->roundRect(bw * 0.55 * P, 6 * P, bw * 0.2 * P, (bh - 14) * P, 3 * P, k.accent.withAlpha(0.8f));  // front stripe
-    if (back && k.hero) body->polygon({{bw * 0.15 * P, 2.0 * P}, {bw * 0.85 * P, 2.0 * P}, {bw * 0.7 * P, (bh - 8.0) * P}, {bw * 0.3 * P, (bh - 8.0) * P}}, k.dark);  // cape
+    body->roundRect(0, (bh - 7) * P, bw * P, 6 * P, 3 * P, k.accent);  // belt / hem
+    if (!back)
+      body->roundRect(bw * 0.55 * P, 6 * P, bw * 0.2 * P, (bh - 14) * P, 3 * P,
+                      k.accent.withAlpha(0.8f));  // front stripe
+    if (back && k.hero)
+      body->polygon({{bw * 0.15 * P, 2.0 * P},
+                     {bw * 0.85 * P, 2.0 * P},
+                     {bw * 0.7 * P, (bh - 8.0) * P},
+                     {bw * 0.3 * P, (bh - 8.0) * P}},
+                    k.dark);  // cape
     a.add(back ? "body_back" : "body_front", body);
     int hw = k.hero ? 28 : 32, hh = k.hero ? 28 : 26;
     auto head = part(hw, hh);
     double cx = hw * P / 2.0, cy = hh * P / 2.0;
     if (k.hero) {
       head->ellipse(cx, cy, hw * P * 0.42, hh * P * 0.44, k.skin);
-      head->fill([&](double x, double y) {  // hood
-        double d = std::hypot((x - cx) / (hw * P * 0.5), (y - cy) / (hh * P * 0.5));
-        return d <= 1 && (back || y < cy - hh * P * 0.18 || std::abs(x - cx) > hw * P * 0.32);
-      }, k.main.scaled(0.9f));
+      head->fill(
+          [&](double x, double y) {  // hood
+            double d = std::hypot((x - cx) / (hw * P * 0.5), (y - cy) / (hh * P * 0.5));
+            return d <= 1 && (back || y < cy - hh * P * 0.18 || std::abs(x - cx) > hw * P * 0.32);
+          },
+          k.main.scaled(0.9f));
       if (!back) {
         head->ellipse(cx + 3 * P, cy + 1 * P, 2 * P, 2.5 * P, outline);
         head->ellipse(cx + 9 * P, cy + 1 * P, 2 * P, 2.5 * P, outline);
@@ -82,10 +91,11 @@ void drawParts(Atlas& a, const Look& k) {
     staff->ellipse(3 * P, 5 * P, 3 * P, 5 * P, k.accent);
     a.add("staff", staff);
     auto orb = part(14, 14);
-    orb->fill([](double, double) { return true; }, [&](double x, double y) {
-      double d = std::hypot(x - 7 * P, y - 7 * P) / (7 * P);
-      return Color{1, 1, 1, static_cast<float>(std::clamp(1.2 - d * d * 1.2, 0.0, 1.0))};
-    });
+    orb->fill([](double, double) { return true; },
+              [&](double x, double y) {
+                double d = std::hypot(x - 7 * P, y - 7 * P) / (7 * P);
+                return Color{1, 1, 1, static_cast<float>(std::clamp(1.2 - d * d * 1.2, 0.0, 1.0))};
+              });
     a.add("orb", orb);
   }
 }
@@ -102,7 +112,8 @@ Built build(const json& r) {
   Built out;
   Atlas& atlas = out.atlas;
   Look k{Color::parse(r.value("color", "#3050c0")), Color::parse(r.value("dark", "#203060")),
-         Color::parse(r.value("skin", "#f0c8a0")), Color::parse(r.value("accent", "#ffd040")), r.value("kind", "hero") == "hero"};
+         Color::parse(r.value("skin", "#f0c8a0")), Color::parse(r.value("accent", "#ffd040")),
+         r.value("kind", "hero") == "hero"};
   drawParts(atlas, k);
   atlas.pack(2);
 
@@ -130,7 +141,9 @@ Built build(const json& r) {
       {{"name", "arm_r"}, {"bone", "arm_r"}, {"displays", {img("arm", 0.5, 0.1)}}},
   });
   json armatures = json::array();
-  const char* orbs[3][2] = {{"staff_energy", "orb_energy_bone"}, {"staff_transfer", "orb_transfer_bone"}, {"staff_absorb", "orb_absorb_bone"}};
+  const char* orbs[3][2] = {{"staff_energy", "orb_energy_bone"},
+                            {"staff_transfer", "orb_transfer_bone"},
+                            {"staff_absorb", "orb_absorb_bone"}};
   if (k.hero) {
     bones.push_back({{"name", "staff"}, {"parent", "arm_r"}, {"y", 20}});
     bones.push_back({{"name", "staff_energy"}, {"parent", "staff"}, {"y", -52}});
@@ -144,8 +157,14 @@ Built build(const json& r) {
                            {"defaultAnimation", "pulse"},
                            {"bones", {{{"name", "root"}}}},
                            {"slots", {{{"name", o[1]}, {"bone", "root"}, {"displays", {img("orb", 0.5, 0.5)}}}}},
-                           {"animations", {{{"name", "pulse"}, {"frames", 24}, {"loop", true},
-                                            {"bones", {{"root", {key(0, {{"scaleX", 1}, {"scaleY", 1}}), key(12, {{"scaleX", 1.25}, {"scaleY", 1.25}}), key(24, {{"scaleX", 1}, {"scaleY", 1}})}}}}}}}});
+                           {"animations",
+                            {{{"name", "pulse"},
+                              {"frames", 24},
+                              {"loop", true},
+                              {"bones",
+                               {{"root",
+                                 {key(0, {{"scaleX", 1}, {"scaleY", 1}}), key(12, {{"scaleX", 1.25}, {"scaleY", 1.25}}),
+                                  key(24, {{"scaleX", 1}, {"scaleY", 1}})}}}}}}}});
     }
   }
 
@@ -174,21 +193,42 @@ Built build(const json& r) {
     anims.push_back(anim);
   };
   for (std::string d : {"lt", "rt", "rb", "lb"}) {
-    add("stand_" + d, d, 24, true, {{"body", ypos({{0, 0}, {12, -1.5}, {24, 0}})}, {"arm_l", rot({{0, 4}, {12, 7}, {24, 4}})}, {"arm_r", rot({{0, -4}, {12, -7}, {24, -4}})}});
-    add("walk_" + d + "_start", d, 4, false, {{"leg_l", rot({{0, 0}, {4, 22}})}, {"leg_r", rot({{0, 0}, {4, -22}})}, {"arm_l", rot({{0, 0}, {4, -18}})}, {"arm_r", rot({{0, 0}, {4, 18}})}});
+    add("stand_" + d, d, 24, true,
+        {{"body", ypos({{0, 0}, {12, -1.5}, {24, 0}})},
+         {"arm_l", rot({{0, 4}, {12, 7}, {24, 4}})},
+         {"arm_r", rot({{0, -4}, {12, -7}, {24, -4}})}});
+    add("walk_" + d + "_start", d, 4, false,
+        {{"leg_l", rot({{0, 0}, {4, 22}})},
+         {"leg_r", rot({{0, 0}, {4, -22}})},
+         {"arm_l", rot({{0, 0}, {4, -18}})},
+         {"arm_r", rot({{0, 0}, {4, 18}})}});
     add("walk_" + d, d, 12, true,
-        {{"leg_l", rot({{0, 22}, {6, -22}, {12, 22}})}, {"leg_r", rot({{0, -22}, {6, 22}, {12, -22}})},
-         {"arm_l", rot({{0, -18}, {6, 18}, {12, -18}})}, {"arm_r", rot({{0, 18}, {6, -18}, {12, 18}})},
+        {{"leg_l", rot({{0, 22}, {6, -22}, {12, 22}})},
+         {"leg_r", rot({{0, -22}, {6, 22}, {12, -22}})},
+         {"arm_l", rot({{0, -18}, {6, 18}, {12, -18}})},
+         {"arm_r", rot({{0, 18}, {6, -18}, {12, 18}})},
          {"hips", ypos({{0, 0}, {3, -2.5}, {6, 0}, {9, -2.5}, {12, 0}})}});
-    add("walk_" + d + "_end", d, 4, false, {{"leg_l", rot({{0, 22}, {4, 0}})}, {"leg_r", rot({{0, -22}, {4, 0}})}, {"arm_l", rot({{0, -18}, {4, 0}})}, {"arm_r", rot({{0, 18}, {4, 0}})}});
+    add("walk_" + d + "_end", d, 4, false,
+        {{"leg_l", rot({{0, 22}, {4, 0}})},
+         {"leg_r", rot({{0, -22}, {4, 0}})},
+         {"arm_l", rot({{0, -18}, {4, 0}})},
+         {"arm_r", rot({{0, 18}, {4, 0}})}});
     if (k.hero) {
-      add("manipulation_" + d + "_start", d, 6, false, {{"arm_r", rot({{0, 0}, {6, -150}})}, {"body", ypos({{0, 0}, {6, -2}})}});
-      add("manipulation_" + d, d, 12, true, {{"arm_r", rot({{0, -150}, {6, -140}, {12, -150}})}, {"body", ypos({{0, -2}, {6, -3}, {12, -2}})}});
-      add("manipulation_" + d + "_end", d, 6, false, {{"arm_r", rot({{0, -150}, {6, 0}})}, {"body", ypos({{0, -2}, {6, 0}})}});
+      add("manipulation_" + d + "_start", d, 6, false,
+          {{"arm_r", rot({{0, 0}, {6, -150}})}, {"body", ypos({{0, 0}, {6, -2}})}});
+      add("manipulation_" + d, d, 12, true,
+          {{"arm_r", rot({{0, -150}, {6, -140}, {12, -150}})}, {"body", ypos({{0, -2}, {6, -3}, {12, -2}})}});
+      add("manipulation_" + d + "_end", d, 6, false,
+          {{"arm_r", rot({{0, -150}, {6, 0}})}, {"body", ypos({{0, -2}, {6, 0}})}});
     } else {
-      add("block_" + d + "_start", d, 6, false, {{"arm_l", rot({{0, 0}, {6, 150}})}, {"arm_r", rot({{0, 0}, {6, -150}})}});
-      add("block_" + d, d, 12, true, {{"arm_l", rot({{0, 150}, {3, 140}, {6, 150}, {9, 140}, {12, 150}})}, {"arm_r", rot({{0, -150}, {3, -140}, {6, -150}, {9, -140}, {12, -150}})}, {"body", ypos({{0, 0}, {6, 1.5}, {12, 0}})}});
-      add("block_" + d + "_end", d, 6, false, {{"arm_l", rot({{0, 150}, {6, 0}})}, {"arm_r", rot({{0, -150}, {6, 0}})}});
+      add("block_" + d + "_start", d, 6, false,
+          {{"arm_l", rot({{0, 0}, {6, 150}})}, {"arm_r", rot({{0, 0}, {6, -150}})}});
+      add("block_" + d, d, 12, true,
+          {{"arm_l", rot({{0, 150}, {3, 140}, {6, 150}, {9, 140}, {12, 150}})},
+           {"arm_r", rot({{0, -150}, {3, -140}, {6, -150}, {9, -140}, {12, -150}})},
+           {"body", ypos({{0, 0}, {6, 1.5}, {12, 0}})}});
+      add("block_" + d + "_end", d, 6, false,
+          {{"arm_l", rot({{0, 150}, {6, 0}})}, {"arm_r", rot({{0, -150}, {6, 0}})}});
     }
   }
   // Extra animations the level files may name as hero states: a copy of a base animation.
@@ -202,16 +242,24 @@ Built build(const json& r) {
         break;
       }
   }
-  armatures.insert(armatures.begin(), json{{"name", "char_movement_set"}, {"defaultAnimation", "stand_rb"}, {"bones", bones}, {"slots", slots}, {"animations", anims}});
-  out.skeleton = json{{"format", "orv-armature"}, {"version", 1}, {"frameRate", 24},
-                      {"atlas", {{"image", "atlas.png"}, {"frames", "atlas.xml"}, {"scale", kPx}}}, {"armatures", armatures}};
+  armatures.insert(armatures.begin(), json{{"name", "char_movement_set"},
+                                           {"defaultAnimation", "stand_rb"},
+                                           {"bones", bones},
+                                           {"slots", slots},
+                                           {"animations", anims}});
+  out.skeleton = json{{"format", "orv-armature"},
+                      {"version", 1},
+                      {"frameRate", 24},
+                      {"atlas", {{"image", "atlas.png"}, {"frames", "atlas.xml"}, {"scale", kPx}}},
+                      {"armatures", armatures}};
   return out;
 }
 
 struct Affine {
   double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;  // x' = a x + c y + tx, y' = b x + d y + ty
-  Affine then(const Affine& p) const {  // p applied after this
-    return {p.a * a + p.c * b, p.b * a + p.d * b, p.a * c + p.c * d, p.b * c + p.d * d, p.a * tx + p.c * ty + p.tx, p.b * tx + p.d * ty + p.ty};
+  Affine then(const Affine& p) const {                // p applied after this
+    return {p.a * a + p.c * b, p.b * a + p.d * b,          p.a * c + p.c * d,
+            p.b * c + p.d * d, p.a * tx + p.c * ty + p.tx, p.b * tx + p.d * ty + p.ty};
   }
   static Affine local(double x, double y, double rotDeg, double sx, double sy) {
     double r = rotDeg * 3.14159265358979323846 / 180, cs = std::cos(r), sn = std::sin(r);
@@ -233,7 +281,8 @@ bool writeCharacterPreview(const std::string& pngPath, const json& r, const std:
       if (a["name"] == animations[n]) anim = &a;
     if (!anim) continue;
     auto key0 = [&](const char* group, const std::string& name) -> json {
-      if (anim->contains(group) && (*anim)[group].contains(name) && !(*anim)[group][name].empty()) return (*anim)[group][name][0];
+      if (anim->contains(group) && (*anim)[group].contains(name) && !(*anim)[group][name].empty())
+        return (*anim)[group][name][0];
       return json::object();
     };
     std::map<std::string, Affine> world;
@@ -244,7 +293,8 @@ bool writeCharacterPreview(const std::string& pngPath, const json& r, const std:
         if (bn["name"] != name) continue;
         json k = key0("bones", name);
         Affine l = Affine::local(bn.value("x", 0.0) + k.value("x", 0.0), bn.value("y", 0.0) + k.value("y", 0.0),
-                                 bn.value("rotation", 0.0) + k.value("rotation", 0.0), bn.value("scaleX", 1.0) * k.value("scaleX", 1.0),
+                                 bn.value("rotation", 0.0) + k.value("rotation", 0.0),
+                                 bn.value("scaleX", 1.0) * k.value("scaleX", 1.0),
                                  bn.value("scaleY", 1.0) * k.value("scaleY", 1.0));
         std::string parent = bn.value("parent", "");
         Affine w = parent.empty() ? l : l.then(boneWorld(parent));

@@ -2,10 +2,9 @@
 // Builds a character file (ZIP: skeleton.json + atlas) for a walker: the armature
 // "char_movement_set" with stand, walk, block or manipulation animations in four directions,
 // and for the hero the three energy orbs on child armatures.
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "Zip.h"
 
@@ -17,7 +16,7 @@ bool writeCharacter(const std::string& path, const nlohmann::json& recipe, const
 
 // A picture of the first frame of each named animation side by side, posed from the same
 // skeleton the file holds (for the contact sheet).
-bool writeCharacterPreview(const std::string& pngPath, const nlohmann::json& recipe, const std::vector<std::string>& animations);
-
+bool writeCharacterPreview(const std::string& pngPath, const nlohmann::json& recipe,
+                           const std::vector<std::string>& animations);
 
 }  // namespace orv::tools

@@ -36,7 +36,8 @@ bool writeBitmapFont(const std::string& dir, const std::string& name, bool bold,
     if (TTF_GlyphMetrics32(font, id, &minx, &maxx, &miny, &maxy, &adv) != 0) continue;
     Glyph g{id, 0, 0, adv};
     auto pic = std::make_shared<Canvas>(1, 1);
-    SDL_Surface* s = id == 32 || id == 160 ? nullptr : TTF_RenderGlyph32_Blended(font, id, SDL_Color{255, 255, 255, 255});
+    SDL_Surface* s =
+        id == 32 || id == 160 ? nullptr : TTF_RenderGlyph32_Blended(font, id, SDL_Color{255, 255, 255, 255});
     if (s) {
       SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
       SDL_FreeSurface(s);
@@ -46,7 +47,10 @@ bool writeBitmapFont(const std::string& dir, const std::string& name, bool bold,
         for (int y = 0; y < conv->h; ++y)
           for (int x = 0; x < conv->w; ++x)
             if (px[y * conv->pitch + x * 4 + 3]) {
-              x0 = std::min(x0, x); y0 = std::min(y0, y); x1 = std::max(x1, x); y1 = std::max(y1, y);
+              x0 = std::min(x0, x);
+              y0 = std::min(y0, y);
+              x1 = std::max(x1, x);
+              y1 = std::max(y1, y);
             }
         if (x1 >= 0) {
           // A clear margin round the ink: drawn small, a glyph's quad stays wider than a pixel
@@ -70,8 +74,8 @@ bool writeBitmapFont(const std::string& dir, const std::string& name, bool bold,
   std::ostringstream o;
   o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<font>\n";
   o << "  <info face=\"" << name << "\" size=\"" << size << "\" bold=\"" << (bold ? 1 : 0)
-    << "\" italic=\"0\" charset=\"\" unicode=\"1\" stretchH=\"100\" smooth=\"1\" aa=\"1\" padding=\"" << kGlyphPadding << "," << kGlyphPadding << "," << kGlyphPadding << ","
-    << kGlyphPadding << "\" spacing=\"2,2\"/>\n";
+    << "\" italic=\"0\" charset=\"\" unicode=\"1\" stretchH=\"100\" smooth=\"1\" aa=\"1\" padding=\"" << kGlyphPadding
+    << "," << kGlyphPadding << "," << kGlyphPadding << "," << kGlyphPadding << "\" spacing=\"2,2\"/>\n";
   o << "  <common lineHeight=\"" << TTF_FontLineSkip(font) << "\" base=\"" << TTF_FontAscent(font) << "\" scaleW=\""
     << atlas.width() << "\" scaleH=\"" << atlas.height() << "\" pages=\"1\" packed=\"0\"/>\n";
   o << "  <pages>\n    <page id=\"0\" file=\"" << name << ".png\"/>\n  </pages>\n";

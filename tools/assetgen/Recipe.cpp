@@ -47,7 +47,8 @@ std::function<Color(double, double)> vgrad(Color a, Color b, double y0, double y
 
 std::vector<Pt> regular(double cx, double cy, double r, int n, double rot) {
   std::vector<Pt> p;
-  for (int i = 0; i < n; ++i) p.push_back({cx + r * std::cos(rot + 2 * kPi * i / n), cy + r * std::sin(rot + 2 * kPi * i / n)});
+  for (int i = 0; i < n; ++i)
+    p.push_back({cx + r * std::cos(rot + 2 * kPi * i / n), cy + r * std::sin(rot + 2 * kPi * i / n)});
   return p;
 }
 
@@ -77,8 +78,10 @@ struct Iso {
 void isoTile(Canvas& c, const R& r, double w, double h, double d, Color top, Color left, Color right) {
   const double e = 0.6;  // bleed so neighbours overlap by a fraction of a pixel: no seams
   if (d > 0) {
-    c.polygon({{-e, h / 2}, {w / 2, h + e}, {w / 2, h + d}, {-e, h / 2 + d}}, vgrad(left, left.scaled(0.75f), h / 2, h + d));
-    c.polygon({{w / 2, h + e}, {w + e, h / 2}, {w + e, h / 2 + d}, {w / 2, h + d}}, vgrad(right, right.scaled(0.75f), h / 2, h + d));
+    c.polygon({{-e, h / 2}, {w / 2, h + e}, {w / 2, h + d}, {-e, h / 2 + d}},
+              vgrad(left, left.scaled(0.75f), h / 2, h + d));
+    c.polygon({{w / 2, h + e}, {w + e, h / 2}, {w + e, h / 2 + d}, {w / 2, h + d}},
+              vgrad(right, right.scaled(0.75f), h / 2, h + d));
   }
   Color hi = top.mix(Color{1, 1, 1, 1}, 0.12f);
   c.polygon({{-e, h / 2}, {w / 2, -e / 2}, {w + e, h / 2}, {w / 2, h + e / 2}}, vgrad(hi, top, 0, h));
@@ -131,15 +134,33 @@ void tileShape(Canvas& c, const R& r) {
     bool on = r.flag("on");
     c.ellipse(mid.x, mid.y, w * 0.3, h * 0.3, Color{0, 0, 0, 0.25f});
     Color rc = on ? a : a.scaled(0.55f).withAlpha(0.9f);
-    c.fill([&](double x, double y) { double dx = (x - mid.x) / (w * 0.26), dy = (y - mid.y) / (h * 0.26); double q = dx * dx + dy * dy; return q <= 1 && q >= 0.62; }, rc);
+    c.fill(
+        [&](double x, double y) {
+          double dx = (x - mid.x) / (w * 0.26), dy = (y - mid.y) / (h * 0.26);
+          double q = dx * dx + dy * dy;
+          return q <= 1 && q >= 0.62;
+        },
+        rc);
     auto s = star(mid.x, mid.y, w * 0.05, w * 0.14, 4, 0);
     for (auto& p : s) p.y = mid.y + (p.y - mid.y) * 0.5;
     c.polygon(s, rc);
-    if (on) c.fill([&](double x, double y) { double dx = (x - mid.x) / (w * 0.36), dy = (y - mid.y) / (h * 0.36); return dx * dx + dy * dy <= 1; }, a.withAlpha(0.18f));
+    if (on)
+      c.fill(
+          [&](double x, double y) {
+            double dx = (x - mid.x) / (w * 0.36), dy = (y - mid.y) / (h * 0.36);
+            return dx * dx + dy * dy <= 1;
+          },
+          a.withAlpha(0.18f));
   } else if (deco == "ring") {  // teleport
     for (int i = 0; i < 3; ++i) {
       double k = 0.36 - i * 0.09;
-      c.fill([&](double x, double y) { double dx = (x - mid.x) / (w * k), dy = (y - mid.y) / (h * k); double q = dx * dx + dy * dy; return q <= 1 && q >= 0.7; }, a.withAlpha(0.9f - i * 0.2f));
+      c.fill(
+          [&](double x, double y) {
+            double dx = (x - mid.x) / (w * k), dy = (y - mid.y) / (h * k);
+            double q = dx * dx + dy * dy;
+            return q <= 1 && q >= 0.7;
+          },
+          a.withAlpha(0.9f - i * 0.2f));
     }
   } else if (deco == "spikes") {  // trap
     Iso iso{w, h, d};
@@ -184,13 +205,19 @@ void background(Canvas& c, const R& r) {
   for (int k = 0; k < layers; ++k) {
     double base = h * (0.62 + 0.12 * k), amp = h * 0.05, ph = rng.next() * 6, f = 2 + k;
     Color cc = hc.mix(r.col("color2", "#402030"), 0.5f - 0.2f * k);
-    c.fill([=](double x, double y) { return y > base + amp * std::sin(ph + x / w * f * kPi) + amp * 0.4 * std::sin(ph * 2 + x / w * 7 * kPi); }, cc);
+    c.fill(
+        [=](double x, double y) {
+          return y > base + amp * std::sin(ph + x / w * f * kPi) + amp * 0.4 * std::sin(ph * 2 + x / w * 7 * kPi);
+        },
+        cc);
   }
   std::string title = r.str("label");
   if (!title.empty()) {
     c.text(title, w / 2, h * r.num("labelY", 0.4), r.num("labelSize", w / 10), r.col("labelColor", "#ffffffe0"), true);
     std::string sub = r.str("sublabel");
-    if (!sub.empty()) c.text(sub, w / 2, h * r.num("labelY", 0.4) + r.num("labelSize", w / 10) * 0.9, r.num("labelSize", w / 10) * 0.35, r.col("labelColor", "#ffffffc0"));
+    if (!sub.empty())
+      c.text(sub, w / 2, h * r.num("labelY", 0.4) + r.num("labelSize", w / 10) * 0.9, r.num("labelSize", w / 10) * 0.35,
+             r.col("labelColor", "#ffffffc0"));
   }
 }
 
@@ -199,7 +226,10 @@ void card(Canvas& c, const R& r) {
   bool locked = r.flag("locked"), movie = r.flag("movie");
   Color main = r.col("color", "#c08040"), dark = r.col("color2", "#402010"), acc = r.col("accent", "#ffe0a0");
   if (locked) {
-    auto grey = [](Color k) { float l = 0.3f * k.r + 0.59f * k.g + 0.11f * k.b; return k.mix(Color{l, l, l, k.a}, 0.75f).scaled(0.6f); };
+    auto grey = [](Color k) {
+      float l = 0.3f * k.r + 0.59f * k.g + 0.11f * k.b;
+      return k.mix(Color{l, l, l, k.a}, 0.75f).scaled(0.6f);
+    };
     main = grey(main);
     dark = grey(dark);
     acc = grey(acc);
@@ -234,8 +264,10 @@ void emblem(Canvas& c, const R& r) {
   Color main = r.col("color", "#c08040"), acc = r.col("accent", "#ffe0a0");
   c.ellipse(w / 2, h / 2 + 2, rad, rad, Color{0, 0, 0, 0.35f});
   c.ellipse(w / 2, h / 2, rad, rad, acc);
-  c.fill([&](double x, double y) { return std::hypot(x - w / 2, y - h / 2) < rad - 6; }, vgrad(main.mix(Color{1, 1, 1, 1}, 0.2f), main.scaled(0.6f), 0, h));
-  c.text(r.str("glyph", "?"), w / 2, h / 2 + r.num("glyphDy", 0), r.num("glyphSize", rad * 1.1), r.col("glyphColor", "#ffffff"), r.flag("bold"));
+  c.fill([&](double x, double y) { return std::hypot(x - w / 2, y - h / 2) < rad - 6; },
+         vgrad(main.mix(Color{1, 1, 1, 1}, 0.2f), main.scaled(0.6f), 0, h));
+  c.text(r.str("glyph", "?"), w / 2, h / 2 + r.num("glyphDy", 0), r.num("glyphSize", rad * 1.1),
+         r.col("glyphColor", "#ffffff"), r.flag("bold"));
   std::string label = r.str("label");
   if (!label.empty()) c.text(label, w / 2, h - rad * 0.32, rad * 0.34, acc, true);
 }
@@ -273,7 +305,8 @@ void spinner(Canvas& c, const R& r) {
   Color a = r.col("color", "#ffffff");
   for (int i = 0; i < 12; ++i) {
     double ang = 2 * kPi * i / 12 - kPi / 2;
-    c.ellipse(w / 2 + std::cos(ang) * rad * 0.8, w / 2 + std::sin(ang) * rad * 0.8, 4 + i * 0.25, 4 + i * 0.25, a.withAlpha(0.15f + 0.85f * i / 11.f));
+    c.ellipse(w / 2 + std::cos(ang) * rad * 0.8, w / 2 + std::sin(ang) * rad * 0.8, 4 + i * 0.25, 4 + i * 0.25,
+              a.withAlpha(0.15f + 0.85f * i / 11.f));
   }
 }
 
@@ -285,12 +318,17 @@ void pointer(Canvas& c, const R& r) {
 void divider(Canvas& c, const R& r) {
   double w = r.w(), h = r.h();
   Color a = r.col("color", "#ffffff");
-  c.fill([](double, double) { return true; }, [&](double x, double) { double t = std::min(x, w - x) / (w * 0.2); return a.withAlpha(static_cast<float>(std::min(1.0, t))); });
+  c.fill([](double, double) { return true; },
+         [&](double x, double) {
+           double t = std::min(x, w - x) / (w * 0.2);
+           return a.withAlpha(static_cast<float>(std::min(1.0, t)));
+         });
   (void)h;
 }
 
 void gradientRect(Canvas& c, const R& r) {
-  c.fill([](double, double) { return true; }, vgrad(r.col("color", "#00000000"), r.col("color2", "#000000c0"), 0, r.h()));
+  c.fill([](double, double) { return true; },
+         vgrad(r.col("color", "#00000000"), r.col("color2", "#000000c0"), 0, r.h()));
 }
 
 void disc(Canvas& c, const R& r) {
@@ -298,7 +336,10 @@ void disc(Canvas& c, const R& r) {
   Color main = r.col("color", "#3b5998");
   if (r.flag("soft")) {
     c.fill([&](double x, double y) { return std::hypot(x - w / 2, y - h / 2) < w / 2; },
-           [&](double x, double y) { double d = std::hypot(x - w / 2, y - h / 2) / (w / 2); return main.withAlpha(main.a * static_cast<float>(std::pow(std::max(0.0, 1 - d), r.num("falloff", 1.5)))); });
+           [&](double x, double y) {
+             double d = std::hypot(x - w / 2, y - h / 2) / (w / 2);
+             return main.withAlpha(main.a * static_cast<float>(std::pow(std::max(0.0, 1 - d), r.num("falloff", 1.5))));
+           });
     return;
   }
   double ring = r.num("ring", 0);
@@ -307,7 +348,8 @@ void disc(Canvas& c, const R& r) {
   } else {
     c.ellipse(w / 2, h / 2, w / 2 - 1, h / 2 - 1, main);
   }
-  if (!r.str("glyph").empty()) c.text(r.str("glyph"), w / 2, h / 2, r.num("glyphSize", h * 0.6), r.col("accent", "#ffffff"), true);
+  if (!r.str("glyph").empty())
+    c.text(r.str("glyph"), w / 2, h / 2, r.num("glyphSize", h * 0.6), r.col("accent", "#ffffff"), true);
 }
 
 void crystal(Canvas& c, const R& r) {
@@ -315,7 +357,11 @@ void crystal(Canvas& c, const R& r) {
   Color a = r.col("color", "#80e0ff"), glow = r.col("accent", "#ffffff");
   double bob = std::sin(r.t * 2 * kPi) * 3;
   c.ellipse(w / 2, h - 8, w * 0.3, 6, Color{0, 0, 0, 0.3f});
-  c.fill([&](double x, double y) { return std::hypot(x - w / 2, (y - h * 0.42) * 0.8) < w * 0.48; }, [&](double x, double y) { double d = std::hypot(x - w / 2, (y - h * 0.42) * 0.8) / (w * 0.48); return glow.withAlpha(0.35f * static_cast<float>(1 - d)); });
+  c.fill([&](double x, double y) { return std::hypot(x - w / 2, (y - h * 0.42) * 0.8) < w * 0.48; },
+         [&](double x, double y) {
+           double d = std::hypot(x - w / 2, (y - h * 0.42) * 0.8) / (w * 0.48);
+           return glow.withAlpha(0.35f * static_cast<float>(1 - d));
+         });
   double top = 8 + bob, mid = h * 0.38 + bob, bot = h - 18 + bob, hw = w * 0.32;
   c.polygon({{w / 2, top}, {w / 2 + hw, mid}, {w / 2, bot}}, a.scaled(0.8f));
   c.polygon({{w / 2, top}, {w / 2 - hw, mid}, {w / 2, bot}}, a.mix(glow, 0.35f));
@@ -330,7 +376,12 @@ void lamp(Canvas& c, const R& r) {
   double w = r.w(), h = r.h();
   bool on = r.flag("on");
   Color post = r.col("color", "#403830"), light = r.col("accent", "#ffe080");
-  if (on) c.fill([&](double x, double y) { return std::hypot(x - w / 2, y - h * 0.2) < w / 2; }, [&](double x, double y) { double d = std::hypot(x - w / 2, y - h * 0.2) / (w / 2); return light.withAlpha(0.5f * static_cast<float>(1 - d)); });
+  if (on)
+    c.fill([&](double x, double y) { return std::hypot(x - w / 2, y - h * 0.2) < w / 2; },
+           [&](double x, double y) {
+             double d = std::hypot(x - w / 2, y - h * 0.2) / (w / 2);
+             return light.withAlpha(0.5f * static_cast<float>(1 - d));
+           });
   c.ellipse(w / 2, h - 6, w * 0.25, 5, Color{0, 0, 0, 0.3f});
   c.roundRect(w / 2 - 4, h * 0.28, 8, h * 0.7 - 6, 3, post);
   c.roundRect(w / 2 - 12, h - 16, 24, 10, 3, post);
@@ -353,9 +404,12 @@ void bell(Canvas& c, const R& r) {
     pts.push_back({w / 2 - hw + sw * (y - h * 0.1), y});
   }
   c.ring(w / 2, h * 0.12, 5, 9, a.scaled(0.7f));
-  c.polygon(pts, [&](double x, double) { return a.mix(Color{1, 1, 1, 1}, static_cast<float>(std::max(0.0, 0.4 - std::abs(x - w * 0.4) / w))); });
+  c.polygon(pts, [&](double x, double) {
+    return a.mix(Color{1, 1, 1, 1}, static_cast<float>(std::max(0.0, 0.4 - std::abs(x - w * 0.4) / w)));
+  });
   c.ellipse(w / 2 + sw * h * 0.75, h * 0.83, 7, 7, a.scaled(0.6f));
-  if (!r.str("glyph").empty()) c.text(r.str("glyph"), w / 2 + sw * h * 0.5, h * 0.55, h * 0.2, r.col("accent", "#ffffff"), true);
+  if (!r.str("glyph").empty())
+    c.text(r.str("glyph"), w / 2 + sw * h * 0.5, h * 0.55, h * 0.2, r.col("accent", "#ffffff"), true);
 }
 
 void block(Canvas& c, const R& r) {  // an iso cube (totem block, moving platform, cap)
@@ -375,7 +429,12 @@ void block(Canvas& c, const R& r) {  // an iso cube (totem block, moving platfor
 void moon(Canvas& c, const R& r) {
   double w = r.w(), rad = w / 2 - 4;
   Color a = r.col("color", "#f0f0d0");
-  c.fill([&](double x, double y) { return std::hypot(x - w / 2, y - w / 2) < rad && std::hypot(x - w / 2 - rad * 0.45, y - w / 2 + rad * 0.2) > rad * 0.85; }, a);
+  c.fill(
+      [&](double x, double y) {
+        return std::hypot(x - w / 2, y - w / 2) < rad &&
+               std::hypot(x - w / 2 - rad * 0.45, y - w / 2 + rad * 0.2) > rad * 0.85;
+      },
+      a);
 }
 
 void sun(Canvas& c, const R& r) {
@@ -389,14 +448,20 @@ void planet(Canvas& c, const R& r) {
   double w = r.w(), h = r.h(), rad = std::min(w, h) * 0.3;
   Color a = r.col("color", "#6080ff"), ring = r.col("accent", "#e0d0a0");
   auto band = [&](bool back) {
-    c.fill([&](double x, double y) {
-      double dx = (x - w / 2) / (w * 0.48), dy = (y - h / 2) / (h * 0.12);
-      double q = dx * dx + dy * dy;
-      return q <= 1 && q >= 0.6 && (back ? y < h / 2 : y >= h / 2);
-    }, ring);
+    c.fill(
+        [&](double x, double y) {
+          double dx = (x - w / 2) / (w * 0.48), dy = (y - h / 2) / (h * 0.12);
+          double q = dx * dx + dy * dy;
+          return q <= 1 && q >= 0.6 && (back ? y < h / 2 : y >= h / 2);
+        },
+        ring);
   };
   band(true);
-  c.fill([&](double x, double y) { return std::hypot(x - w / 2, y - h / 2) < rad; }, [&](double x, double y) { return a.mix(Color{0, 0, 0, 1}, static_cast<float>(std::clamp((x - w / 2 + y - h / 2) / (4 * rad) + 0.25, 0.0, 0.6))); });
+  c.fill([&](double x, double y) { return std::hypot(x - w / 2, y - h / 2) < rad; },
+         [&](double x, double y) {
+           return a.mix(Color{0, 0, 0, 1},
+                        static_cast<float>(std::clamp((x - w / 2 + y - h / 2) / (4 * rad) + 0.25, 0.0, 0.6)));
+         });
   band(false);
 }
 
@@ -404,7 +469,11 @@ void meteor(Canvas& c, const R& r) {
   double w = r.w(), h = r.h();
   Color a = r.col("color", "#ff8040");
   double p = r.t;
-  c.polygon({{w * 0.72, h * 0.72}, {w * 0.05, h * 0.02}, {w * 0.58, h * 0.82}}, [&](double x, double y) { double d = std::hypot(x - w * 0.7, y - h * 0.75) / (w * 0.9); return a.withAlpha(static_cast<float>(std::max(0.0, 0.9 - d)) * (0.7f + 0.3f * static_cast<float>(std::sin(p * 2 * kPi)))); });
+  c.polygon({{w * 0.72, h * 0.72}, {w * 0.05, h * 0.02}, {w * 0.58, h * 0.82}}, [&](double x, double y) {
+    double d = std::hypot(x - w * 0.7, y - h * 0.75) / (w * 0.9);
+    return a.withAlpha(static_cast<float>(std::max(0.0, 0.9 - d)) *
+                       (0.7f + 0.3f * static_cast<float>(std::sin(p * 2 * kPi))));
+  });
   c.polygon(regular(w * 0.7, h * 0.76, w * 0.16, 7, p * 2 * kPi), r.col("accent", "#605048"));
 }
 
@@ -420,7 +489,12 @@ void burst(Canvas& c, const R& r) {  // explosion frames: an expanding ring of f
 void mask(Canvas& c, const R& r) {
   double w = r.w(), h = r.h();
   Color a = r.col("color", "#e0e0e0"), e = r.col("accent", "#202020");
-  c.fill([&](double x, double y) { double dx = (x - w / 2) / (w * 0.45), dy = (y - h / 2) / (h * 0.47); return dx * dx + dy * dy <= 1; }, vgrad(a, a.scaled(0.7f), 0, h));
+  c.fill(
+      [&](double x, double y) {
+        double dx = (x - w / 2) / (w * 0.45), dy = (y - h / 2) / (h * 0.47);
+        return dx * dx + dy * dy <= 1;
+      },
+      vgrad(a, a.scaled(0.7f), 0, h));
   c.ellipse(w * 0.32, h * 0.42, w * 0.1, h * 0.07, e);
   c.ellipse(w * 0.68, h * 0.42, w * 0.1, h * 0.07, e);
   c.line(w * 0.35, h * 0.72, w * 0.65, h * 0.72, 3, e);
@@ -440,9 +514,13 @@ void vessel(Canvas& c, const R& r) {  // energy source / tank
 
 void arrow(Canvas& c, const R& r) {
   double w = r.w(), h = r.h(), ang = r.num("angle", 0) * kPi / 180, len = std::min(w, h) * 0.42;
-  auto rot = [&](double x, double y) { return Pt{w / 2 + x * std::cos(ang) - y * std::sin(ang), h / 2 + x * std::sin(ang) + y * std::cos(ang)}; };
+  auto rot = [&](double x, double y) {
+    return Pt{w / 2 + x * std::cos(ang) - y * std::sin(ang), h / 2 + x * std::sin(ang) + y * std::cos(ang)};
+  };
   Color a = r.col("color", "#ffffff");
-  c.polygon({rot(len, 0), rot(len * 0.1, -len * 0.6), rot(len * 0.1, -len * 0.25), rot(-len, -len * 0.25), rot(-len, len * 0.25), rot(len * 0.1, len * 0.25), rot(len * 0.1, len * 0.6)}, a);
+  c.polygon({rot(len, 0), rot(len * 0.1, -len * 0.6), rot(len * 0.1, -len * 0.25), rot(-len, -len * 0.25),
+             rot(-len, len * 0.25), rot(len * 0.1, len * 0.25), rot(len * 0.1, len * 0.6)},
+            a);
 }
 
 void bubble(Canvas& c, const R& r) {
@@ -458,8 +536,20 @@ void marker(Canvas& c, const R& r) {  // walk / tutorial markers: an iso ring th
   std::string mode = r.str("mode", "pulse");
   double k = mode == "grow" ? 0.2 + 0.8 * t : 0.6 + 0.4 * t;
   float al = mode == "grow" ? static_cast<float>(0.4 + 0.6 * t) : static_cast<float>(1 - 0.7 * t);
-  c.fill([&](double x, double y) { double dx = (x - w / 2) / (w * 0.48 * k), dy = (y - h / 2) / (h * 0.48 * k); double q = dx * dx + dy * dy; return q <= 1 && q >= 0.55; }, a.withAlpha(al));
-  if (r.flag("dot")) c.fill([&](double x, double y) { double dx = (x - w / 2) / (w * 0.12), dy = (y - h / 2) / (h * 0.12); return dx * dx + dy * dy <= 1; }, a);
+  c.fill(
+      [&](double x, double y) {
+        double dx = (x - w / 2) / (w * 0.48 * k), dy = (y - h / 2) / (h * 0.48 * k);
+        double q = dx * dx + dy * dy;
+        return q <= 1 && q >= 0.55;
+      },
+      a.withAlpha(al));
+  if (r.flag("dot"))
+    c.fill(
+        [&](double x, double y) {
+          double dx = (x - w / 2) / (w * 0.12), dy = (y - h / 2) / (h * 0.12);
+          return dx * dx + dy * dy <= 1;
+        },
+        a);
 }
 
 void actionButton(Canvas& c, const R& r) {  // a rune button that rises out of the floor frame by frame
@@ -488,35 +578,58 @@ void particle(Canvas& c, const R& r) {  // white particle frames; the particle c
   std::string kind = r.str("kind", "dot");
   Color white{1, 1, 1, 1};
   if (kind == "dot" || kind == "cloud") {
-    c.fill([](double, double) { return true; }, [&](double x, double y) { double d = std::hypot((x - w / 2) / (w / 2), (y - h / 2) / (h / 2)); return white.withAlpha(static_cast<float>(std::pow(std::max(0.0, 1 - d), kind == "cloud" ? 0.8 : 1.6))); });
+    c.fill([](double, double) { return true; },
+           [&](double x, double y) {
+             double d = std::hypot((x - w / 2) / (w / 2), (y - h / 2) / (h / 2));
+             return white.withAlpha(static_cast<float>(std::pow(std::max(0.0, 1 - d), kind == "cloud" ? 0.8 : 1.6)));
+           });
     if (kind == "cloud") {
       Rng rng(r.seed());
       for (int i = 0; i < 5; ++i) {
-        double px = w * (0.25 + 0.5 * rng.next()), py = h * (0.35 + 0.3 * rng.next()), rr = w * (0.15 + 0.1 * rng.next());
-        c.fill([&](double x, double y) { return std::hypot(x - px, y - py) < rr; }, [&](double x, double y) { double d = std::hypot(x - px, y - py) / rr; return white.withAlpha(static_cast<float>(0.5 * (1 - d))); });
+        double px = w * (0.25 + 0.5 * rng.next()), py = h * (0.35 + 0.3 * rng.next()),
+               rr = w * (0.15 + 0.1 * rng.next());
+        c.fill([&](double x, double y) { return std::hypot(x - px, y - py) < rr; },
+               [&](double x, double y) {
+                 double d = std::hypot(x - px, y - py) / rr;
+                 return white.withAlpha(static_cast<float>(0.5 * (1 - d)));
+               });
       }
     }
   } else if (kind == "flame") {
-    c.fill([](double, double) { return true; }, [&](double x, double y) {
-      double dx = (x - w / 2) / (w / 2), dy = (y - h * 0.6) / (h * 0.4);
-      double q = dy < 0 ? dx * dx / std::max(0.05, (1 + dy)) + dy * dy : dx * dx + dy * dy;
-      return white.withAlpha(static_cast<float>(std::max(0.0, 1 - q)));
-    });
+    c.fill([](double, double) { return true; },
+           [&](double x, double y) {
+             double dx = (x - w / 2) / (w / 2), dy = (y - h * 0.6) / (h * 0.4);
+             double q = dy < 0 ? dx * dx / std::max(0.05, (1 + dy)) + dy * dy : dx * dx + dy * dy;
+             return white.withAlpha(static_cast<float>(std::max(0.0, 1 - q)));
+           });
   } else if (kind == "flake") {
     for (int i = 0; i < 3; ++i) {
       double a = i * kPi / 3;
-      c.line(w / 2 - std::cos(a) * w * 0.45, h / 2 - std::sin(a) * h * 0.45, w / 2 + std::cos(a) * w * 0.45, h / 2 + std::sin(a) * h * 0.45, w * 0.09, white);
+      c.line(w / 2 - std::cos(a) * w * 0.45, h / 2 - std::sin(a) * h * 0.45, w / 2 + std::cos(a) * w * 0.45,
+             h / 2 + std::sin(a) * h * 0.45, w * 0.09, white);
     }
     c.ellipse(w / 2, h / 2, w * 0.14, h * 0.14, white);
   } else if (kind == "leaf") {
-    c.fill([&](double x, double y) { double u = (x - w / 2) / (w * 0.45), v = (y - h / 2) / (h * 0.25); return u * u + v * v * (1 + 0.6 * u) <= 1 - 0.2 * u * u; }, white);
+    c.fill(
+        [&](double x, double y) {
+          double u = (x - w / 2) / (w * 0.45), v = (y - h / 2) / (h * 0.25);
+          return u * u + v * v * (1 + 0.6 * u) <= 1 - 0.2 * u * u;
+        },
+        white);
     c.line(w * 0.08, h / 2, w * 0.92, h / 2, 1.5, Color{0.7f, 0.7f, 0.7f, 1});
   } else if (kind == "fish") {
-    c.fill([&](double x, double y) { double u = (x - w * 0.42) / (w * 0.36), v = (y - h / 2) / (h * 0.32); return u * u + v * v <= 1; }, white);
+    c.fill(
+        [&](double x, double y) {
+          double u = (x - w * 0.42) / (w * 0.36), v = (y - h / 2) / (h * 0.32);
+          return u * u + v * v <= 1;
+        },
+        white);
     c.polygon({{w * 0.72, h / 2}, {w * 0.98, h * 0.15}, {w * 0.98, h * 0.85}}, white);
     c.ellipse(w * 0.2, h * 0.42, w * 0.04, w * 0.04, Color{0.2f, 0.2f, 0.2f, 1});
   } else if (kind == "shard") {
-    c.polygon({{w / 2, 0}, {w * 0.85, h * 0.45}, {w / 2, h}, {w * 0.15, h * 0.45}}, [&](double x, double) { return x < w / 2 ? white : Color{0.75f, 0.75f, 0.8f, 1}; });
+    c.polygon({{w / 2, 0}, {w * 0.85, h * 0.45}, {w / 2, h}, {w * 0.15, h * 0.45}}, [&](double x, double) {
+      return x < w / 2 ? white : Color{0.75f, 0.75f, 0.8f, 1};
+    });
   } else if (kind == "spark") {
     c.polygon(star(w / 2, h / 2, w * 0.1, w * 0.5, 4, 0), white);
   }
@@ -528,11 +641,16 @@ void deco(Canvas& c, const R& r) {
   std::string kind = r.str("kind", "rock");
   c.ellipse(w / 2, h - 8, w * 0.35, 7, Color{0, 0, 0, 0.3f});
   if (kind == "rock") {
-    c.polygon({{w * 0.15, h - 8}, {w * 0.25, h * 0.45}, {w * 0.5, h * 0.3}, {w * 0.8, h * 0.5}, {w * 0.88, h - 8}}, vgrad(a, b, h * 0.3, h));
+    c.polygon({{w * 0.15, h - 8}, {w * 0.25, h * 0.45}, {w * 0.5, h * 0.3}, {w * 0.8, h * 0.5}, {w * 0.88, h - 8}},
+              vgrad(a, b, h * 0.3, h));
   } else if (kind == "tree" || kind == "pine") {
     c.roundRect(w / 2 - 5, h * 0.6, 10, h * 0.4 - 8, 3, b);
     if (kind == "pine") {
-      for (int i = 0; i < 3; ++i) c.polygon({{w / 2, h * (0.05 + 0.18 * i)}, {w * (0.78 + 0.06 * i), h * (0.38 + 0.12 * i)}, {w * (0.22 - 0.06 * i), h * (0.38 + 0.12 * i)}}, a.scaled(1 - 0.1f * i));
+      for (int i = 0; i < 3; ++i)
+        c.polygon({{w / 2, h * (0.05 + 0.18 * i)},
+                   {w * (0.78 + 0.06 * i), h * (0.38 + 0.12 * i)},
+                   {w * (0.22 - 0.06 * i), h * (0.38 + 0.12 * i)}},
+                  a.scaled(1 - 0.1f * i));
     } else {
       c.ellipse(w / 2, h * 0.38, w * 0.4, h * 0.3, a);
       c.ellipse(w * 0.4, h * 0.32, w * 0.2, h * 0.15, a.mix(Color{1, 1, 1, 1}, 0.2f));
@@ -564,14 +682,36 @@ void figure(Canvas& c, const R& r) {  // a standing figure drawn in one piece (h
 
 const std::map<std::string, Fn>& shapes() {
   static const std::map<std::string, Fn> m = {
-      {"tile", tileShape}, {"background", background}, {"card", card},       {"emblem", emblem},
-      {"button", button},  {"spinner", spinner},       {"pointer", pointer}, {"divider", divider},
-      {"gradient", gradientRect}, {"disc", disc},      {"crystal", crystal}, {"lamp", lamp},
-      {"bell", bell},      {"block", block},           {"moon", moon},       {"sun", sun},
-      {"planet", planet},  {"meteor", meteor},         {"burst", burst},     {"mask", mask},
-      {"vessel", vessel},  {"arrow", arrow},           {"bubble", bubble},   {"marker", marker},
-      {"actionButton", actionButton}, {"eyes", eyes},  {"particle", particle}, {"deco", deco},
-      {"rune", rune},      {"figure", figure},
+      {"tile", tileShape},
+      {"background", background},
+      {"card", card},
+      {"emblem", emblem},
+      {"button", button},
+      {"spinner", spinner},
+      {"pointer", pointer},
+      {"divider", divider},
+      {"gradient", gradientRect},
+      {"disc", disc},
+      {"crystal", crystal},
+      {"lamp", lamp},
+      {"bell", bell},
+      {"block", block},
+      {"moon", moon},
+      {"sun", sun},
+      {"planet", planet},
+      {"meteor", meteor},
+      {"burst", burst},
+      {"mask", mask},
+      {"vessel", vessel},
+      {"arrow", arrow},
+      {"bubble", bubble},
+      {"marker", marker},
+      {"actionButton", actionButton},
+      {"eyes", eyes},
+      {"particle", particle},
+      {"deco", deco},
+      {"rune", rune},
+      {"figure", figure},
   };
   return m;
 }

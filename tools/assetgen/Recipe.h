@@ -2,7 +2,6 @@
 // Draws one picture from a manifest recipe: a shape name with its size, colours and options.
 // `t` in [0, 1) is the phase of a frame of an animated entry.
 #include <memory>
-
 #include <nlohmann/json.hpp>
 
 #include "Canvas.h"

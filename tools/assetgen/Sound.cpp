@@ -33,7 +33,8 @@ struct Noise {
 void addLayer(std::vector<float>& out, const json& l) {
   std::string type = l.value("type", "tone");
   double start = jsonNumber(l, "at", 0), dur = jsonNumber(l, "dur", 0.2), gain = jsonNumber(l, "gain", 0.5);
-  double attack = jsonNumber(l, "attack", 0.005), decay = jsonNumber(l, "decay", 0);  // decay: exp time constant, 0 = linear
+  double attack = jsonNumber(l, "attack", 0.005),
+         decay = jsonNumber(l, "decay", 0);  // decay: exp time constant, 0 = linear
   std::size_t s0 = static_cast<std::size_t>(start * kSampleRate), n = static_cast<std::size_t>(dur * kSampleRate);
   if (out.size() < s0 + n) out.resize(s0 + n, 0.f);
   auto env = [&](double t) {
@@ -63,7 +64,8 @@ void addLayer(std::vector<float>& out, const json& l) {
       }
       f *= 1 + vib * std::sin(2 * kPi * 6 * t);
       phase += f / kSampleRate;
-      out[s0 + i] += static_cast<float>(gain * e * (wave(w, phase) + jsonNumber(l, "harmonic", 0) * wave(w, phase * 2)));
+      out[s0 + i] +=
+          static_cast<float>(gain * e * (wave(w, phase) + jsonNumber(l, "harmonic", 0) * wave(w, phase * 2)));
     }
   } else if (type == "noise") {
     Noise rng{static_cast<std::uint32_t>(jsonNumber(l, "seed", 7))};
@@ -80,8 +82,10 @@ void addLayer(std::vector<float>& out, const json& l) {
     const double ratios[] = {1, 2.76, 5.4, 8.93}, amps[] = {1, 0.5, 0.25, 0.12};
     for (std::size_t i = 0; i < n; ++i) {
       double t = static_cast<double>(i) / kSampleRate, v = 0;
-      for (int k = 0; k < 4; ++k) v += amps[k] * std::sin(2 * kPi * f * ratios[k] * t) * std::exp(-t * (1.5 + k * 2.5) / dur);
-      out[s0 + i] += static_cast<float>(gain * 0.6 * v * std::min(1.0, t / 0.002) * std::clamp((dur - t) / 0.01, 0.0, 1.0));
+      for (int k = 0; k < 4; ++k)
+        v += amps[k] * std::sin(2 * kPi * f * ratios[k] * t) * std::exp(-t * (1.5 + k * 2.5) / dur);
+      out[s0 + i] +=
+          static_cast<float>(gain * 0.6 * v * std::min(1.0, t / 0.002) * std::clamp((dur - t) / 0.01, 0.0, 1.0));
     }
   }
 }
@@ -145,8 +149,13 @@ std::vector<float> synthMusic(const json& r) {
 bool writeWav(const std::string& path, const std::vector<float>& samples, int rate) {
   std::ofstream f(path, std::ios::binary);
   if (!f) return false;
-  auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) f.put(static_cast<char>((v >> (8 * i)) & 0xFF)); };
-  auto u16 = [&](std::uint16_t v) { f.put(static_cast<char>(v & 0xFF)); f.put(static_cast<char>(v >> 8)); };
+  auto u32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) f.put(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  auto u16 = [&](std::uint16_t v) {
+    f.put(static_cast<char>(v & 0xFF));
+    f.put(static_cast<char>(v >> 8));
+  };
   std::uint32_t data = static_cast<std::uint32_t>(samples.size() * 2);
   f.write("RIFF", 4);
   u32(36 + data);
@@ -160,7 +169,8 @@ bool writeWav(const std::string& path, const std::vector<float>& samples, int ra
   u16(16);
   f.write("data", 4);
   u32(data);
-  for (float v : samples) u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(std::clamp(v, -1.f, 1.f) * 32767))));
+  for (float v : samples)
+    u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(std::clamp(v, -1.f, 1.f) * 32767))));
   return static_cast<bool>(f);
 }
 

@@ -2,10 +2,9 @@
 // Synthesizes the placeholder sounds (effects and seamless music loops) from manifest recipes
 // and writes them as 16-bit mono WAV files without any timestamp.
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace orv::tools {
 

@@ -14,11 +14,10 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "Atlas.h"
 #include "Canvas.h"
@@ -152,14 +151,30 @@ void queueSounds(Pool& pool, const json& m, const std::string& out) {
     std::string kind = recipe.value("kind", "effect");
     pool.add([=] {
       if (kind == "voice" && espeak) {
-        std::vector<std::string> args{"espeak-ng", "-v", recipe.value("voice", "en"), "-s", std::to_string(recipe.value("speed", 150)),
-                                      "-p", std::to_string(recipe.value("pitch", 50)), "-w", path, recipe.value("say", file)};
+        std::vector<std::string> args{"espeak-ng",
+                                      "-v",
+                                      recipe.value("voice", "en"),
+                                      "-s",
+                                      std::to_string(recipe.value("speed", 150)),
+                                      "-p",
+                                      std::to_string(recipe.value("pitch", 50)),
+                                      "-w",
+                                      path,
+                                      recipe.value("say", file)};
         if (runProcess(args) == 0 && fs::exists(path) && fs::file_size(path) > 44) return;
       }
       std::vector<float> pcm;
-      if (kind == "music") pcm = synthMusic(recipe);
-      else if (kind == "voice") pcm = synthEffect(json{{"layers", {{{"type", "arp"}, {"f", recipe.value("f", 330.0)}, {"dur", 0.9}, {"notes", {0, 4, 7, 4, 0}}, {"wave", "triangle"}}}}});
-      else pcm = synthEffect(recipe);
+      if (kind == "music")
+        pcm = synthMusic(recipe);
+      else if (kind == "voice")
+        pcm = synthEffect(json{{"layers",
+                                {{{"type", "arp"},
+                                  {"f", recipe.value("f", 330.0)},
+                                  {"dur", 0.9},
+                                  {"notes", {0, 4, 7, 4, 0}},
+                                  {"wave", "triangle"}}}}});
+      else
+        pcm = synthEffect(recipe);
       if (!writeWav(path, pcm)) fail("cannot write " + path);
     });
   }
@@ -184,15 +199,46 @@ void queueMovies(Pool& pool, const json& m, const std::string& out) {
       std::string tfile = path + ".title.txt", sfile = path + ".sub.txt";
       writeFile(tfile, title);
       writeFile(sfile, sub.empty() ? std::string(" ") : sub);
-      std::string vf = "drawtext=fontfile=" + font + ":textfile=" + tfile + ":fontcolor=white:fontsize=56:x=(w-tw)/2:y=(h-th)/2-30,"
-                       "drawtext=fontfile=" + font + ":textfile=" + sfile + ":fontcolor=white@0.8:fontsize=24:x=(w-tw)/2:y=(h/2)+30,"
-                       "drawtext=fontfile=" + font + ":text=o:fontcolor=" + mv.value("accent", "yellow") + ":fontsize=40:x=40+(w-120)*t/" + dur + ":y=h-80,"
-                       "fade=t=in:st=0:d=0.4,fade=t=out:st=" + std::to_string(d - 0.4) + ":d=0.4";
-      std::vector<std::string> args{"ffmpeg", "-y", "-v", "error", "-f", "lavfi", "-i",
+      std::string vf = "drawtext=fontfile=" + font + ":textfile=" + tfile +
+                       ":fontcolor=white:fontsize=56:x=(w-tw)/2:y=(h-th)/2-30,"
+                       "drawtext=fontfile=" +
+                       font + ":textfile=" + sfile +
+                       ":fontcolor=white@0.8:fontsize=24:x=(w-tw)/2:y=(h/2)+30,"
+                       "drawtext=fontfile=" +
+                       font + ":text=o:fontcolor=" + mv.value("accent", "yellow") + ":fontsize=40:x=40+(w-120)*t/" +
+                       dur +
+                       ":y=h-80,"
+                       "fade=t=in:st=0:d=0.4,fade=t=out:st=" +
+                       std::to_string(d - 0.4) + ":d=0.4";
+      std::vector<std::string> args{"ffmpeg",
+                                    "-y",
+                                    "-v",
+                                    "error",
+                                    "-f",
+                                    "lavfi",
+                                    "-i",
                                     "color=c=" + mv.value("color", "0x202030") + ":s=640x360:r=25:d=" + dur,
-                                    "-vf", vf, "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-threads", "1",
-                                    "-x264-params", "threads=1", "-fflags", "+bitexact", "-flags:v", "+bitexact", "-map_metadata", "-1",
-                                    "-movflags", "+faststart", path};
+                                    "-vf",
+                                    vf,
+                                    "-c:v",
+                                    "libx264",
+                                    "-preset",
+                                    "veryfast",
+                                    "-pix_fmt",
+                                    "yuv420p",
+                                    "-threads",
+                                    "1",
+                                    "-x264-params",
+                                    "threads=1",
+                                    "-fflags",
+                                    "+bitexact",
+                                    "-flags:v",
+                                    "+bitexact",
+                                    "-map_metadata",
+                                    "-1",
+                                    "-movflags",
+                                    "+faststart",
+                                    path};
       int rc = runProcess(args);
       fs::remove(tfile);
       fs::remove(sfile);
@@ -210,7 +256,8 @@ void writeMenu(const json& m, const std::string& out, const std::string& sheets)
   if (!writeAtlas(atlas, dir, menu.value("atlas", "menu"))) fail("menu atlas");
   contact(sheets, atlas, menu.value("atlas", "menu"));
   for (auto& f : m["fonts"])
-    if (!writeBitmapFont(dir, f.value("name", ""), f.value("bold", false), f.value("size", 48))) fail("font " + f.dump());
+    if (!writeBitmapFont(dir, f.value("name", ""), f.value("bold", false), f.value("size", 48)))
+      fail("font " + f.dump());
 }
 
 // Lays the world's floor tiles out on the isometric grid of the engine (tile (x, y) stands at
@@ -239,7 +286,8 @@ void tileLayout(const Atlas& atlas, const std::string& world, const std::string&
       double px = ox + 64.0 * (x - y), py = oy + 32.0 * (x + y);
       if (const Canvas* t = find(name)) c.draw(*t, static_cast<int>(px - 64), static_cast<int>(py - 32));
       auto stand = [&](const std::string& obj) {  // bottom centre on the tile centre
-        if (const Canvas* o = find(obj)) c.draw(*o, static_cast<int>(px - o->width() / 2.0), static_cast<int>(py - o->height() + 8));
+        if (const Canvas* o = find(obj))
+          c.draw(*o, static_cast<int>(px - o->width() / 2.0), static_cast<int>(py - o->height() + 8));
       };
       if (x == 4 && y == 4) stand(world + "_crystal");
       if (x == 0 && y == 4) stand(world + "_lamp_on");
@@ -273,8 +321,15 @@ void writeCharacters(const json& m, const std::string& out, const std::string& s
     if (!sheets.empty()) {
       fs::create_directories(sheets);
       bool hero = c.value("kind", "hero") == "hero";
-      std::vector<std::string> poses{"stand_lt", "stand_rt", "stand_rb", "stand_lb", "walk_rb", hero ? "manipulation_rb" : "block_rb", hero ? "manipulation_lt" : "block_lt"};
-      if (!writeCharacterPreview(sheets + "/character_" + fs::path(path).stem().string() + ".png", c, poses)) fail("character preview");
+      std::vector<std::string> poses{"stand_lt",
+                                     "stand_rt",
+                                     "stand_rb",
+                                     "stand_lb",
+                                     "walk_rb",
+                                     hero ? "manipulation_rb" : "block_rb",
+                                     hero ? "manipulation_lt" : "block_lt"};
+      if (!writeCharacterPreview(sheets + "/character_" + fs::path(path).stem().string() + ".png", c, poses))
+        fail("character preview");
     }
   }
   fs::remove_all(out + "/.assetgen-tmp");
@@ -288,9 +343,15 @@ void writeEmbedded(const json& m, const std::string& dir, const std::string& she
     addEntries(atlas, p["frames"], json::object());
     atlas.pack();
     auto atlasFiles = atlas.archiveEntries(dir + "/" + name + ".atlas.tmp.png");
-    if (atlasFiles.empty()) { fail("particle atlas " + name); continue; }
+    if (atlasFiles.empty()) {
+      fail("particle atlas " + name);
+      continue;
+    }
     contact(sheets, atlas, "particles_" + name);
-    json effect{{"format", "orv-particles"}, {"version", 1}, {"atlas", {{"image", "atlas.png"}, {"frames", "atlas.xml"}, {"scale", 1}}}, {"emitters", json::array()}};
+    json effect{{"format", "orv-particles"},
+                {"version", 1},
+                {"atlas", {{"image", "atlas.png"}, {"frames", "atlas.xml"}, {"scale", 1}}},
+                {"emitters", json::array()}};
     std::vector<std::pair<std::string, Bytes>> entries;
     for (auto& e : p["emitters"]) {
       std::string ename = "emitters/" + e.value("name", "emitter") + ".json";
@@ -316,10 +377,14 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-    if (a == "--manifest") manifestPath = next();
-    else if (a == "--out") out = next();
-    else if (a == "--embedded") embedded = next();
-    else if (a == "--contact-sheet") sheets = next();
+    if (a == "--manifest")
+      manifestPath = next();
+    else if (a == "--out")
+      out = next();
+    else if (a == "--embedded")
+      embedded = next();
+    else if (a == "--contact-sheet")
+      sheets = next();
     else {
       std::fprintf(stderr, "usage: assetgen [--manifest FILE] [--out APPDIR] [--embedded DIR] [--contact-sheet DIR]\n");
       return 2;
@@ -350,7 +415,8 @@ int main(int argc, char** argv) {
       writeWorlds(m, out, sheets);
       writeCharacters(m, out, sheets);
       bg.join();
-      if (!sheets.empty() && embedded.empty()) writeEmbedded(m, out + "/.assetgen-embedded", sheets), fs::remove_all(out + "/.assetgen-embedded");
+      if (!sheets.empty() && embedded.empty())
+        writeEmbedded(m, out + "/.assetgen-embedded", sheets), fs::remove_all(out + "/.assetgen-embedded");
     }
   } catch (const std::exception& e) {
     fail(std::string("error: ") + e.what());

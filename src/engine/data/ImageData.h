@@ -20,8 +20,7 @@ struct ImageData {
   std::optional<TweenData> tweenData;
 
   ImageData(double x_, double y_, std::string textureName_, std::string id_ = "image0001",
-            std::string hAlign_ = "center", std::string vAlign_ = "center", double scale_ = 1,
-            bool touchable_ = false);
+            std::string hAlign_ = "center", std::string vAlign_ = "center", double scale_ = 1, bool touchable_ = false);
 
   void addTweenData(const TweenData& tweenData_) { tweenData = tweenData_; }
   std::string toString() const;

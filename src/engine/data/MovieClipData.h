@@ -21,9 +21,8 @@ struct MovieClipData {
   std::optional<TweenData> tweenData;
 
   // The frame rate is taken as a whole number: 12.5 gives 12.
-  MovieClipData(double x_, double y_, std::string prefix_, std::string id_ = "mc0001",
-                double fps_ = 1, bool loop_ = false, std::string hAlign_ = "center",
-                std::string vAlign_ = "center");
+  MovieClipData(double x_, double y_, std::string prefix_, std::string id_ = "mc0001", double fps_ = 1,
+                bool loop_ = false, std::string hAlign_ = "center", std::string vAlign_ = "center");
 
   void addTweenData(const TweenData& tweenData_) { tweenData = tweenData_; }
   std::string toString() const;

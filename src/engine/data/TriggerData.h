@@ -18,10 +18,13 @@ struct TriggerData {
   std::vector<MarkerData> markers_arr;
   std::vector<DescriptionData> descriptions_arr;
 
-  TriggerData(bool auto_, std::optional<CameraData> cameraData_, std::string copy_,
-              std::vector<MarkerData> markers, std::vector<DescriptionData> descriptionsArr)
-      : isAuto(auto_), cameraData(std::move(cameraData_)), copy(std::move(copy_)),
-        markers_arr(std::move(markers)), descriptions_arr(std::move(descriptionsArr)) {}
+  TriggerData(bool auto_, std::optional<CameraData> cameraData_, std::string copy_, std::vector<MarkerData> markers,
+              std::vector<DescriptionData> descriptionsArr)
+      : isAuto(auto_),
+        cameraData(std::move(cameraData_)),
+        copy(std::move(copy_)),
+        markers_arr(std::move(markers)),
+        descriptions_arr(std::move(descriptionsArr)) {}
 
   std::string toString() const;
 };

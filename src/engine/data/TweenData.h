@@ -18,9 +18,8 @@ struct TweenData {
   bool reverse = false;
   std::uint32_t repeat = 0;  // 0: endless
 
-  TweenData(double x_, double y_, double scale_, double rotate_, double alpha_, double time_,
-            double delay_ = 0, std::string transition_ = "linear", bool reverse_ = false,
-            double repeat_ = 0);
+  TweenData(double x_, double y_, double scale_, double rotate_, double alpha_, double time_, double delay_ = 0,
+            std::string transition_ = "linear", bool reverse_ = false, double repeat_ = 0);
 
   std::string toString() const;
 };

@@ -1,9 +1,9 @@
 #include "engine/mediator/Mediator.h"
-#include "platform/core/WeakRefs.h"
 
 #include <algorithm>
 
 #include "engine/objects/primitives/IsoDisplayObject.h"
+#include "platform/core/WeakRefs.h"
 
 namespace orv {
 

@@ -66,8 +66,7 @@ class Message {
   Message& set(std::string_view key, const char* text) { return set(key, Value(std::string(text))); }
   Message& set(std::string_view key, std::string_view text) { return set(key, Value(std::string(text))); }
   template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-  Message& set(std::string_view key, T number) {
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) Message& set(std::string_view key, T number) {
     return set(key, Value(static_cast<double>(number)));
   }
   Message& setNull(std::string_view key) { return set(key, Value(Null{})); }

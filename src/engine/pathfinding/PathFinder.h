@@ -88,13 +88,13 @@ class PathFinder {
   std::vector<double> g_;
   std::vector<double> f_;
   std::vector<int> parent_;
-  std::vector<int> heapPos_;       // 0: not in the heap
+  std::vector<int> heapPos_;         // 0: not in the heap
   std::vector<std::uint8_t> state_;  // 0 unseen, 1 open, 2 closed
   struct HeapEntry {
     double f;  // kept beside the cell so that sifting reads one array
     int cell;
   };
-  std::vector<HeapEntry> heap_;    // heap_[0] unused
+  std::vector<HeapEntry> heap_;  // heap_[0] unused
   int foundCell_ = -1;
 };
 

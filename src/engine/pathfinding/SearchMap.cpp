@@ -7,7 +7,8 @@
 namespace orv {
 
 SearchMap::SearchMap(int width, int height, std::vector<std::uint8_t> walkable)
-    : width_(width > 0 && height > 0 ? width : 0), height_(width > 0 && height > 0 ? height : 0),
+    : width_(width > 0 && height > 0 ? width : 0),
+      height_(width > 0 && height > 0 ? height : 0),
       walkable_(std::move(walkable)) {
   walkable_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
 }

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/IsoCamera.h"
 #include "engine/objects/extended/Grid.h"
 #include "engine/objects/primitives/IsoDisplayObject.h"
 #include "engine/scene/IsoScene.h"
-#include "engine/IsoCamera.h"
 #include "platform/core/Numbers.h"
 
 namespace orv {
@@ -82,7 +82,8 @@ IsoDisplayObjectPtr IsoLayer::addTile2(const IsoDisplayObjectPtr& o) {
 IsoDisplayObjectPtr IsoLayer::addTile(const IsoDisplayObjectPtr& o, unsigned x, unsigned y) {
   if (!o) return o;
   addObject(o);
-  int i = cellIndex(static_cast<int>(std::min<unsigned>(x, 0x7fffffff)), static_cast<int>(std::min<unsigned>(y, 0x7fffffff)));
+  int i = cellIndex(static_cast<int>(std::min<unsigned>(x, 0x7fffffff)),
+                    static_cast<int>(std::min<unsigned>(y, 0x7fffffff)));
   if (i >= 0) isoObjectsAtTiles_arr_[static_cast<std::size_t>(i)] = o;
   return o;
 }

@@ -46,7 +46,9 @@ class IsoLayer : public AbstractSprite {
   // Projection (design units).
   platform::Point getCartFromTileIndices(platform::Point p) const;
   Point3 convertCartToIso(platform::Point c, double offsetZ = 0) const;
-  Point3 convertCartToIso(double cx, double cy, double offsetZ = 0) const { return convertCartToIso({cx, cy}, offsetZ); }
+  Point3 convertCartToIso(double cx, double cy, double offsetZ = 0) const {
+    return convertCartToIso({cx, cy}, offsetZ);
+  }
   platform::Point convertIsoToCart(const Point3& i) const;
   platform::Point convertIsoToCart(platform::Point i) const;
   platform::Point getTileIndices(platform::Point c) const;

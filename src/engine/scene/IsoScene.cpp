@@ -1,11 +1,11 @@
 #include "engine/scene/IsoScene.h"
-#include "platform/core/WeakRefs.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 #include "engine/objects/primitives/IsoDisplayObject.h"
 #include "engine/scene/IsoLayer.h"
+#include "platform/core/WeakRefs.h"
 
 namespace orv {
 

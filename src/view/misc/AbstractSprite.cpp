@@ -98,10 +98,14 @@ void AbstractSprite::setPositionUsingPivotPoint(DisplayObject& obj, double x, do
                                                 const std::string& vAlign, bool isScaled) {
   if (isScaled) obj.setScale(scaleFactor_);
   double w = obj.width(), h = obj.height();
-  if (hAlign == "right") obj.setPivotX(w);
-  else if (hAlign == "center") obj.setPivotX(w / 2);
-  if (vAlign == "bottom") obj.setPivotY(h);
-  else if (vAlign == "center") obj.setPivotY(h / 2);
+  if (hAlign == "right")
+    obj.setPivotX(w);
+  else if (hAlign == "center")
+    obj.setPivotX(w / 2);
+  if (vAlign == "bottom")
+    obj.setPivotY(h);
+  else if (vAlign == "center")
+    obj.setPivotY(h / 2);
   obj.setPosition(x * scaleFactor_, y * scaleFactor_);
 }
 
@@ -180,8 +184,8 @@ MovieClipExtendedPtr AbstractSprite::addMovieClipFromPrefix(const std::string& i
   return addMovieClip(id, std::move(textures), offset, fps, hAlign, vAlign, scale, addChild, looped, false);
 }
 
-void AbstractSprite::addTween(double x, double y, double scale, double rotate, double alpha, double time,
-                              double delay, const std::string& transition, bool reverse, unsigned repeat) {
+void AbstractSprite::addTween(double x, double y, double scale, double rotate, double alpha, double time, double delay,
+                              const std::string& transition, bool reverse, unsigned repeat) {
   auto tw = FrameClock::main().tween(sharedSelf(this), time, transition);
   tw->moveTo(x * scaleFactor_, y * -static_cast<double>(scaleFactor_));
   tw->rotateTo(rotate * std::numbers::pi / 180.0);

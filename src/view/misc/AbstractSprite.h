@@ -55,9 +55,8 @@ class AbstractSprite : public platform::Sprite {
 
   void setPositionAndScale(platform::DisplayObject& obj, double x, double y, const std::string& hAlign = "left",
                            const std::string& vAlign = "top", bool isScaled = true);
-  void setPositionUsingPivotPoint(platform::DisplayObject& obj, double x, double y,
-                                  const std::string& hAlign = "left", const std::string& vAlign = "top",
-                                  bool isScaled = true);
+  void setPositionUsingPivotPoint(platform::DisplayObject& obj, double x, double y, const std::string& hAlign = "left",
+                                  const std::string& vAlign = "top", bool isScaled = true);
   platform::ImagePtr addImage(const std::string& textureName, double x = 0, double y = 0,
                               const std::string& hAlign = "left", const std::string& vAlign = "top", double scale = 1,
                               bool touchable = false);
@@ -68,8 +67,8 @@ class AbstractSprite : public platform::Sprite {
                                       const std::string& fontName = Constants::FONT_NAME, double fontSize = 20,
                                       std::uint32_t color = 16777215, const std::string& textHAlign = "left",
                                       const std::string& textVAlign = "top", const std::string& hAlign = "left",
-                                      const std::string& vAlign = "top", bool autoScale = false,
-                                      bool batchabled = true, bool touchable = false);
+                                      const std::string& vAlign = "top", bool autoScale = false, bool batchabled = true,
+                                      bool touchable = false);
 
   // A texture by name; a missing name gives an empty texture and one diagnostic line.
   platform::TexturePtr textureOrEmpty(const std::string& name) const;

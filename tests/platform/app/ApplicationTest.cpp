@@ -198,8 +198,8 @@ TEST(ApplicationHeadless, RunDrawsTheFramesAndWritesTheScreenshot) {
   std::remove(path.c_str());
   std::string a0 = "orrinvale", a1 = "--headless", a2 = "--size", a3 = "64x48", a4 = "--frames", a5 = "5",
               a6 = "--screenshot";
-  std::vector<char*> argv = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data(), a5.data(), a6.data(),
-                             const_cast<char*>(path.c_str())};
+  std::vector<char*> argv = {a0.data(), a1.data(), a2.data(), a3.data(),
+                             a4.data(), a5.data(), a6.data(), const_cast<char*>(path.c_str())};
   AppConfig cfg;
   ASSERT_TRUE(cfg.parseArgs(static_cast<int>(argv.size()), argv.data()));
   Application& app = Application::create(cfg);

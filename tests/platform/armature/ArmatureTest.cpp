@@ -70,7 +70,8 @@ TEST_F(ArmatureTest, FactoryLoadsFromAPathAndReportsMissingFiles) {
   std::string path = ::testing::TempDir() + "fx_character_" + std::to_string(::getpid()) + ".zip";
   {
     Bytes b = characterFile();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
   }
   ArmatureFactory ok, missing, folder;
   std::vector<bool> results;
@@ -114,10 +115,15 @@ TEST_F(ArmatureTest, BrokenCharacterFilesAreRefused) {
       {"parent cycle", characterFile(replaced(R"({"name": "root"})", R"({"name": "root", "parent": "staff_energy"})"))},
       {"bone twice", characterFile(replaced(R"({"name": "root"})", R"({"name": "body"})"))},
       {"slot without bone", characterFile(replaced(R"("bone": "staff_energy")", R"("bone": "ghost")"))},
-      {"unknown child armature", characterFile(replaced(R"("type": "armature", "name": "orb")", R"("type": "armature", "name": "ghost")"))},
-      {"child armature cycle", characterFile(replaced(R"("displays": [{"name": "orb"}])", R"("displays": [{"type": "armature", "name": "char_movement_set"}])"))},
+      {"unknown child armature",
+       characterFile(replaced(R"("type": "armature", "name": "orb")", R"("type": "armature", "name": "ghost")"))},
+      {"child armature cycle",
+       characterFile(replaced(R"("displays": [{"name": "orb"}])",
+                              R"("displays": [{"type": "armature", "name": "char_movement_set"}])"))},
       {"zero frame rate", characterFile(replaced(R"("frameRate": 10)", R"("frameRate": 0)"))},
-      {"picture broken", makeZip({{"skeleton.json", toBytes(good)}, {"atlas.png", toBytes("x")}, {"atlas.xml", toBytes(kCharacterAtlas)}})},
+      {"picture broken",
+       makeZip(
+           {{"skeleton.json", toBytes(good)}, {"atlas.png", toBytes("x")}, {"atlas.xml", toBytes(kCharacterAtlas)}})},
   };
   for (const auto& c : cases) {
     std::string err;

@@ -43,7 +43,8 @@ json nested(std::size_t levels, int copies) {
     json a = armature(i == 0 ? "char_movement_set" : "a" + std::to_string(i));
     if (i + 1 < levels) {
       json displays = json::array();
-      for (int c = 0; c < copies; ++c) displays.push_back({{"type", "armature"}, {"name", "a" + std::to_string(i + 1)}});
+      for (int c = 0; c < copies; ++c)
+        displays.push_back({{"type", "armature"}, {"name", "a" + std::to_string(i + 1)}});
       a["slots"] = json::array({{{"name", "s"}, {"bone", "root"}, {"displays", displays}}});
     }
     arms.push_back(a);
@@ -55,8 +56,10 @@ json many(const char* what, std::size_t n) {
   json a = armature("char_movement_set");
   for (std::size_t i = 0; i < n; ++i) {
     const std::string name = "x" + std::to_string(i);
-    if (std::string(what) == "slots") a["slots"].push_back({{"name", name}, {"bone", "root"}});
-    else a["animations"].push_back({{"name", name}, {"duration", 1}});
+    if (std::string(what) == "slots")
+      a["slots"].push_back({{"name", name}, {"bone", "root"}});
+    else
+      a["animations"].push_back({{"name", name}, {"duration", 1}});
   }
   return skeletonWith(json::array({a}));
 }

@@ -27,14 +27,16 @@ TEST(GeneratedCharactersTest, EveryPackCharacterBuildsTheMovementSet) {
     auto a = Armature::build(file, "char_movement_set");
     ASSERT_TRUE(a) << entry.path();
     for (const char* d : {"lt", "rt", "rb", "lb"})
-      for (std::string name : {std::string("walk_") + d + "_start", std::string("walk_") + d, std::string("walk_") + d + "_end"})
+      for (std::string name :
+           {std::string("walk_") + d + "_start", std::string("walk_") + d, std::string("walk_") + d + "_end"})
         EXPECT_TRUE(a->animation().hasAnimation(name)) << entry.path() << " " << name;
     EXPECT_TRUE(a->animation().play("stand_rb")) << entry.path();
     a->advanceTime(0.5);
     if (entry.path().filename() == "hero.zip") {
       // The three orbs that show the energy colour.
-      for (auto [bone, slot] : {std::pair{"staff_energy", "orb_energy_bone"}, std::pair{"staff_transfer", "orb_transfer_bone"},
-                                std::pair{"staff_absorb", "orb_absorb_bone"}}) {
+      for (auto [bone, slot] :
+           {std::pair{"staff_energy", "orb_energy_bone"}, std::pair{"staff_transfer", "orb_transfer_bone"},
+            std::pair{"staff_absorb", "orb_absorb_bone"}}) {
         auto b = a->getBone(bone);
         ASSERT_TRUE(b) << bone;
         auto child = b->childArmature();

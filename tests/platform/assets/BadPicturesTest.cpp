@@ -162,12 +162,11 @@ TEST_F(BadPictures, OversizedOrUnknownPicturesAreRefusedBeforeDecoding) {
 
 TEST_F(BadPictures, AssetManagerSaysOneLinePerRefusedPictureAndDecodesItOnce) {
   TempDir dir;
-  auto write = [&](const std::string& rel, const Bytes& b) {
-    dir.writeText(rel, std::string(b.begin(), b.end()));
-  };
+  auto write = [&](const std::string& rel, const Bytes& b) { dir.writeText(rel, std::string(b.begin(), b.end())); };
   write("pack/huge.png", pngClaiming(20000, 20000));
-  dir.writeText("pack/huge.xml",
-                R"(<TextureAtlas imagePath="huge.png"><SubTexture name="h" x="0" y="0" width="8" height="8"/></TextureAtlas>)");
+  dir.writeText(
+      "pack/huge.xml",
+      R"(<TextureAtlas imagePath="huge.png"><SubTexture name="h" x="0" y="0" width="8" height="8"/></TextureAtlas>)");
   write("pack/fine.png", realPng(8, 8));
   std::filesystem::create_directories(dir.path("pack/folder.png"));
   ASSERT_EQ(mkfifo(dir.path("pack/pipe.png").c_str(), 0600), 0);  // must not block the load

@@ -51,7 +51,12 @@ TEST_F(TimersTest, ClearingByIdAndByOwnerAlsoDuringAPass) {
   t.setTimeout([&] { log.push_back("first"); }, 5, &owner);
   t.setTimeout([&] { log.push_back("second"); }, 50, &owner);  // the id a field would have overwritten
   TimerId victim = 0;
-  t.setTimeout([&] { t.clearTimeout(victim); log.push_back("killer"); }, 7);
+  t.setTimeout(
+      [&] {
+        t.clearTimeout(victim);
+        log.push_back("killer");
+      },
+      7);
   victim = t.setTimeout([&] { log.push_back("victim"); }, 7);  // due in the same pass, cancelled first
   t.clearTimeoutsOf(&owner);
   EXPECT_TRUE(t.isPending(keep));

@@ -20,7 +20,10 @@ TEST(Transitions, EveryNamedTransitionStartsAtZeroAndEndsAtOne) {
 }
 
 TEST(Transitions, KnownValuesInBetween) {
-  struct Case { const char* name; double r, expected; };
+  struct Case {
+    const char* name;
+    double r, expected;
+  };
   const Case cases[] = {
       {"linear", 0.3, 0.3},
       {"easeIn", 0.5, 0.125},
@@ -63,9 +66,8 @@ TEST(Transitions, SharedCurvesMatchTheTweeningLibrarysExactly) {
   }
 
   const std::pair<const char*, const char*> pairs[] = {
-      {"easeInBack", "Back.easeIn"},       {"easeOutBack", "Back.easeOut"},
-      {"easeInElastic", "Elastic.easeIn"}, {"easeOutElastic", "Elastic.easeOut"},
-      {"easeInBounce", "Bounce.easeIn"},   {"easeOutBounce", "Bounce.easeOut"},
+      {"easeInBack", "Back.easeIn"},         {"easeOutBack", "Back.easeOut"},   {"easeInElastic", "Elastic.easeIn"},
+      {"easeOutElastic", "Elastic.easeOut"}, {"easeInBounce", "Bounce.easeIn"}, {"easeOutBounce", "Bounce.easeOut"},
   };
   for (const auto& [transition, ease] : pairs) {
     SCOPED_TRACE(transition);

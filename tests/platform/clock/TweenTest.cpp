@@ -91,9 +91,9 @@ TEST(FrameworkTween, ReverseGoesBackAndForthUntilItsRunsAreDone) {
       {"repeat 0 runs forever",
        0,
        {{1.0, 0.02, 100},
-        {0.5, 0.02, 50, 1e-9},    // second run, backwards
+        {0.5, 0.02, 50, 1e-9},  // second run, backwards
         {0.5, 0.02, 0, 1e-9},
-        {0.25, 0.05, 25, 1e-9},   // third run forwards again
+        {0.25, 0.05, 25, 1e-9},  // third run forwards again
         {100, 0.02, std::nullopt}},
        false,
        std::nullopt},

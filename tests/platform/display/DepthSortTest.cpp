@@ -18,8 +18,8 @@ namespace {
 struct Case {
   const char* name;
   int count;
-  int moved;     // -1: fully shuffled; otherwise this many children swapped with a random one
-  int distinct;  // positions drawn from this many values per axis (ties when small); 0: any
+  int moved;           // -1: fully shuffled; otherwise this many children swapped with a random one
+  int distinct;        // positions drawn from this many values per axis (ties when small); 0: any
   double step = 16.5;  // the distance between two of those values
   int rotate = 0;      // then this many children taken from the end to the front, in order
   int offGrid = 0;     // this many children moved a little off those values

@@ -106,13 +106,13 @@ TEST(StageEvents, AddAndRemoveReachTheWholeSubtreeInOrder) {
 
   stage->addChild(branch);
   EXPECT_EQ(log.lines, (std::vector<std::string>{"branch:added", "branch:addedToStage", "child:addedToStage",
-                                                  "leaf:addedToStage"}));
+                                                 "leaf:addedToStage"}));
   EXPECT_EQ(leaf->stage(), stage.get());
 
   log.lines.clear();
   branch->removeFromParent();
-  EXPECT_EQ(log.lines, (std::vector<std::string>{"branch:removed", "branch:removedFromStage",
-                                                  "child:removedFromStage", "leaf:removedFromStage"}));
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"branch:removed", "branch:removedFromStage", "child:removedFromStage",
+                                                 "leaf:removedFromStage"}));
   EXPECT_EQ(leaf->stage(), nullptr);
 
   // Off the stage: only added/removed.
@@ -150,9 +150,8 @@ TEST(StageEvents, MoveBetweenContainersRemovesFromTheOldParentFirst) {
   a->addEventListener(Event::REMOVED, [&](Event&) { ++aHeardRemoved; });  // bubbles from obj
 
   b->addChild(obj);
-  EXPECT_EQ(log.lines,
-            (std::vector<std::string>{"obj:removed", "obj:removedFromStage", "inner:removedFromStage", "obj:added",
-                                      "obj:addedToStage", "inner:addedToStage"}));
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"obj:removed", "obj:removedFromStage", "inner:removedFromStage",
+                                                 "obj:added", "obj:addedToStage", "inner:addedToStage"}));
   EXPECT_EQ(aHeardRemoved, 1);
   EXPECT_EQ(a->numChildren(), 0);
   EXPECT_EQ(obj->parent(), b);

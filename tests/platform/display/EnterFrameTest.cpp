@@ -38,7 +38,8 @@ TEST(EnterFrame, ReachesExactlyTheListenersOnTheStageThroughRandomChanges) {
         break;
       case 3:
       case 4:
-        ids[i].push_back(o->addEventListener(Event::ENTER_FRAME, [&reached, raw = o.get()](Event&) { reached.insert(raw); }));
+        ids[i].push_back(
+            o->addEventListener(Event::ENTER_FRAME, [&reached, raw = o.get()](Event&) { reached.insert(raw); }));
         break;
       case 5:
         if (!ids[i].empty()) {

@@ -25,8 +25,8 @@ class RecordingBackend : public RenderBackend {
  public:
   std::vector<Draw> draws;
   void beginFrame(std::uint32_t, double, double, int, int) override { draws.clear(); }
-  void draw(const std::vector<BatchVertex>& verts, const TexturePtr& texture, bool, BlendMode,
-            const ColorMatrixFilter*, const std::optional<Rectangle>& clip) override {
+  void draw(const std::vector<BatchVertex>& verts, const TexturePtr& texture, bool, BlendMode, const ColorMatrixFilter*,
+            const std::optional<Rectangle>& clip) override {
     draws.push_back({verts, texture, clip});
   }
   void endFrame() override {}
@@ -142,7 +142,7 @@ TEST(Render, FlattenedSpriteReplaysItsCacheUntilUnflattened) {
   ASSERT_EQ(s.backend.draws.size(), 1u);
   expectCorner(s.backend.draws[0].verts[4], 60, 50, "b on the first flattened frame");
 
-  b->setX(30);                // not seen while flattened
+  b->setX(30);                 // not seen while flattened
   group->setPosition(0, 100);  // the sprite's own transform still applies
   group->setAlpha(0.5);
   s.frame();

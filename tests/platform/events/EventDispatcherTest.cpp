@@ -27,9 +27,7 @@ TEST(EventDispatch, BubblesFromTargetUpInListenerOrder) {
   Tree t;
   std::vector<std::string> log;
   auto note = [&](const char* who) {
-    return [&log, who](Event& e) {
-      log.push_back(std::string(who) + (e.target() == e.currentTarget() ? "*" : ""));
-    };
+    return [&log, who](Event& e) { log.push_back(std::string(who) + (e.target() == e.currentTarget() ? "*" : "")); };
   };
   t.root->addEventListener("ping", note("root"));
   t.mid->addEventListener("ping", note("mid1"));

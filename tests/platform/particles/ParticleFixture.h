@@ -23,8 +23,8 @@ inline Bytes particleArchive(const std::vector<std::string>& emitterJson, const 
     entries.push_back({name, toBytes(emitterJson[i])});
   }
   std::string desc = R"({"format": "orv-particles", "version": 1,
-    "atlas": {"image": "atlas.png", "frames": "atlas.xml"}, "emitters": [)" + list + "]" +
-                     (stateJson.empty() ? "" : R"(, "state": "state.json")") + "}";
+    "atlas": {"image": "atlas.png", "frames": "atlas.xml"}, "emitters": [)" +
+                     list + "]" + (stateJson.empty() ? "" : R"(, "state": "state.json")") + "}";
   entries.push_back({"effect.json", toBytes(desc)});
   entries.push_back({"atlas.png", makePng(16, 8, 0xFFFFFF)});
   entries.push_back({"atlas.xml", toBytes(kAtlasXml)});

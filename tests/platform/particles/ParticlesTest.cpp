@@ -89,12 +89,20 @@ TEST_F(ParticlesTest, BrokenArchivesAreRefused) {
   std::vector<Case> cases = {
       {"empty", {}},
       {"not a zip", toBytes("PK\x03\x04 definitely not an archive")},
-      {"truncated zip", [&] { Bytes b = with(goodDesc, png, "{}"); b.resize(b.size() / 2); return b; }()},
+      {"truncated zip",
+       [&] {
+         Bytes b = with(goodDesc, png, "{}");
+         b.resize(b.size() / 2);
+         return b;
+       }()},
       {"no descriptor", with("", png, "{}")},
       {"descriptor not JSON", with("{\"format\":", png, "{}")},
       {"wrong format", with(R"({"format":"other","version":1})", png, "{}")},
       {"wrong version", with(R"({"format":"orv-particles","version":2})", png, "{}")},
-      {"no emitters", with(R"({"format":"orv-particles","version":1,"atlas":{"image":"atlas.png","frames":"atlas.xml"},"emitters":[]})", png, "{}")},
+      {"no emitters",
+       with(
+           R"({"format":"orv-particles","version":1,"atlas":{"image":"atlas.png","frames":"atlas.xml"},"emitters":[]})",
+           png, "{}")},
       {"emitter file missing", with(goodDesc, png, "")},
       {"emitter not JSON", with(goodDesc, png, "[1,")},
       {"picture missing", with(goodDesc, {}, "{}")},
@@ -121,7 +129,8 @@ TEST_F(ParticlesTest, ArchivesAskingForTooMuchAreCappedToWhatIsDrawn) {
     int warmup;      // -1: shortened to the warm-up budget
   };
   const std::vector<Case> cases = {
-      {"16 emitters of 10,000 warmed up 3,000 steps", std::vector<std::string>(16, huge), R"({"warmupSteps": 3000})", 0, -1},
+      {"16 emitters of 10,000 warmed up 3,000 steps", std::vector<std::string>(16, huge), R"({"warmupSteps": 3000})", 0,
+       -1},
       {"one emitter of 10,000", {huge}, "", 0, 0},
       {"a small effect keeps its numbers", {kSteadyEmitter, kSteadyEmitter}, R"({"warmupSteps": 500})", 80, 500},
   };

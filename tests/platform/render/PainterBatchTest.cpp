@@ -102,7 +102,10 @@ TEST(PainterBatch, VerticesAreInStageSpaceWithAlphaApplied) {
       clip = c;
     }
     void endFrame() override {}
-    std::vector<std::uint8_t> readPixels(int& w, int& h) override { w = h = 0; return {}; }
+    std::vector<std::uint8_t> readPixels(int& w, int& h) override {
+      w = h = 0;
+      return {};
+    }
   } cap;
   auto stage = make<Stage>(100, 100);
   auto parent = make<Sprite>();
@@ -148,7 +151,7 @@ TEST(PainterBatch, RecordingIsInTheSpaceCurrentAtItsStart) {
   auto batches = p.endRecording();
   p.popState();
   ASSERT_EQ(batches.size(), 2u);
-  EXPECT_FLOAT_EQ(batches[0]->vertices()[0].x, 2);  // the sprite's own space
+  EXPECT_FLOAT_EQ(batches[0]->vertices()[0].x, 2);         // the sprite's own space
   EXPECT_EQ(batches[0]->vertices()[0].rgba, 0xFFFFFFFFu);  // its alpha is applied at replay
   EXPECT_EQ(batches[0]->blendMode(), BlendMode::Auto);
   EXPECT_EQ(batches[1]->blendMode(), BlendMode::Add);
@@ -165,21 +168,49 @@ TEST(ColorMatrix, MatrixArithmetic) {
       {"identity", [](ColorMatrixFilter&) {}, {0.2f, 0.4f, 0.6f, 0.8f}, {0.2f, 0.4f, 0.6f, 0.8f}},
       {"greyscale", [](ColorMatrixFilter& f) { f.adjustSaturation(-1); }, {1, 0, 0, 1}, {0.299f, 0.299f, 0.299f, 1}},
       {"saturation 0", [](ColorMatrixFilter& f) { f.adjustSaturation(0); }, {1, 0.5f, 0, 1}, {1, 0.5f, 0, 1}},
-      {"full tint keeps alpha", [](ColorMatrixFilter& f) { f.tint(0x336699); }, {1, 1, 1, 0.5f},
+      {"full tint keeps alpha",
+       [](ColorMatrixFilter& f) { f.tint(0x336699); },
+       {1, 1, 1, 0.5f},
        {0.2f, 0.4f, 0.6f, 0.5f}},
       {"half tint", [](ColorMatrixFilter& f) { f.tint(0xFF0000, 0.5); }, {0, 0, 1, 1}, {0.5f, 0, 0.5f, 1}},
       {"invert", [](ColorMatrixFilter& f) { f.invert(); }, {1, 0.25f, 0, 1}, {0, 0.75f, 1, 1}},
-      {"brightness clamps", [](ColorMatrixFilter& f) { f.adjustBrightness(0.5); }, {0.75f, 0.25f, 0, 1},
+      {"brightness clamps",
+       [](ColorMatrixFilter& f) { f.adjustBrightness(0.5); },
+       {0.75f, 0.25f, 0, 1},
        {1, 0.75f, 0.5f, 1}},
-      {"contrast keeps mid-grey", [](ColorMatrixFilter& f) { f.adjustContrast(0.8); }, {0.5f, 0.5f, 0.5f, 1},
+      {"contrast keeps mid-grey",
+       [](ColorMatrixFilter& f) { f.adjustContrast(0.8); },
+       {0.5f, 0.5f, 0.5f, 1},
        {0.5f, 0.5f, 0.5f, 1}},
-      {"hue half turn of grey", [](ColorMatrixFilter& f) { f.adjustHue(1); }, {0.5f, 0.5f, 0.5f, 1},
+      {"hue half turn of grey",
+       [](ColorMatrixFilter& f) { f.adjustHue(1); },
+       {0.5f, 0.5f, 0.5f, 1},
        {0.5f, 0.5f, 0.5f, 1}},
       // concat applies the later adjustment after the earlier one
-      {"tint then invert", [](ColorMatrixFilter& f) { f.tint(0xFF0000); f.invert(); }, {0, 0, 0, 1}, {0, 1, 1, 1}},
-      {"invert then tint", [](ColorMatrixFilter& f) { f.invert(); f.tint(0xFF0000); }, {0, 0, 0, 1}, {1, 0, 0, 1}},
-      {"reset", [](ColorMatrixFilter& f) { f.invert(); f.reset(); }, {0.3f, 0.3f, 0.3f, 1}, {0.3f, 0.3f, 0.3f, 1}},
-      {"NaN amount is no change", [](ColorMatrixFilter& f) { f.adjustSaturation(std::nan("")); }, {1, 0, 0, 1},
+      {"tint then invert",
+       [](ColorMatrixFilter& f) {
+         f.tint(0xFF0000);
+         f.invert();
+       },
+       {0, 0, 0, 1},
+       {0, 1, 1, 1}},
+      {"invert then tint",
+       [](ColorMatrixFilter& f) {
+         f.invert();
+         f.tint(0xFF0000);
+       },
+       {0, 0, 0, 1},
+       {1, 0, 0, 1}},
+      {"reset",
+       [](ColorMatrixFilter& f) {
+         f.invert();
+         f.reset();
+       },
+       {0.3f, 0.3f, 0.3f, 1},
+       {0.3f, 0.3f, 0.3f, 1}},
+      {"NaN amount is no change",
+       [](ColorMatrixFilter& f) { f.adjustSaturation(std::nan("")); },
+       {1, 0, 0, 1},
        {1, 0, 0, 1}},
   };
   for (const auto& c : cases) {

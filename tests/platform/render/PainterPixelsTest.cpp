@@ -14,8 +14,8 @@ namespace {
 
 TexturePtr fourColours() {
   // 2×2 premultiplied pixels: red, green / blue, half-transparent white.
-  std::vector<std::uint8_t> px = {255, 0, 0, 255, 0, 255, 0, 255,  //
-                                  0, 0, 255, 255, 128, 128, 128, 128};
+  std::vector<std::uint8_t> px = {255, 0, 0,   255, 0,   255, 0,   255,  //
+                                  0,   0, 255, 255, 128, 128, 128, 128};
   return Texture::fromData(std::make_shared<TextureData>(2, 2, std::move(px)));
 }
 

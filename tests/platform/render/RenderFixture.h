@@ -47,12 +47,12 @@ class RenderFixture : public ::testing::Test {
 };
 
 // Colour within a small tolerance: drivers differ by a step or two.
-#define EXPECT_RGB_NEAR(actual, r, g, b)                                                        \
-  do {                                                                                          \
-    auto c_ = (actual);                                                                         \
-    EXPECT_LE(std::abs(c_[0] - (r)), 3) << "r=" << c_[0] << " g=" << c_[1] << " b=" << c_[2];   \
-    EXPECT_LE(std::abs(c_[1] - (g)), 3) << "r=" << c_[0] << " g=" << c_[1] << " b=" << c_[2];   \
-    EXPECT_LE(std::abs(c_[2] - (b)), 3) << "r=" << c_[0] << " g=" << c_[1] << " b=" << c_[2];   \
+#define EXPECT_RGB_NEAR(actual, r, g, b)                                                      \
+  do {                                                                                        \
+    auto c_ = (actual);                                                                       \
+    EXPECT_LE(std::abs(c_[0] - (r)), 3) << "r=" << c_[0] << " g=" << c_[1] << " b=" << c_[2]; \
+    EXPECT_LE(std::abs(c_[1] - (g)), 3) << "r=" << c_[0] << " g=" << c_[1] << " b=" << c_[2]; \
+    EXPECT_LE(std::abs(c_[2] - (b)), 3) << "r=" << c_[0] << " g=" << c_[1] << " b=" << c_[2]; \
   } while (0)
 
 }  // namespace orv::platform::testing

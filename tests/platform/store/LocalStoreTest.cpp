@@ -10,11 +10,10 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/runtime/Analytics.h"
 #include "platform/runtime/Runtime.h"
@@ -66,9 +65,8 @@ struct Reaper {
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("orv_store_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() / ("orv_store_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     LocalStore::setDataDir((dir_ / "data").string());
   }
@@ -140,7 +138,8 @@ TEST_F(StoreTest, StoreThatIsNotOursIsMovedAsideNeverOverwritten) {
       {"not an object", "[1,2,3]"},
       {"binary", std::string("\0\xff\xfe{", 4)},
       {"deeply nested", "{\"k\":" + std::string(100000, '[') + std::string(100000, ']') + "}"},
-      {"nested just too deep", std::string(LocalStore::MAX_DEPTH + 1, '[') + std::string(LocalStore::MAX_DEPTH + 1, ']')},
+      {"nested just too deep",
+       std::string(LocalStore::MAX_DEPTH + 1, '[') + std::string(LocalStore::MAX_DEPTH + 1, ']')},
       {"far too large", "{\"k\": \"" + std::string(LocalStore::MAX_FILE_BYTES, 'x') + "\"}"},
   };
   fs::create_directories(dir_ / "data");

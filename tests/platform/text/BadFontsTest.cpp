@@ -67,7 +67,8 @@ TEST(BadFonts, EachIsRefusedOrUsableAndTextInItDrawsSafely) {
   for (const auto& c : cases) names.push_back(c.name);
   {
     std::string k = font("page.png", kCommon, kChar);
-    k.insert(k.find("</font>"), R"(<kernings><kerning first="65" second="9999999" amount="-1e308"/><kerning/></kernings>)");
+    k.insert(k.find("</font>"),
+             R"(<kernings><kerning first="65" second="9999999" amount="-1e308"/><kerning/></kernings>)");
     std::ofstream(dir / "kerning_to_nothing.fnt", std::ios::binary) << k;
     names.push_back("kerning_to_nothing");
   }

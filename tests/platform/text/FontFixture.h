@@ -55,15 +55,17 @@ class FontFixture {
         if (!g) continue;
         w = g->w;
         h = g->h;
-        if (x + w > pageW) { x = 0; y += lineH + 1; }
+        if (x + w > pageW) {
+          x = 0;
+          y += lineH + 1;
+        }
         SDL_Rect dst{x, y, w, h};
         SDL_SetSurfaceBlendMode(g, SDL_BLENDMODE_NONE);
         SDL_BlitSurface(g, nullptr, page, &dst);
         SDL_FreeSurface(g);
       }
-      chars << "<char id=\"" << int(static_cast<unsigned char>(c)) << "\" x=\"" << x << "\" y=\"" << y
-            << "\" width=\"" << w << "\" height=\"" << h << "\" xoffset=\"0\" yoffset=\"0\" xadvance=\"" << adv
-            << "\" page=\"0\"/>\n";
+      chars << "<char id=\"" << int(static_cast<unsigned char>(c)) << "\" x=\"" << x << "\" y=\"" << y << "\" width=\""
+            << w << "\" height=\"" << h << "\" xoffset=\"0\" yoffset=\"0\" xadvance=\"" << adv << "\" page=\"0\"/>\n";
       x += w + 1;
       ++count;
     }

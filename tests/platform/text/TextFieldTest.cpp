@@ -74,8 +74,8 @@ TEST_F(TextFieldTest, WrapsAtWhiteSpaceWithinTheBoxWidth) {
     double boxWidth;
     int lines;
   } cases[] = {
-      {wAll + 1, 1},                    // fits on one line
-      {(wTwo + wAll) / 2, 2},           // "one two" / "three"
+      {wAll + 1, 1},                             // fits on one line
+      {(wTwo + wAll) / 2, 2},                    // "one two" / "three"
       {std::max(wWord, widthOf("one")) + 1, 3},  // a word per line
   };
   for (const Case& c : cases) {
@@ -99,8 +99,7 @@ TEST_F(TextFieldTest, LeadingChangesTheLinePitchInFontUnits) {
   ASSERT_GT(lineH() - 2, floor) << "the fixture font leaves room to tighten";
   struct Case {
     double sizeFactor, leading, pitch;  // pitch in font units
-  } cases[] = {{1, 0, lineH()}, {1, -2, lineH() - 2}, {2, -2, lineH() - 2}, {1, 6, lineH() + 6},
-               {1, -1000, floor}};
+  } cases[] = {{1, 0, lineH()}, {1, -2, lineH() - 2}, {2, -2, lineH() - 2}, {1, 6, lineH() + 6}, {1, -1000, floor}};
   for (const Case& c : cases) {
     auto tf = make<TextField>(1000, 1000, "AB\nCD\nEF", "fixtureFont", font_->size() * c.sizeFactor);
     tf->setHAlign(HAlign::Left);
@@ -222,9 +221,8 @@ TEST(BitmapFontXml, CharacterCodesOutsideUnicodeAreSkipped) {
     const char* id;
     bool kept;
   };
-  const Case cases[] = {{"65", true},          {"0", true},     {"1114111", true}, {"1114112", false},
-                        {"-5", false},         {"1e300", false}, {"4294967361", false},
-                        {"-1e300", false},     {"x", false}};
+  const Case cases[] = {{"65", true},     {"0", true},           {"1114111", true}, {"1114112", false}, {"-5", false},
+                        {"1e300", false}, {"4294967361", false}, {"-1e300", false}, {"x", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     const std::string xml = std::string(R"(<font><info size="16"/><common lineHeight="20" base="16"/><chars>)") +

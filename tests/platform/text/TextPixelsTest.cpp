@@ -48,8 +48,10 @@ TEST(TextPixels, GlyphsAreTintedAndStayInTheirBounds) {
       bool lit = p[0] > 40 || p[1] > 40 || p[2] > 40;
       if (!lit) continue;
       bool in = x >= 10 + b.x - 1 && x <= 10 + b.right() + 1 && y >= 10 + b.y - 1 && y <= 10 + b.bottom() + 1;
-      if (in) ++inside;
-      else ++strayOutside;
+      if (in)
+        ++inside;
+      else
+        ++strayOutside;
       if (p[1] > 8 || p[2] > 8) ++wrongTint;
     }
   EXPECT_GT(inside, 200);  // the letters are there

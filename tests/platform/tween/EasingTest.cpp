@@ -8,8 +8,8 @@
 using namespace orv::platform::tween;
 
 TEST(Easing, EveryNameStartsAtZeroAndEndsAtOne) {
-  for (const char* family : {"Linear", "Quad", "Cubic", "Quart", "Quint", "Strong", "Sine", "Expo", "Circ", "Back",
-                             "Elastic", "Bounce"}) {
+  for (const char* family :
+       {"Linear", "Quad", "Cubic", "Quart", "Quint", "Strong", "Sine", "Expo", "Circ", "Back", "Elastic", "Bounce"}) {
     for (const char* kind : {"easeIn", "easeOut", "easeInOut"}) {
       const std::string name = std::string(family) + "." + kind;
       SCOPED_TRACE(name);
@@ -23,7 +23,10 @@ TEST(Easing, EveryNameStartsAtZeroAndEndsAtOne) {
 }
 
 TEST(Easing, KnownValuesInBetween) {
-  struct Case { const char* name; double t, expected; };
+  struct Case {
+    const char* name;
+    double t, expected;
+  };
   const Case cases[] = {
       {"Linear.easeNone", 0.3, 0.3},
       {"Quad.easeIn", 0.5, 0.25},

@@ -71,7 +71,9 @@ TEST_F(Tweens, MadeDuringATickRunsFromTheNextOne) {
 TEST_F(Tweens, RepeatForeverWithYoyoHasNoPauseBetweenHalfCycles) {
   auto v = value();
   to(v, 1.0, {{"x", 100}}, {.ease = "Linear.easeNone", .delay = 0.5, .repeat = -1, .yoyo = true});
-  struct Step { double at, x; };
+  struct Step {
+    double at, x;
+  };
   const Step steps[] = {{0.5, 0}, {1.0, 50}, {1.5, 100}, {2.0, 50}, {2.5, 0}, {3.0, 50}, {11.5, 100}};
   double now = 0;
   for (const auto& s : steps) {
@@ -93,7 +95,8 @@ TEST_F(Tweens, EasedYoyoRunsTheCurveBackwards) {
 TEST_F(Tweens, RepeatDelayHoldsTheEndBetweenRuns) {
   auto v = value();
   int completes = 0;
-  to(v, 1.0, {{"x", 100}}, {.ease = "Linear.easeNone", .repeat = 1, .repeatDelay = 0.5, .onComplete = [&] { ++completes; }});
+  to(v, 1.0, {{"x", 100}},
+     {.ease = "Linear.easeNone", .repeat = 1, .repeatDelay = 0.5, .onComplete = [&] { ++completes; }});
   run(1.25, 0.05);
   EXPECT_DOUBLE_EQ(v->x(), 100);
   run(0.5, 0.05);
@@ -106,7 +109,8 @@ TEST_F(Tweens, RepeatDelayHoldsTheEndBetweenRuns) {
 TEST_F(Tweens, ANewTweenTakesOverTheSamePropertyWhenItStarts) {
   auto v = value();
   bool oldCompleted = false;
-  auto old = to(v, 1.0, {{"x", 100}, {"y", 100}}, {.ease = "Linear.easeNone", .onComplete = [&] { oldCompleted = true; }});
+  auto old =
+      to(v, 1.0, {{"x", 100}, {"y", 100}}, {.ease = "Linear.easeNone", .onComplete = [&] { oldCompleted = true; }});
   run(0.5);
   auto fresh = to(v, 1.0, {{"x", 0}}, linear());
   run(0.5);
@@ -179,11 +183,11 @@ TEST_F(Tweens, KillAllWithCompleteRunsEveryCompletionExactlyOnce) {
   int aDone = 0, bDone = 0, callDone = 0, lineDone = 0, nestedDone = 0;
   MotionPtr nested;
   to(a, 1.0, {{"x", 10}}, {.repeat = -1, .onComplete = [&] {
-       ++aDone;
-       // A completion that starts a tween and ends everything again.
-       nested = to(b, 1.0, {{"y", 5}}, {.onComplete = [&] { ++nestedDone; }});
-       killAll(true);
-     }});
+                             ++aDone;
+                             // A completion that starts a tween and ends everything again.
+                             nested = to(b, 1.0, {{"y", 5}}, {.onComplete = [&] { ++nestedDone; }});
+                             killAll(true);
+                           }});
   to(b, 1.0, {{"x", 20}}, {.delay = 3, .onComplete = [&] { ++bDone; }});
   delayedCall(5, [&] { ++callDone; });
   timeline({.onComplete = [&] { ++lineDone; }})->to(a, 1, {{"y", 7}});
@@ -238,8 +242,10 @@ TEST_F(Tweens, KillTweensOfOneTargetWithOrWithoutCompletion) {
 TEST_F(Tweens, DelayedCallsRunOnceAndAreCancelledByOwner) {
   int owner = 0;
   int mine = 0, other = 0;
-  delayedCall(0.1, [&] { ++mine; }, &owner);
-  delayedCall(0.3, [&] { ++mine; }, &owner);
+  delayedCall(
+      0.1, [&] { ++mine; }, &owner);
+  delayedCall(
+      0.3, [&] { ++mine; }, &owner);
   delayedCall(0.1, [&] { ++other; });
   run(0.2);
   EXPECT_EQ(mine, 1);
@@ -255,7 +261,9 @@ TEST_F(Tweens, TimelinePlaysInSequenceAndRepeatsFromItsStart) {
   auto line = timeline({.repeat = 1, .repeatDelay = 0.5, .onComplete = [&] { ++done; }});
   line->to(glow, 0.75, {{"alpha", 1}}, linear()).to(glow, 0, {{"alpha", 0}}, {.delay = 0.1});
   EXPECT_NEAR(line->duration(), 0.85, 1e-12);
-  struct Step { double at, alpha; };
+  struct Step {
+    double at, alpha;
+  };
   // Second run: 0.85 + 0.5 = 1.35 s.
   const Step steps[] = {{0.5, 2.0 / 3.0}, {0.8, 1}, {0.9, 0}, {1.3, 0}, {1.75, 0.4 / 0.75}, {2.15, 1}};
   double now = 0;
@@ -288,7 +296,8 @@ TEST_F(Tweens, CustomTargetWritesThroughItsAccessor) {
     void setZoom(double z) { zoom = std::clamp(z, 0.5, 2.0); }
   };
   auto cam = std::make_shared<Camera>();
-  auto target = Target::custom(cam, {{"zoom", {[c = cam.get()] { return c->zoom; }, [c = cam.get()](double z) { c->setZoom(z); }}}});
+  auto target = Target::custom(
+      cam, {{"zoom", {[c = cam.get()] { return c->zoom; }, [c = cam.get()](double z) { c->setZoom(z); }}}});
   to(target, 1, {{"zoom", 0}}, linear());
   run(1);
   EXPECT_DOUBLE_EQ(cam->zoom, 0.5);  // the clamping write saw every step
@@ -356,7 +365,8 @@ TEST_F(Tweens, EndlessRepeatsOfVanishingCyclesStayInRange) {
     SCOPED_TRACE(c.name);
     auto v = value();
     auto w = value();
-    to(v, c.duration, {{"x", 1}}, {.ease = "Linear.easeNone", .repeat = -1, .yoyo = true, .repeatDelay = c.repeatDelay});
+    to(v, c.duration, {{"x", 1}},
+       {.ease = "Linear.easeNone", .repeat = -1, .yoyo = true, .repeatDelay = c.repeatDelay});
     timeline({.repeat = -1, .repeatDelay = c.repeatDelay})->to(w, c.duration, {{"x", 1}}, linear());
     run(0.1);
     for (double x : {v->x(), w->x()}) {

@@ -38,7 +38,8 @@ TEST(BadMovies, EachEndsInAReportWithoutAPicture) {
       {"ftyp_only.mp4", box(20, "ftyp", "isom\0\0\0\0isom")},
       {"box_claims_4gb.mp4", box(20, "ftyp", "isom\0\0\0\0isom") + box(0xFFFFFFF0u, "moov", std::string(64, '\0'))},
       {"box_size_zero_loops.mp4", box(20, "ftyp", "isom\0\0\0\0isom") + box(0, "free") + box(8, "mdat")},
-      {"nested_boxes.mp4", [] {
+      {"nested_boxes.mp4",
+       [] {
          std::string s;
          for (int i = 0; i < 2000; ++i) s = box(static_cast<std::uint32_t>(8 + s.size()), "moov", s);
          return box(20, "ftyp", "isom\0\0\0\0isom") + s;

@@ -25,9 +25,10 @@ class VideoStreamTest : public ::testing::Test {
     fs::create_directories(dir_);
     // 10 frames at 25 per second, with B-frames (the encoder's default), so the last frames
     // only come out when the decoder is drained.
-    const std::string cmd = "ffmpeg -loglevel error -y -f lavfi -i testsrc=size=64x48:rate=25 -frames:v 10 "
-                            "-c:v libx264 -pix_fmt yuv420p " +
-                            (dir_ / "ten.mp4").string();
+    const std::string cmd =
+        "ffmpeg -loglevel error -y -f lavfi -i testsrc=size=64x48:rate=25 -frames:v 10 "
+        "-c:v libx264 -pix_fmt yuv420p " +
+        (dir_ / "ten.mp4").string();
     ok_ = std::system(cmd.c_str()) == 0;
     // The same with its index first, so that cutting it off loses frame data, not the index.
     const std::string fast = "ffmpeg -loglevel error -y -i " + (dir_ / "ten.mp4").string() +

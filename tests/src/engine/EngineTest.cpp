@@ -338,8 +338,8 @@ TEST_F(EngineTest, TiesBreakTheWayTheHeroWalks) {
   };
   for (const auto& c : cases) {
     pathBetween(c.from, c.to);
-    EXPECT_EQ(engine->pathArr(), c.tiles) << "(" << c.from.x << ", " << c.from.y << ") to (" << c.to.x << ", "
-                                          << c.to.y << ")";
+    EXPECT_EQ(engine->pathArr(), c.tiles)
+        << "(" << c.from.x << ", " << c.from.y << ") to (" << c.to.x << ", " << c.to.y << ")";
   }
   EXPECT_EQ(found, 6);
 }

@@ -1,8 +1,4 @@
 #include "engine/map/file/IsoMapCreatorFromXML.h"
-#include "engine/map/file/ElementBuilders.h"
-
-#include "platform/core/Log.h"
-#include "platform/core/Paths.h"
 
 #include <exception>
 #include <string_view>
@@ -11,14 +7,17 @@
 #include "core/GameAssetManager.h"
 #include "core/Globals.h"
 #include "engine/IsoEngine.h"
+#include "engine/map/file/ElementBuilders.h"
 #include "engine/objects/primitives/IsoDisplayObject.h"
 #include "engine/objects/tiles/Tile.h"
 #include "engine/objects/walkable/Hero.h"
 #include "engine/scene/IsoLayer.h"
 #include "engine/scene/IsoScene.h"
-#include "platform/clock/Timers.h"
 #include "platform/clock/FrameClock.h"
+#include "platform/clock/Timers.h"
+#include "platform/core/Log.h"
 #include "platform/core/Numbers.h"
+#include "platform/core/Paths.h"
 #include "view/misc/MovieClipExtended.h"
 
 namespace orv {
@@ -67,45 +66,45 @@ std::array<std::uint32_t, 5> listValues(std::string_view list) {
 
 const std::array<const char*, IsoMapCreatorFromXML::KIND_COUNT>& IsoMapCreatorFromXML::kindOrder() {
   static const std::array<const char*, KIND_COUNT> order{
-      "hero",                 // 1
-      "tile",                 // 2
-      "meteor",               // 3
-      "totemTile",            // 4
-      "trigger",              // 5
-      "tileTwoStates",        // 6
-      "isoDisplayObject",     // 7
-      "oponentPointToPoint",  // 8
-      "switchTile",           // 9
-      "switchType1",          // 10
-      "switchEnergy",         // 11
-      "switchMask",           // 12
-      "tileMask",             // 13
-      "energyLoader",         // 14
-      "switchHint",           // 15
-      "streetLamp",           // 16
-      "bell",                 // 17
-      "smallBell",            // 18
-      "soundMaster",          // 19
-      "energySource",         // 20
-      "mask",                 // 21
-      "superObjectType1",     // 22
-      "sun",                  // 23
-      "totem",                // 24
-      "totemForMasks",        // 25
-      "planet",               // 26
-      "intervalTrap",         // 27
-      "crystals",             // 28
-      "platformVertical",     // 29
-      "platformHorizontal",   // 30
-      "platformManual",       // 31
-      "platformManualTypeB",  // 32
-      "manualLockingTile",    // 33
-      "destructibleTile",     // 34
+      "hero",                   // 1
+      "tile",                   // 2
+      "meteor",                 // 3
+      "totemTile",              // 4
+      "trigger",                // 5
+      "tileTwoStates",          // 6
+      "isoDisplayObject",       // 7
+      "oponentPointToPoint",    // 8
+      "switchTile",             // 9
+      "switchType1",            // 10
+      "switchEnergy",           // 11
+      "switchMask",             // 12
+      "tileMask",               // 13
+      "energyLoader",           // 14
+      "switchHint",             // 15
+      "streetLamp",             // 16
+      "bell",                   // 17
+      "smallBell",              // 18
+      "soundMaster",            // 19
+      "energySource",           // 20
+      "mask",                   // 21
+      "superObjectType1",       // 22
+      "sun",                    // 23
+      "totem",                  // 24
+      "totemForMasks",          // 25
+      "planet",                 // 26
+      "intervalTrap",           // 27
+      "crystals",               // 28
+      "platformVertical",       // 29
+      "platformHorizontal",     // 30
+      "platformManual",         // 31
+      "platformManualTypeB",    // 32
+      "manualLockingTile",      // 33
+      "destructibleTile",       // 34
       "destructibleTileType2",  // 35
-      "teleport",             // 36
-      "crystal",              // 37
-      "backgroundAnimation",  // 38
-      "breakableElements",    // 39
+      "teleport",               // 36
+      "crystal",                // 37
+      "backgroundAnimation",    // 38
+      "breakableElements",      // 39
   };
   return order;
 }

@@ -29,9 +29,9 @@ void buildHero(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
 }
 
 void buildTile(R& r, const pugi::xml_node& e, const IsoLayerPtr& layer) {
-  auto tile = platform::make<Tile>(R::text(e, "id"), Point(R::real(e, "x"), R::real(e, "y")), R::int32(e, "offsetY"),
-                                   layer, R::real(e, "delay"), R::text(e, "type"), R::flag(e, "autoUpdate"),
-                                   R::shownUnlessZero(e));
+  auto tile =
+      platform::make<Tile>(R::text(e, "id"), Point(R::real(e, "x"), R::real(e, "y")), R::int32(e, "offsetY"), layer,
+                           R::real(e, "delay"), R::text(e, "type"), R::flag(e, "autoUpdate"), R::shownUnlessZero(e));
   r.track(tile);
   layer->addTile2(tile);
   for (pugi::xml_node c : e.children("content")) R::addPlainPicture(*tile, c);

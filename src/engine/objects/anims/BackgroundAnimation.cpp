@@ -1,7 +1,7 @@
 #include "engine/objects/anims/BackgroundAnimation.h"
 
-#include "platform/clock/Timers.h"
 #include "platform/clock/FrameClock.h"
+#include "platform/clock/Timers.h"
 #include "platform/core/Numbers.h"
 #include "view/misc/MovieClipExtended.h"
 

@@ -78,8 +78,8 @@ ImagePtr IsoDisplayObject::addImageAsContent(const std::string& textureName, Poi
 }
 
 ImagePtr IsoDisplayObject::addImageAsContentWithId(const std::string& id, const std::string& textureName, Point offset,
-                                                   const std::string& hAlign, const std::string& vAlign,
-                                                   unsigned scale, bool autoAddChild) {
+                                                   const std::string& hAlign, const std::string& vAlign, unsigned scale,
+                                                   bool autoAddChild) {
   auto img = addImage(textureName, 0, 0, hAlign, vAlign, scale);
   img->setPosition(offset.x * scaleFactor_, -offset.y * scaleFactor_);
   if (autoAddChild) addChild(img);

@@ -34,7 +34,8 @@ void Tile::init(Event* e) {
         auto frames = assets() ? assets()->getTextures("walkMarker") : std::vector<TexturePtr>{};
         std::vector<TexturePtr> twice = frames;
         twice.insert(twice.end(), frames.begin(), frames.end());
-        self->dot_ = self->addMovieClip("", std::move(twice), Point(20, -23), 20, "left", "center", 1, true, true, false);
+        self->dot_ =
+            self->addMovieClip("", std::move(twice), Point(20, -23), 20, "left", "center", 1, true, true, false);
         self->hideDot();
       },
       100, this);
@@ -232,7 +233,9 @@ void Tile::setupGlow(double time, double delay, double alphaBegin, double alphaD
     return;
   }
   tween::to(glowContainer_, time, {{"alpha", alphaDest}},
-            {.ease = "Linear.easeNone", .delay = std::isfinite(delay) ? std::max(0.0, delay) : 0.0, .repeat = -1,
+            {.ease = "Linear.easeNone",
+             .delay = std::isfinite(delay) ? std::max(0.0, delay) : 0.0,
+             .repeat = -1,
              .yoyo = true});
 }
 

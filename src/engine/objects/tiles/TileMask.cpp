@@ -1,8 +1,8 @@
 #include "engine/objects/tiles/TileMask.h"
 
 #include "core/SoundController.h"
-#include "platform/clock/Timers.h"
 #include "platform/clock/FrameClock.h"
+#include "platform/clock/Timers.h"
 #include "view/misc/MovieClipExtended.h"
 
 namespace orv {

@@ -1,7 +1,7 @@
 #include "engine/objects/traps/TrapInterval.h"
 
-#include "platform/clock/Timers.h"
 #include "platform/clock/FrameClock.h"
+#include "platform/clock/Timers.h"
 #include "view/misc/MovieClipExtended.h"
 
 namespace orv {

@@ -1,8 +1,5 @@
 #include "engine/objects/walkable/WalkableObject.h"
 
-#include "platform/core/Log.h"
-#include "platform/core/Paths.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -10,9 +7,11 @@
 #include "engine/scene/IsoScene.h"
 #include "platform/app/Application.h"
 #include "platform/armature/WorldClock.h"
+#include "platform/core/Log.h"
 #include "platform/core/Numbers.h"
-#include "platform/tween/Tweens.h"
+#include "platform/core/Paths.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/tween/Tweens.h"
 
 namespace orv {
 
@@ -312,19 +311,19 @@ void WalkableObject::backToLastPosition() {
   auto keep = sharedSelf(this);
   state_ = COLLIDING;
   auto l = layer();
-  Point dest = l ? l->getCartFromTileIndices(lastTileIndices_) : Point(lastTileIndices_.x * 32, lastTileIndices_.y * 32);
+  Point dest =
+      l ? l->getCartFromTileIndices(lastTileIndices_) : Point(lastTileIndices_.x * 32, lastTileIndices_.y * 32);
   auto target = tween::Target::custom(keep,
                                       {{"x", {[this] { return cartPt_.x; }, [this](double v) { cartPt_.x = v; }}},
                                        {"y", {[this] { return cartPt_.y; }, [this](double v) { cartPt_.y = v; }}}},
                                       &cartPt_);
   std::weak_ptr<WalkableObject> weak = keep;
-  tween::to(target, 0.25, {{"x", dest.x}, {"y", dest.y}},
-            {.ease = "Linear.easeNone", .onComplete = [weak] {
-               auto self = weak.lock();
-               if (!self || self->isDisposed()) return;
-               self->placeOn(self->lastTileIndices_);
-               self->state_ = STANDING;
-             }});
+  tween::to(target, 0.25, {{"x", dest.x}, {"y", dest.y}}, {.ease = "Linear.easeNone", .onComplete = [weak] {
+                                                             auto self = weak.lock();
+                                                             if (!self || self->isDisposed()) return;
+                                                             self->placeOn(self->lastTileIndices_);
+                                                             self->state_ = STANDING;
+                                                           }});
 }
 
 std::string WalkableObject::directionName() const {

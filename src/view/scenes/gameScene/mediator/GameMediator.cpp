@@ -30,7 +30,6 @@ using namespace platform;
 
 namespace {
 
-
 // The centre cell of tile indices on the doubled grid.
 Point centreCell(const Point& tileIndices) {
   return {static_cast<double>(num::toInt32(tileIndices.x)) * 2, static_cast<double>(num::toInt32(tileIndices.y)) * 2};
@@ -102,8 +101,8 @@ void GameMediator::recive(const std::string& id, Message& msg) {
   hero_ = std::dynamic_pointer_cast<Hero>(getMate(std::string(GameObjectsName::HERO)));
   auto hero = this->hero();
 
-  if (auto heroState = msg.getString(msgkey::heroState); heroState && !heroState->empty() && hero &&
-                                                         hero->state() != WalkableObject::WALKING)
+  if (auto heroState = msg.getString(msgkey::heroState);
+      heroState && !heroState->empty() && hero && hero->state() != WalkableObject::WALKING)
     hero->gotoAndPlay(*heroState);
 
   auto order = msg.getString(msgkey::order);
@@ -333,8 +332,8 @@ void GameMediator::meteorCheckFall(Order& o) {
   if (!meteor || !hero || !scene) return;
   auto heroLayer = hero->layer();
   auto layer = heroLayer ? scene->getLayerById(heroLayer->id()) : nullptr;
-  auto under = layer ? layer->getTile(num::toInt32(hero->tileIndices().x), num::toInt32(hero->tileIndices().y))
-                     : nullptr;
+  auto under =
+      layer ? layer->getTile(num::toInt32(hero->tileIndices().x), num::toInt32(hero->tileIndices().y)) : nullptr;
   if (under && under->type() == "DestructibleTileType2")
     meteor->wait();
   else
@@ -546,10 +545,14 @@ void GameMediator::heroMovingCallbackFunction(const std::string& direction) {
   auto hero = this->hero();
   if (!hero) return;
   Point step{0, 0};
-  if (direction == "left") step = {-1, 0};
-  else if (direction == "right") step = {1, 0};
-  else if (direction == "up") step = {0, -1};
-  else if (direction == "down") step = {0, 1};
+  if (direction == "left")
+    step = {-1, 0};
+  else if (direction == "right")
+    step = {1, 0};
+  else if (direction == "up")
+    step = {0, -1};
+  else if (direction == "down")
+    step = {0, 1};
   // "null": a step in place, which reports standing again once done.
   hero->move(step);
 }

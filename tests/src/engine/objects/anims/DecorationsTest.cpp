@@ -94,8 +94,8 @@ TEST_F(DecorationsTest, BackgroundAnimationWithOneOrNoPlace) {
 }
 
 TEST_F(DecorationsTest, ARunEndedBeforeTheStageStartsNoSecondCycle) {
-  auto anim = std::make_shared<BackgroundAnimation>("early", Point(0, 0), 0, layer, std::vector<Point>{{1, 1}, {2, 2}},
-                                                    1);
+  auto anim =
+      std::make_shared<BackgroundAnimation>("early", Point(0, 0), 0, layer, std::vector<Point>{{1, 1}, {2, 2}}, 1);
   anim->addSnakeContent("snake", Point(0, 0), 20);
   // The level is built and its clock runs a while before the world goes on the stage.
   for (int i = 0; i < 40; ++i) orv::platform::FrameClock::main().advanceTime(0.02);
