@@ -115,8 +115,7 @@ ArmaturePtr Armature::build(const CharacterFilePtr& file, const std::string& nam
 void Armature::init() {
   display_ = make<ArmatureDisplay>(shared_from_this());
   display_->setName(data_->name);
-  for (std::size_t i = 0; i < data_->bones.size(); ++i)
-    bones_.push_back(std::make_shared<Bone>(data_->bones[i], static_cast<int>(i)));
+  for (const auto& bd : data_->bones) bones_.push_back(std::make_shared<Bone>(bd));
   for (const auto& sd : data_->slots) {
     auto slot = std::make_shared<Slot>(sd);
     for (const auto& dd : sd.displays) {

@@ -16,7 +16,7 @@ namespace orv::platform {
 
 class Bone {
  public:
-  Bone(const BoneData& data, int index) : data_(&data), index_(index) {}
+  explicit Bone(const BoneData& data) : data_(&data) {}
   const std::string& name() const { return data_->name; }
   int parentIndex() const { return data_->parent; }
   // The current local transform (rest transform with the animation's offset) and its world
@@ -29,7 +29,6 @@ class Bone {
  private:
   friend class Armature;
   const BoneData* data_;
-  int index_;
   BoneTransform local_;
   Matrix world_;
   std::vector<std::weak_ptr<Slot>> slots_;

@@ -67,7 +67,6 @@ class GLBackend : public RenderBackend {
   double stageW_ = 1, stageH_ = 1;
   int vpW_ = 1, vpH_ = 1;
   std::unordered_map<std::uint64_t, TexEntry> textures_;
-  int framesSinceCollect_ = 0;
 };
 
 }  // namespace orv::platform

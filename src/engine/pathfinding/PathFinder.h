@@ -81,7 +81,6 @@ class PathFinder {
   std::optional<Request> current_;
   std::uint64_t generation_ = 0;
   std::uint64_t expansions_ = 0;
-  bool serving_ = false;
   bool timerPending_ = false;
 
   // Search state of the current request, reused between requests.
