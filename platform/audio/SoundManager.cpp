@@ -49,6 +49,12 @@ struct Sample {
 };
 
 // Length of a WAV file, read whole; false when it does not read as one.
+// Seconds that `bytes` of samples in this format last.
+double secondsOf(Uint32 bytes, int freq, int channels, SDL_AudioFormat format) {
+  const double bytesPerSecond = double(freq) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
+  return bytesPerSecond > 0 ? bytes / bytesPerSecond : 0;
+}
+
 bool wavLength(const std::string& path, double& seconds) {
   SDL_AudioSpec wavFormat;
   Uint8* buf = nullptr;
@@ -56,8 +62,7 @@ bool wavLength(const std::string& path, double& seconds) {
   seconds = 0;
   if (!SDL_LoadWAV(path.c_str(), &wavFormat, &buf, &len)) return false;
   SDL_FreeWAV(buf);
-  const double bytesPerSecond = double(wavFormat.freq) * wavFormat.channels * (SDL_AUDIO_BITSIZE(wavFormat.format) / 8);
-  seconds = bytesPerSecond > 0 ? len / bytesPerSecond : 0;
+  seconds = secondsOf(len, wavFormat.freq, wavFormat.channels, wavFormat.format);
   return true;
 }
 
@@ -127,8 +132,7 @@ struct Mixer {
     // times the result) and keeps all of it; give the rest back.
     if (s.chunk->allocated && s.chunk->alen > 0)
       if (void* fit = SDL_realloc(s.chunk->abuf, s.chunk->alen)) s.chunk->abuf = static_cast<Uint8*>(fit);
-    const double bytesPerSecond = double(freq) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
-    s.seconds = bytesPerSecond > 0 ? s.chunk->alen / bytesPerSecond : 0;
+    s.seconds = secondsOf(s.chunk->alen, freq, channels, format);
     return true;
   }
 
