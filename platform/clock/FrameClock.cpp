@@ -146,21 +146,23 @@ void FrameClock::compactIfWorthIt() {
 }
 
 void FrameClock::compact() {
-  std::vector<Entry> kept;
-  kept.reserve(entries_.size() - std::min(dropped_, entries_.size()));
-  for (auto& e : entries_) {
-    if (!e.removed && (e.strong || !e.weak.expired())) kept.push_back(std::move(e));
-  }
-  std::swap(entries_, kept);
-  at_.clear();
-  tweensOf_.clear();
-  calls_ = 0;
+  // In place, and only the moved entries' indexes rewritten: rebuilding the index maps made a
+  // teardown of many objects spend most of its time allocating map nodes.
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    const Entry& e = entries_[i];
-    at_[e.raw] = i;
-    if (e.tween) ++tweensOf_[e.tween->targetRaw()];
-    if (e.call) ++calls_;
+    Entry& e = entries_[i];
+    if (e.removed) continue;  // its index went when it was dropped
+    if (!e.strong && e.weak.expired()) {
+      if (auto it = at_.find(e.raw); it != at_.end() && it->second == i) at_.erase(it);
+      continue;
+    }
+    if (kept != i) {
+      entries_[kept] = std::move(e);
+      at_[entries_[kept].raw] = kept;
+    }
+    ++kept;
   }
+  entries_.resize(kept);
   dropped_ = 0;
 }
 
