@@ -440,9 +440,9 @@ void Application::renderNow() {
 
 void Application::present() {
   // Headless nobody looks at the window: keep the frame in the back buffer for read-back, but
-  // hand the frame's work to the driver, which would otherwise queue frame after frame (a
-  // software driver holds every queued frame's memory until something flushes).
-  if (config_.headless && gfx_->backend) glFlush();
+  // have the frame drawn before the next begins, as a swap would: a software driver otherwise
+  // queues frame after frame and holds every queued frame's memory until it has drawn it.
+  if (config_.headless && gfx_->backend) glFinish();
   if (config_.headless || !gfx_->window) return;
   SDL_GL_SwapWindow(gfx_->window);
   gfx_->frameDrawn = false;

@@ -203,8 +203,10 @@ void GLBackend::beginFrame(std::uint32_t clearColor, double stageWidth, double s
                1.f);
   glClear(GL_COLOR_BUFFER_BIT);
   // Pictures let go of since the last frame leave the GPU before this frame uploads new ones
-  // (the splash before the first scene's atlas).
-  collectTextures();
+  // (the splash before the first scene's atlas). A driver that draws behind the program frees a
+  // deleted texture only once the frames that used it are drawn, so those are waited for; this
+  // happens only on the frames after a scene change.
+  if (collectTextures() > 0) glFinish();
 }
 
 unsigned GLBackend::textureFor(const TextureDataPtr& data) {
@@ -350,15 +352,18 @@ void GLBackend::endFrame() {
   collectTextures();
 }
 
-void GLBackend::collectTextures() {
+std::size_t GLBackend::collectTextures() {
+  std::size_t deleted = 0;
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (it->second.data.expired()) {
       if (it->second.name) glDeleteTextures(1, &it->second.name);
       it = textures_.erase(it);
+      ++deleted;
     } else {
       ++it;
     }
   }
+  return deleted;
 }
 
 std::vector<std::uint8_t> GLBackend::readPixels(int& w, int& h) {

@@ -37,8 +37,8 @@ class GLBackend : public RenderBackend {
 
   // GL textures alive (tests of the cache).
   std::size_t textureCount() const { return textures_.size(); }
-  // Deletes the GL textures whose pixel store has gone.
-  void collectTextures();
+  // Deletes the GL textures whose pixel store has gone; returns how many.
+  std::size_t collectTextures();
 
  private:
   struct Program {
