@@ -66,8 +66,8 @@ void BM_BatchWithGLHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_BatchWithGLHeadless)->Unit(benchmark::kMicrosecond);
 
-// One headless frame of the loop: drawn, and waited for until the rasteriser has finished it,
-// so the time per frame includes all of its drawing.
+// One headless frame of the loop (draw and flush): each frame first waits for the rasteriser to
+// finish the one before, so the time per frame includes its drawing.
 void BM_FrameWithGLHeadlessFlushed(benchmark::State& state) {
   AppConfig cfg;
   cfg.headless = true;
