@@ -173,6 +173,8 @@ void DisplayObject::dispose() {
 
 EventDispatcherPtr DisplayObject::bubbleParent() const { return parent_.lock(); }
 
+const EventDispatcher* DisplayObject::bubbleParentRaw() const { return parentRaw_; }
+
 void DisplayObject::setRequiresRedraw() {}
 
 void DisplayObject::setParent(const DisplayObjectContainerPtr& p) {
@@ -186,7 +188,7 @@ void DisplayObject::addEnterFrameBelow(long delta) {
   for (DisplayObject* o = this; o; o = o->parentRaw_) o->enterFrameBelow_ += delta;
 }
 
-void DisplayObject::listenerCountChanged(const std::string& type, long delta) {
+void DisplayObject::listenerCountChanged(std::string_view type, long delta) {
   if (type == Event::ENTER_FRAME) addEnterFrameBelow(delta);
 }
 
