@@ -146,7 +146,7 @@ DisplayObjectPtr DisplayObject::hitTest(const Point& localPoint) {
 Stage* DisplayObject::stage() const {
   const DisplayObject* o = this;
   while (o->parentRaw_) o = o->parentRaw_;
-  return dynamic_cast<Stage*>(const_cast<DisplayObject*>(o));
+  return o->isStage_ ? static_cast<Stage*>(const_cast<DisplayObject*>(o)) : nullptr;
 }
 
 DisplayObjectPtr DisplayObject::root() const {

@@ -115,6 +115,7 @@ class DisplayObject : public EventDispatcher {
 
  private:
   friend class DisplayObjectContainer;
+  friend class Stage;
   void setParent(const DisplayObjectContainerPtr& p);
   // Adds `delta` to this object's count and to every ancestor's.
   void addEnterFrameBelow(long delta);
@@ -135,6 +136,7 @@ class DisplayObject : public EventDispatcher {
   // Set once by the container's constructor: the tree walks of every broadcast ask it of each
   // object, where a dynamic_cast would cost a type search.
   bool isContainer_ = false;
+  bool isStage_ = false;  // the same by Stage's, for stage() at the root of every walk up
   long enterFrameBelow_ = 0;
 };
 

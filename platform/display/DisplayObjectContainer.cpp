@@ -16,7 +16,7 @@ namespace {
 
 // Collects `obj` and its descendants (pre-order) that listen for `type`. With `enterFrame`, the
 // event that goes out every frame, subtrees that nobody in listens to are passed by.
-void collectListeners(const DisplayObjectPtr& obj, std::string_view type, bool enterFrame,
+void collectListeners(const DisplayObjectPtr& obj, const EventDispatcher::TypeKey& type, bool enterFrame,
                       std::vector<DisplayObjectPtr>& out) {
   if (enterFrame && obj->enterFrameListenersBelow() == 0) return;
   if (obj->hasEventListener(type)) out.push_back(obj);
@@ -85,7 +85,7 @@ class TargetList {
 void broadcastStageEvent(const DisplayObjectPtr& root, const char* type) {
   TargetList list;
   auto& targets = *list;
-  collectListeners(root, type, false, targets);
+  collectListeners(root, EventDispatcher::TypeKey(type), false, targets);
   // Most subtrees that leave or reach the stage have nobody listening in them: no event is made.
   if (targets.empty()) return;
   Event e(type, false);
@@ -609,7 +609,7 @@ void DisplayObjectContainer::broadcastEvent(Event& event) {
   if (!self) return;
   TargetList list;
   auto& targets = *list;
-  collectListeners(self, event.type(), event.type() == Event::ENTER_FRAME, targets);
+  collectListeners(self, EventDispatcher::TypeKey(event.type()), event.type() == Event::ENTER_FRAME, targets);
   broadcastTo(targets, self, event, false);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/events/EventDispatcher.h"
 
 #include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <set>
 
@@ -21,22 +22,50 @@ const std::string* internType(std::string_view type) {
   return &*it;
 }
 
+constexpr std::string_view kFrameworkTypes[] = {
+    Event::ADDED,       Event::ADDED_TO_STAGE, Event::REMOVED,  Event::REMOVED_FROM_STAGE,
+    Event::ENTER_FRAME, Event::TRIGGERED,      Event::COMPLETE, Event::CHANGE,
+    Event::RESIZE,      Event::TOUCH,          Event::ACTIVATE, Event::DEACTIVATE,
+    Event::KEY_DOWN};
+static_assert(std::size(kFrameworkTypes) <= 32);
+
 }  // namespace
+
+EventDispatcher::TypeKey::TypeKey(std::string_view type) : name(type), bit(-1) {
+  for (int i = 0; i < static_cast<int>(std::size(kFrameworkTypes)); ++i)
+    if (kFrameworkTypes[i] == type) {
+      bit = i;
+      break;
+    }
+}
+
+void EventDispatcher::updateTypeBit(int bit) {
+  if (bit < 0) return;
+  bool any = false;
+  for (const Entry& e : listeners_) any = any || e.bit == bit;
+  if (any)
+    typeBits_ |= 1u << bit;
+  else
+    typeBits_ &= ~(1u << bit);
+}
 
 ListenerId EventDispatcher::addEventListener(std::string_view type, EventListener listener) {
   if (!listener) return 0;
   ListenerId id = nextId_++;
-  listeners_.push_back({internType(type), id, std::make_shared<EventListener>(std::move(listener))});
+  const TypeKey key(type);
+  listeners_.push_back({internType(type), key.bit, id, std::make_shared<EventListener>(std::move(listener))});
+  if (key.bit >= 0) typeBits_ |= 1u << key.bit;
   listenerCountChanged(type, 1);
   return id;
 }
 
 void EventDispatcher::removeEventListener(std::string_view type, ListenerId id) {
-  auto it =
-      std::find_if(listeners_.begin(), listeners_.end(), [&](const Entry& e) { return e.id == id && *e.type == type; });
+  const TypeKey key(type);
+  auto it = std::find_if(listeners_.begin(), listeners_.end(), [&](const Entry& e) { return e.id == id && e.is(key); });
   if (it == listeners_.end()) return;
   const std::string* name = it->type;
   listeners_.erase(it);
+  updateTypeBit(key.bit);
   listenerCountChanged(*name, -1);
 }
 
@@ -44,6 +73,7 @@ void EventDispatcher::removeEventListeners(std::string_view type) {
   if (type.empty()) {
     auto old = std::move(listeners_);
     listeners_.clear();
+    typeBits_ = 0;
     // Told once per type, with the number it had.
     for (std::size_t i = 0; i < old.size(); ++i) {
       const std::string* t = old[i].type;
@@ -56,15 +86,17 @@ void EventDispatcher::removeEventListeners(std::string_view type) {
     }
     return;
   }
+  const TypeKey key(type);
   const std::size_t before = listeners_.size();
-  std::erase_if(listeners_, [&](const Entry& e) { return *e.type == type; });
+  std::erase_if(listeners_, [&](const Entry& e) { return e.is(key); });
   const long n = static_cast<long>(before - listeners_.size());
+  updateTypeBit(key.bit);
   if (n) listenerCountChanged(type, -n);
 }
 
-bool EventDispatcher::hasEventListener(std::string_view type) const {
+bool EventDispatcher::hasOtherListener(std::string_view type) const {
   for (const Entry& e : listeners_)
-    if (*e.type == type) return true;
+    if (e.bit < 0 && *e.type == type) return true;
   return false;
 }
 
@@ -74,18 +106,19 @@ bool EventDispatcher::isRegistered(ListenerId id) const {
   return false;
 }
 
-bool EventDispatcher::chainListensFor(std::string_view type) const {
+bool EventDispatcher::chainListensFor(const TypeKey& type) const {
   for (const EventDispatcher* d = this; d; d = d->bubbleParentRaw())
     if (d->hasEventListener(type)) return true;
   return false;
 }
 
 void EventDispatcher::invokeListeners(Event& event) {
-  const std::string& type = event.type();
+  const TypeKey type(event.type());
+  if (!hasEventListener(type)) return;
   const Entry* first = nullptr;
   std::size_t count = 0;
   for (const Entry& e : listeners_)
-    if (*e.type == type && !count++) first = &e;
+    if (e.is(type) && !count++) first = &e;
   if (!count) return;
   event.currentTarget_ = this;
   if (count == 1) {
@@ -100,7 +133,7 @@ void EventDispatcher::invokeListeners(Event& event) {
   std::vector<Entry> snapshot;
   snapshot.reserve(count);
   for (const Entry& e : listeners_)
-    if (*e.type == type) snapshot.push_back(e);
+    if (e.is(type)) snapshot.push_back(e);
   for (const Entry& e : snapshot) {
     // Ids are never reused: one still in the list is still registered for this type.
     if (!isRegistered(e.id)) continue;
@@ -144,7 +177,7 @@ void EventDispatcher::dispatchEvent(Event& event) {
   event.target_ = this;
   // Nobody on the way up listens (most removals): no listener can run, so none can change the
   // chain, and the walk that holds each ancestor is spared.
-  if (!chainListensFor(event.type())) {
+  if (!chainListensFor(TypeKey(event.type()))) {
     event.currentTarget_ = nullptr;
     return;
   }
@@ -162,7 +195,8 @@ void EventDispatcher::dispatchEvent(Event& event) {
 
 void EventDispatcher::dispatchEventWith(std::string_view type, bool bubbles, std::any data) {
   // Skip building an event nobody listens to (the common case for stage and removal events).
-  if (bubbles ? !chainListensFor(type) : !hasEventListener(type)) return;
+  const TypeKey key(type);
+  if (bubbles ? !chainListensFor(key) : !hasEventListener(key)) return;
   Event e{std::string(type), bubbles, std::move(data)};
   dispatchEvent(e);
 }

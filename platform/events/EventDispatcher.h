@@ -29,7 +29,18 @@ class EventDispatcher : public std::enable_shared_from_this<EventDispatcher> {
   void removeEventListener(std::string_view type, ListenerId id);
   // Removes every listener of a type, or of every type when `type` is empty.
   void removeEventListeners(std::string_view type = {});
-  bool hasEventListener(std::string_view type) const;
+  bool hasEventListener(std::string_view type) const { return hasEventListener(TypeKey(type)); }
+
+  // An event type with the number of the framework's own types (ADDED ... KEY_DOWN) worked out
+  // once, for walks that ask many objects whether they listen for it.
+  struct TypeKey {
+    explicit TypeKey(std::string_view type);
+    std::string_view name;
+    int bit;  // -1 for any other type
+  };
+  bool hasEventListener(const TypeKey& type) const {
+    return type.bit >= 0 ? ((typeBits_ >> type.bit) & 1u) != 0 : hasOtherListener(type.name);
+  }
 
   // Runs the listeners of this object and, for a bubbling event, of each ancestor in turn.
   // Listeners added during dispatch do not run in it; listeners removed during it are skipped.
@@ -62,17 +73,23 @@ class EventDispatcher : public std::enable_shared_from_this<EventDispatcher> {
  private:
   struct Entry {
     const std::string* type;  // interned: one copy of each name for the whole program
+    int bit;                  // the TypeKey's
     ListenerId id;
     std::shared_ptr<EventListener> fn;
+    bool is(const TypeKey& k) const { return k.bit >= 0 ? bit == k.bit : bit < 0 && *type == k.name; }
   };
+  bool hasOtherListener(std::string_view type) const;
   bool isRegistered(ListenerId id) const;
+  void updateTypeBit(int bit);
   // True when this object or one up the bubbling chain listens for `type`.
-  bool chainListensFor(std::string_view type) const;
+  bool chainListensFor(const TypeKey& type) const;
 
  private:
   // An object has few listeners: one short list, in order of addition, searched by type, costs
   // less than a map of lists, to build, to look up and to free.
   std::vector<Entry> listeners_;
+  // Bit n set while some listener of the framework's type n is registered.
+  std::uint32_t typeBits_ = 0;
   static ListenerId nextId_;
 };
 
