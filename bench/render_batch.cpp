@@ -66,8 +66,8 @@ void BM_BatchWithGLHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_BatchWithGLHeadless)->Unit(benchmark::kMicrosecond);
 
-// One headless frame of the loop (draw and flush): in steady state each frame waits for the
-// rasteriser to take the one before, so the time per frame includes its drawing.
+// One headless frame of the loop (draw and flush): each frame first waits for the rasteriser to
+// finish the one before, so the time per frame includes its drawing.
 void BM_FrameWithGLHeadlessFlushed(benchmark::State& state) {
   AppConfig cfg;
   cfg.headless = true;
@@ -89,7 +89,7 @@ void BM_FrameWithGLHeadlessFlushed(benchmark::State& state) {
 BENCHMARK(BM_FrameWithGLHeadlessFlushed)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The reference: SDL2's renderer drawing 5,000 sprites of one 256 x 256 texture with the same
-// positions and rotations, presented each frame, on the same offscreen driver.
+// positions and rotations, presented and drawn each frame, on the same offscreen driver.
 void BM_FrameWithSdlRenderer(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -108,6 +108,8 @@ void BM_FrameWithSdlRenderer(benchmark::State& state) {
   std::vector<std::uint8_t> px(256 * 256 * 4, 255);
   SDL_UpdateTexture(tex, nullptr, px.data(), 256 * 4);
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_RenderPresent(r);  // the renderer's context is current from here on
+  auto finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
   auto frame = [&] {
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
@@ -118,6 +120,9 @@ void BM_FrameWithSdlRenderer(benchmark::State& state) {
       SDL_RenderCopyExF(r, tex, &src, &dst, i * 0.001 * 57.29577951308232, &pivot, SDL_FLIP_NONE);
     }
     SDL_RenderPresent(r);
+    // Offscreen, a present does not wait for the drawing: wait, as the game's headless frames do,
+    // so both figures include it.
+    if (finish) finish();
   };
   frame();
   for (auto _ : state) frame();

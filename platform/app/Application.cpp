@@ -434,15 +434,19 @@ void Application::runFrame(double seconds, bool draw) {
 
 void Application::renderNow() {
   StagePtr stage = stage_;
+  // Headless, the frame before was only flushed: it is drawn by now, or waited for, so that the
+  // software driver has at most one frame queued (it holds each queued frame's memory) while it
+  // still draws one frame as the program works out the next.
+  if (config_.headless && gfx_->backend) glFinish();
   painter_->renderFrame(*stage, stage->color(), stage->stageWidth(), stage->stageHeight(), screenW_, screenH_);
   gfx_->frameDrawn = true;
 }
 
 void Application::present() {
   // Headless nobody looks at the window: keep the frame in the back buffer for read-back, but
-  // have the frame drawn before the next begins, as a swap would: a software driver otherwise
-  // queues frame after frame and holds every queued frame's memory until it has drawn it.
-  if (config_.headless && gfx_->backend) glFinish();
+  // hand the frame's work to the driver, which would otherwise queue frame after frame (a
+  // software driver holds every queued frame's memory until something flushes).
+  if (config_.headless && gfx_->backend) glFlush();
   if (config_.headless || !gfx_->window) return;
   SDL_GL_SwapWindow(gfx_->window);
   gfx_->frameDrawn = false;

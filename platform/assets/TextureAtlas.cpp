@@ -1,12 +1,14 @@
 #include "platform/assets/TextureAtlas.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/xml/Xml.h"
 
 namespace orv::platform {
 
-TextureAtlasPtr TextureAtlas::fromXml(const std::string& xmlText, TexturePtr texture) {
+TextureAtlasPtr TextureAtlas::fromXml(const std::string& xmlText, TexturePtr texture,
+                                      const std::map<std::string, TexturePtr>& pages) {
   pugi::xml_document doc;
   std::string error;
   if (!xml::parse(doc, xmlText, error)) return nullptr;
@@ -27,14 +29,32 @@ TextureAtlasPtr TextureAtlas::fromXml(const std::string& xmlText, TexturePtr tex
     double fw = xml::number(sub, "frameWidth"), fh = xml::number(sub, "frameHeight");
     if (fw > 0 && fh > 0)
       frame = Rectangle(xml::number(sub, "frameX") / scale, xml::number(sub, "frameY") / scale, fw / scale, fh / scale);
-    atlas->addRegion(name, region, frame);
+    TexturePtr page;
+    if (std::string file = sub.attribute("imagePath").value(); !file.empty()) {
+      auto it = pages.find(file);
+      page = it != pages.end() && it->second ? it->second : Texture::empty();
+    }
+    atlas->addRegion(name, region, frame, page);
   }
   return atlas;
 }
 
-void TextureAtlas::addRegion(const std::string& name, const Rectangle& region, std::optional<Rectangle> frame) {
+std::vector<std::string> TextureAtlas::pageNames(const std::string& xmlText) {
+  pugi::xml_document doc;
+  std::string error;
+  std::vector<std::string> out;
+  if (!xml::parse(doc, xmlText, error)) return out;
+  for (pugi::xml_node sub : doc.document_element().children("SubTexture")) {
+    std::string file = sub.attribute("imagePath").value();
+    if (!file.empty() && std::find(out.begin(), out.end(), file) == out.end()) out.push_back(file);
+  }
+  return out;
+}
+
+void TextureAtlas::addRegion(const std::string& name, const Rectangle& region, std::optional<Rectangle> frame,
+                             const TexturePtr& page) {
   if (!texture_) texture_ = Texture::empty();
-  textures_[name] = Texture::fromTexture(texture_, region, frame);
+  textures_[name] = Texture::fromTexture(page ? page : texture_, region, frame);
 }
 
 TexturePtr TextureAtlas::getTexture(const std::string& name) const {

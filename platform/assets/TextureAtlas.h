@@ -1,5 +1,7 @@
 #pragma once
-// A texture atlas: one page and the named regions of it that an XML frame list gives.
+// A texture atlas: its pictures (pages) and the named regions of them that an XML frame list
+// gives. A region lies on the list's own picture unless it names another with `imagePath`: pages
+// drawn at different times leave the GPU apart.
 #include <map>
 #include <optional>
 #include <string>
@@ -14,7 +16,12 @@ namespace orv::platform {
 class TextureAtlas {
  public:
   // Parses the XML frame list; nullptr when it does not parse. Names keep their order.
-  static TextureAtlasPtr fromXml(const std::string& xml, TexturePtr texture);
+  // `pages` are the further pictures by the file name the regions give; a region on a picture
+  // that is not there draws nothing.
+  static TextureAtlasPtr fromXml(const std::string& xml, TexturePtr texture,
+                                 const std::map<std::string, TexturePtr>& pages = {});
+  // The file names of the further pictures a frame list names, in order of first mention.
+  static std::vector<std::string> pageNames(const std::string& xml);
   // nullptr when the list has no such name, without a diagnostic: the asset manager asks every
   // atlas in turn and says once itself when none has it.
   TexturePtr getTexture(const std::string& name) const;
@@ -22,8 +29,10 @@ class TextureAtlas {
   // Textures whose names begin with prefix, sorted by name.
   std::vector<TexturePtr> getTextures(const std::string& prefix = "") const;
   std::vector<std::string> getNames(const std::string& prefix = "") const;
+  // The list's own picture.
   const TexturePtr& texture() const { return texture_; }
-  void addRegion(const std::string& name, const Rectangle& region, std::optional<Rectangle> frame = std::nullopt);
+  void addRegion(const std::string& name, const Rectangle& region, std::optional<Rectangle> frame = std::nullopt,
+                 const TexturePtr& page = nullptr);
 
  private:
   TexturePtr texture_;

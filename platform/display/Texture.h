@@ -47,7 +47,8 @@ class TextureData {
   // (font pages); read at upload.
   bool mipmaps = false;
   // Pictures read from files never change: once the GPU holds them the renderer drops the CPU
-  // copy and the source (pixels() is then empty; the sizes stay).
+  // copy (pixels() is then empty; the sizes stay). One still encoded keeps its source, so that the
+  // renderer can upload it again after letting its GPU copy go.
   bool releaseAfterUpload = false;
   void releasePixels();
 

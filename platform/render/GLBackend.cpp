@@ -202,6 +202,7 @@ void GLBackend::beginFrame(std::uint32_t clearColor, double stageWidth, double s
   glClearColor(((clearColor >> 16) & 0xFF) / 255.f, ((clearColor >> 8) & 0xFF) / 255.f, (clearColor & 0xFF) / 255.f,
                1.f);
   glClear(GL_COLOR_BUFFER_BIT);
+  ++frame_;
   // Pictures let go of since the last frame leave the GPU before this frame uploads new ones
   // (the splash before the first scene's atlas). A driver that draws behind the program frees a
   // deleted texture only once the frames that used it are drawn, so those are waited for; this
@@ -212,8 +213,10 @@ void GLBackend::beginFrame(std::uint32_t clearColor, double stageWidth, double s
 unsigned GLBackend::textureFor(const TextureDataPtr& data) {
   if (!data) return 0;
   auto it = textures_.find(data->id());
-  if (it != textures_.end() && it->second.version == data->version() && !it->second.data.expired())
+  if (it != textures_.end() && it->second.version == data->version() && !it->second.data.expired()) {
+    it->second.lastDrawn = frame_;
     return it->second.name;
+  }
   const int w = data->widthPx(), h = data->heightPx();
   PixelSource* source = data->pixelSource();
   const std::vector<std::uint8_t> none;
@@ -222,8 +225,10 @@ unsigned GLBackend::textureFor(const TextureDataPtr& data) {
     // Nothing sound to upload (released or malformed pixels): keep an earlier upload if any.
     return it != textures_.end() ? it->second.name : 0;
   }
+  if (it == textures_.end() && evictIdleTextures() > 0) glFinish();  // their memory goes before this one comes
   TexEntry& e = textures_[data->id()];
   e.data = data;
+  e.lastDrawn = frame_;
   if (!e.name) glGenTextures(1, &e.name);
   glBindTexture(GL_TEXTURE_2D, e.name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -247,7 +252,9 @@ unsigned GLBackend::textureFor(const TextureDataPtr& data) {
   e.mipmapped = data->mipmaps && (pot || npotMipmaps_);
   if (e.mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
   e.version = data->version();
-  if (releaseUploadedPictures && data->releaseAfterUpload) data->releasePixels();
+  // A picture still encoded keeps its encoded rows (a fraction of its pixels), so that it can
+  // leave the GPU while it is not drawn.
+  if (releaseUploadedPictures && data->releaseAfterUpload && !source) data->releasePixels();
   return e.name;
 }
 
@@ -364,6 +371,21 @@ std::size_t GLBackend::collectTextures() {
     }
   }
   return deleted;
+}
+
+std::size_t GLBackend::evictIdleTextures() {
+  std::size_t evicted = 0;
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    const TextureDataPtr data = it->second.data.lock();
+    if (data && data->pixelSource() && it->second.lastDrawn + 2 <= frame_) {
+      if (it->second.name) glDeleteTextures(1, &it->second.name);
+      it = textures_.erase(it);
+      ++evicted;
+    } else {
+      ++it;
+    }
+  }
+  return evicted;
 }
 
 std::vector<std::uint8_t> GLBackend::readPixels(int& w, int& h) {

@@ -4,6 +4,9 @@
 // read-back. Needs a current GL context for its whole life. GL textures are cached by
 // TextureData id with a weak reference to the data; when the data is gone the next frame deletes
 // its GL texture (so a stale name from an earlier context never deletes a texture of this one).
+// A picture that can be read again (still encoded on the CPU) leaves the GPU when a new picture
+// is uploaded and it was drawn in neither this frame nor the last: the menu screen's page while a
+// chapter plays, say. It is uploaded again when next drawn.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -39,6 +42,9 @@ class GLBackend : public RenderBackend {
   std::size_t textureCount() const { return textures_.size(); }
   // Deletes the GL textures whose pixel store has gone; returns how many.
   std::size_t collectTextures();
+  // Deletes the GL textures of pictures that can be read again and were drawn in neither this
+  // frame nor the last; returns how many.
+  std::size_t evictIdleTextures();
 
  private:
   struct Program {
@@ -50,6 +56,7 @@ class GLBackend : public RenderBackend {
     std::weak_ptr<TextureData> data;
     unsigned name = 0;
     std::uint64_t version = 0;
+    std::uint64_t lastDrawn = 0;  // frame number
     bool mipmapped = false;
   };
   bool buildProgram(Program& p, bool textured, bool matrix);
@@ -66,6 +73,7 @@ class GLBackend : public RenderBackend {
   std::size_t vboBytes_ = 0, iboQuads_ = 0;
   double stageW_ = 1, stageH_ = 1;
   int vpW_ = 1, vpH_ = 1;
+  std::uint64_t frame_ = 0;
   std::unordered_map<std::uint64_t, TexEntry> textures_;
 };
 

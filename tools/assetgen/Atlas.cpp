@@ -173,17 +173,36 @@ static std::string escape(const std::string& s) {
   return o;
 }
 
-std::string Atlas::xml(const std::string& imagePath) const {
-  std::vector<const AtlasFrame*> byName;
-  for (auto& f : frames_) byName.push_back(&f);
-  std::sort(byName.begin(), byName.end(), [](auto* a, auto* b) { return a->name < b->name; });
+std::string Atlas::xml(const std::string& imagePath) const { return xml({{this, imagePath}}); }
+
+std::string Atlas::xml(const std::vector<std::pair<const Atlas*, std::string>>& pages) {
+  struct Entry {
+    const AtlasFrame* frame;
+    std::size_t page;
+  };
+  std::vector<Entry> byName;
+  for (std::size_t p = 0; p < pages.size(); ++p)
+    for (auto& f : pages[p].first->frames_) byName.push_back({&f, p});
+  std::sort(byName.begin(), byName.end(), [](auto& a, auto& b) { return a.frame->name < b.frame->name; });
   std::ostringstream o;
-  o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TextureAtlas imagePath=\"" << escape(imagePath) << "\">\n";
-  for (auto* f : byName)
+  o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TextureAtlas imagePath=\""
+    << escape(pages.empty() ? std::string() : pages[0].second) << "\">\n";
+  for (auto& [f, p] : byName) {
     o << "  <SubTexture name=\"" << escape(f->name) << "\" x=\"" << f->x << "\" y=\"" << f->y << "\" width=\""
-      << f->picture->width() << "\" height=\"" << f->picture->height() << "\"/>\n";
+      << f->picture->width() << "\" height=\"" << f->picture->height() << "\"";
+    if (p > 0) o << " imagePath=\"" << escape(pages[p].second) << "\"";
+    o << "/>\n";
+  }
   o << "</TextureAtlas>\n";
   return o.str();
+}
+
+Atlas Atlas::split(const std::function<bool(const std::string&)>& inPage) {
+  Atlas page;
+  std::vector<AtlasFrame> kept;
+  for (auto& f : frames_) (inPage(f.name) ? page.frames_ : kept).push_back(std::move(f));
+  frames_ = std::move(kept);
+  return page;
 }
 
 Canvas Atlas::contactSheet(const std::string& title) const {

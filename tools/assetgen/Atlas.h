@@ -1,6 +1,7 @@
 #pragma once
 // Packs named pictures into one atlas picture and writes its XML frame list; also lays out a
 // labelled contact sheet of an atlas for looking at it.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,11 @@ class Atlas {
   void packShelves(int padding = 2);
   Canvas render() const;
   std::string xml(const std::string& imagePath) const;
+  // One frame list for several packed pictures: the first is the list's own picture, the
+  // frames of the others name theirs (`imagePath`), so each page can leave the GPU apart.
+  static std::string xml(const std::vector<std::pair<const Atlas*, std::string>>& pages);
+  // Moves the frames whose names `inPage` accepts into a new atlas (not packed).
+  Atlas split(const std::function<bool(const std::string&)>& inPage);
   // The packed atlas as the archive entries "atlas.png" and "atlas.xml"; the PNG is encoded
   // through the file `scratchPng`, removed again. Empty when the PNG cannot be written.
   std::vector<std::pair<std::string, Bytes>> archiveEntries(const std::string& scratchPng) const;

@@ -247,14 +247,46 @@ void queueMovies(Pool& pool, const json& m, const std::string& out) {
   }
 }
 
+// A name against a pattern with at most a leading and a trailing '*' ("menuBg", "menuMovie*",
+// "*Locked", "*Frame*").
+bool matchesGlob(const std::string& glob, const std::string& name) {
+  const bool anyHead = !glob.empty() && glob.front() == '*';
+  const bool anyTail = glob.size() > anyHead && glob.back() == '*';
+  const std::string core = glob.substr(anyHead, glob.size() - anyHead - anyTail);
+  if (anyHead && anyTail) return name.find(core) != std::string::npos;
+  if (anyTail) return name.rfind(core, 0) == 0;
+  if (anyHead) return name.size() >= core.size() && name.compare(name.size() - core.size(), core.size(), core) == 0;
+  return name == core;
+}
+
 void writeMenu(const json& m, const std::string& out, const std::string& sheets) {
   const json& menu = m["menu"];
   std::string dir = out + "/" + menu.value("folder", "assets/menu/2x");
   Atlas atlas;
   addEntries(atlas, menu["entries"], json::object());
-  atlas.pack();
-  if (!writeAtlas(atlas, dir, menu.value("atlas", "menu"))) fail("menu atlas");
-  contact(sheets, atlas, menu.value("atlas", "menu"));
+  // What only one screen draws (the menu screen, a chapter) gets a picture of its own, which the
+  // GPU can let go of while another screen shows; the rest (buttons, popups, the chapter card)
+  // stays on the atlas's own picture, drawn everywhere.
+  const std::string base = menu.value("atlas", "menu");
+  std::vector<std::pair<Atlas, std::string>> pages;
+  for (auto& page : menu.value("pages", json::array())) {
+    std::vector<std::string> globs;
+    for (auto& g : page.value("names", json::array())) globs.push_back(g.get<std::string>());
+    Atlas own = atlas.split([&](const std::string& name) {
+      return std::any_of(globs.begin(), globs.end(), [&](const std::string& g) { return matchesGlob(g, name); });
+    });
+    if (!own.frames().empty()) pages.emplace_back(std::move(own), page.value("picture", ""));
+  }
+  pages.insert(pages.begin(), {std::move(atlas), base});
+  std::vector<std::pair<const Atlas*, std::string>> listed;
+  fs::create_directories(dir);
+  for (auto& [a, picture] : pages) {
+    a.pack();
+    if (picture.empty() || !a.render().savePng(dir + "/" + picture + ".png")) fail("menu atlas page " + picture);
+    contact(sheets, a, picture);
+    listed.emplace_back(&a, picture + ".png");
+  }
+  if (!writeFile(dir + "/" + base + ".xml", Atlas::xml(listed))) fail("menu atlas");
   for (auto& f : m["fonts"])
     if (!writeBitmapFont(dir, f.value("name", ""), f.value("bold", false), f.value("size", 48)))
       fail("font " + f.dump());

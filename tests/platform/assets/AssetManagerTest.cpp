@@ -203,6 +203,42 @@ TEST(AssetManager, AtlasPictureIsLookedForBesideTheListOnly) {
   EXPECT_EQ(atlas->texture()->data()->widthPx(), 16);
 }
 
+TEST(AssetManager, AtlasRegionsOnFurtherPicturesOfTheirOwn) {
+  // A list whose regions name other pictures of its folder: each region is cut from its own
+  // picture, those pictures are not single textures too, and one that is missing (or named with
+  // a path out of the folder) leaves its regions drawing nothing, said once.
+  TempDir dir;
+  dir.writePng("menu/shared.png", 16, 8, 0xFFFF0000);
+  dir.writePng("menu/screen.png", 32, 8, 0xFF00FF00);
+  dir.writePng("outside.png", 64, 8, 0xFFFFFFFF);
+  dir.writeText("menu/ui.xml", R"(<TextureAtlas imagePath="shared.png">
+    <SubTexture name="button" x="0" y="0" width="8" height="8"/>
+    <SubTexture name="bg" x="8" y="0" width="24" height="8" imagePath="screen.png"/>
+    <SubTexture name="card" x="0" y="0" width="8" height="8" imagePath="screen.png"/>
+    <SubTexture name="lost" x="0" y="0" width="8" height="8" imagePath="gone.png"/>
+    <SubTexture name="escaped" x="0" y="0" width="8" height="8" imagePath="../outside.png"/></TextureAtlas>)");
+  AssetManager am(2);
+  am.enqueue(dir.path("menu"));
+  orv::test::LogCapture log;
+  am.loadQueueSync();
+  auto atlas = am.getTextureAtlas("ui");
+  ASSERT_TRUE(atlas);
+  EXPECT_EQ(am.getTexture("button")->data(), atlas->texture()->data());
+  auto bg = am.getTexture("bg"), card = am.getTexture("card");
+  ASSERT_TRUE(bg && card);
+  EXPECT_EQ(bg->data(), card->data());
+  EXPECT_EQ(bg->data()->widthPx(), 32);
+  EXPECT_DOUBLE_EQ(bg->region().x, 4);  // 8 pixels at the factor 2
+  EXPECT_DOUBLE_EQ(bg->width(), 12);
+  EXPECT_FALSE(am.hasTexture("screen"));
+  EXPECT_FALSE(am.hasTexture("shared"));
+  ASSERT_TRUE(am.getTexture("lost"));
+  EXPECT_EQ(am.getTexture("lost")->data(), Texture::empty()->data());
+  // Only the file name counts: "../outside.png" is the folder's own (absent) outside.png.
+  EXPECT_EQ(am.getTexture("escaped")->data(), Texture::empty()->data());
+  EXPECT_EQ(log.count("gone.png"), 1u);
+}
+
 TEST(AssetManager, SurvivesPurgeInsideACallbackAndFolderLinkLoops) {
   TempDir dir;
   dir.writeText("s/a.wav", "RIFF");

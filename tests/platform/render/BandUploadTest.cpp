@@ -1,5 +1,6 @@
-// A picture still encoded goes to the GPU band by band: every band lands at its own rows, the
-// source is read once and dropped with the pixels, and one that fails draws nothing.
+// A picture still encoded goes to the GPU band by band: every band lands at its own rows, nothing
+// is decoded whole, and one that fails draws nothing. Its source stays, so that its GPU copy can
+// go while it is not drawn and come back when it is drawn again.
 #include <algorithm>
 #include <memory>
 
@@ -60,9 +61,68 @@ TEST_F(RenderFixture, EncodedPicturesUploadInBandsAtTheirRows) {
   EXPECT_RGB_NEAR(rgb(50, 55), 0, 255, 0);
   EXPECT_RGB_NEAR(rgb(50, 70), 0, 0, 0);
   EXPECT_GE(*reads, 3);                     // 2.3 MiB in bands of about 1 MiB
-  EXPECT_EQ(data->pixelSource(), nullptr);  // dropped once uploaded, and nothing decoded whole
-  EXPECT_TRUE(data->pixels().empty());
+  EXPECT_NE(data->pixelSource(), nullptr);  // kept to upload again, and nothing decoded whole
   EXPECT_EQ(data->widthPx(), StripedRows::W);
+  backend->releaseUploadedPictures = false;
+}
+
+// Pictures that can be read again leave the GPU when a new picture comes and they were drawn in
+// neither that frame nor the one before; drawn again, they are read again and look the same.
+TEST_F(RenderFixture, IdlePicturesLeaveTheGpuWhenANewOneComesAndReturnWhenDrawn) {
+  auto* backend = gl();
+  ASSERT_NE(backend, nullptr);
+  backend->releaseUploadedPictures = true;
+  auto firstReads = std::make_shared<int>(0), laterReads = std::make_shared<int>(0);
+  auto encoded =
+      std::make_shared<TextureData>(StripedRows::W, StripedRows::H, std::make_unique<StripedRows>(firstReads));
+  encoded->releaseAfterUpload = true;
+  // Whole pixels dropped after upload cannot come back: that picture must stay.
+  auto whole = std::make_shared<TextureData>(4, 4, std::vector<std::uint8_t>(64, 255));
+  whole->releaseAfterUpload = true;
+  auto first = make<Image>(Texture::fromData(encoded));
+  first->setScale(0.1);
+  auto solid = make<Image>(Texture::fromData(whole));
+  solid->setPosition(90, 70);
+  stage().addChild(first);
+  stage().addChild(solid);
+  draw();
+  const std::size_t held = backend->textureCount();
+  const int readsOnce = *firstReads;
+
+  struct Case {
+    const char* what;
+    int idleFrames;  // frames drawn without the first picture before the frame the new one comes in
+    bool evicted;
+  };
+  for (const Case& c : {Case{"drawn in the frame before", 0, false}, Case{"idle one frame", 1, true},
+                        Case{"idle two frames", 2, true}}) {
+    SCOPED_TRACE(c.what);
+    stage().removeChild(first);
+    stage().removeChild(solid);
+    for (int i = 0; i < c.idleFrames; ++i) draw();
+    // A new encoded picture comes while the first is off the stage.
+    auto later =
+        std::make_shared<TextureData>(StripedRows::W, StripedRows::H, std::make_unique<StripedRows>(laterReads));
+    auto newcomer = make<Image>(Texture::fromData(later));
+    newcomer->setScale(0.1);
+    newcomer->setPosition(0, 100);
+    stage().addChild(newcomer);
+    draw();
+    EXPECT_EQ(backend->textureCount(), held + (c.evicted ? 0 : 1));  // the solid one always stays
+    stage().removeChild(newcomer);
+    newcomer.reset();
+    later.reset();
+    // Back on the stage: the first reads its rows again only if it had left.
+    const int before = *firstReads;
+    stage().addChild(first);
+    stage().addChild(solid);
+    draw();
+    EXPECT_EQ(*firstReads > before, c.evicted);
+    EXPECT_RGB_NEAR(rgb(50, 5), 255, 0, 0);
+    EXPECT_RGB_NEAR(rgb(50, 55), 0, 255, 0);
+    EXPECT_RGB_NEAR(rgb(91, 71), 255, 255, 255);  // the picture whose pixels went is still drawn
+  }
+  EXPECT_GE(readsOnce, 3);
   backend->releaseUploadedPictures = false;
 }
 

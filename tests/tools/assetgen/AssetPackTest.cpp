@@ -44,11 +44,13 @@ std::string expandWorld(std::string s, const std::string& world) {
 struct Atlas {
   std::set<std::string> names;
   long framePixels = 0, picturePixels = 0;
+  std::map<std::string, long> framePixelsOn, picturePixelsOf;  // by picture file
   bool ok = false;
   std::string error;
 };
 
-// Parses an atlas XML and checks each frame lies inside its PNG and overlaps no other frame.
+// Parses an atlas XML and checks each frame lies inside its PNG (the list's own or the one it
+// names) and overlaps no other frame of that picture.
 Atlas loadAtlas(const fs::path& xml) {
   Atlas a;
   pugi::xml_document doc;
@@ -57,31 +59,51 @@ Atlas loadAtlas(const fs::path& xml) {
     return a;
   }
   auto root = doc.child("TextureAtlas");
-  fs::path png = xml.parent_path() / root.attribute("imagePath").as_string();
-  SDL_Surface* s = IMG_Load(png.c_str());
-  if (!s) {
-    a.error = "no picture " + png.string();
-    return a;
-  }
   struct Box {
     int x, y, w, h;
     std::string name;
   };
-  std::vector<Box> boxes;
+  struct Picture {
+    int w = 0, h = 0;
+    std::vector<Box> boxes;
+  };
+  std::map<std::string, Picture> pictures;
+  auto picture = [&](const std::string& file) -> Picture* {
+    auto it = pictures.find(file);
+    if (it != pictures.end()) return &it->second;
+    SDL_Surface* s = IMG_Load((xml.parent_path() / file).c_str());
+    if (!s) return nullptr;
+    Picture& p = pictures[file];
+    p.w = s->w;
+    p.h = s->h;
+    SDL_FreeSurface(s);
+    a.picturePixels += static_cast<long>(p.w) * p.h;
+    a.picturePixelsOf[file] = static_cast<long>(p.w) * p.h;
+    return &p;
+  };
+  const std::string own = root.attribute("imagePath").as_string();
+  if (!picture(own)) {
+    a.error = "no picture " + (xml.parent_path() / own).string();
+    return a;
+  }
   for (auto st : root.children("SubTexture")) {
+    const std::string name = st.attribute("name").as_string(), file = st.attribute("imagePath").as_string(own.c_str());
+    Picture* p = picture(file);
+    if (!p) {
+      a.error += " no picture " + file + " for " + name;
+      continue;
+    }
     int x = st.attribute("x").as_int(-1), y = st.attribute("y").as_int(-1), w = st.attribute("width").as_int(0),
         h = st.attribute("height").as_int(0);
-    if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > s->w || y + h > s->h)
-      a.error += std::string(" frame out of picture: ") + st.attribute("name").as_string();
-    a.names.insert(st.attribute("name").as_string());
-    for (const auto& b : boxes)
+    if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > p->w || y + h > p->h) a.error += " frame out of picture: " + name;
+    a.names.insert(name);
+    for (const auto& b : p->boxes)
       if (x < b.x + b.w && b.x < x + w && y < b.y + b.h && b.y < y + h)
-        a.error += " frames overlap: " + b.name + " and " + st.attribute("name").as_string();
-    boxes.push_back({x, y, w, h, st.attribute("name").as_string()});
+        a.error += " frames overlap: " + b.name + " and " + name;
+    p->boxes.push_back({x, y, w, h, name});
     a.framePixels += static_cast<long>(w) * h;
+    a.framePixelsOn[file] += static_cast<long>(w) * h;
   }
-  a.picturePixels = static_cast<long>(s->w) * s->h;
-  SDL_FreeSurface(s);
   a.ok = a.error.empty();
   return a;
 }
@@ -143,8 +165,28 @@ TEST(AssetPack, SoundsAreDistinct) {
 TEST(AssetPack, MenuAtlasHoldsEveryNameTheShellAndEngineUse) {
   Atlas menu = loadAtlas(kApp / "assets/menu/2x/menu.xml");
   ASSERT_TRUE(menu.ok) << menu.error;
-  // The GPU keeps every pixel of the picture, used or not: the frames fill most of it.
-  EXPECT_GE(menu.framePixels * 10, menu.picturePixels * 8) << menu.framePixels << " of " << menu.picturePixels;
+  // The GPU keeps every pixel of a picture, used or not: the frames fill most of each. What only
+  // the menu screen or only a chapter draws is on a picture of its own, so that it can leave the
+  // GPU while the other shows.
+  EXPECT_EQ(menu.picturePixelsOf.size(), 3u);
+  for (auto& [file, pixels] : menu.picturePixelsOf)
+    EXPECT_GE(menu.framePixelsOn[file] * 10, pixels * 8)
+        << file << ": " << menu.framePixelsOn[file] << " of " << pixels;
+  const std::map<std::string, std::string> pageOf = {{"menuBg", "menuScreen.png"},
+                                                     {"menuMovieFrameDesert", "menuScreen.png"},
+                                                     {"menuLevelFrameDarkLocked", "menuScreen.png"},
+                                                     {"menuLevelFrameDark", "menu.png"},
+                                                     {"menuIconSkip", "menu.png"},
+                                                     {"menuIconPause", "menu.png"},
+                                                     {"hudLeftController", "menuGame.png"},
+                                                     {"walkMarker0001", "menuGame.png"}};
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_file((kApp / "assets/menu/2x/menu.xml").c_str()));
+  for (auto& [name, file] : pageOf) {
+    auto st = doc.child("TextureAtlas").find_child_by_attribute("SubTexture", "name", name.c_str());
+    ASSERT_TRUE(st) << name;
+    EXPECT_EQ(st.attribute("imagePath").as_string("menu.png"), file) << name;
+  }
   for (auto& n : manifest()["menu"]["required"]) EXPECT_TRUE(menu.names.count(n.get<std::string>())) << n;
   for (auto& [prefix, least] : manifest()["menu"]["requiredPrefixes"].items()) {
     int count = 0;
