@@ -146,7 +146,7 @@ DisplayObjectPtr DisplayObject::hitTest(const Point& localPoint) {
 Stage* DisplayObject::stage() const {
   const DisplayObject* o = this;
   while (o->parentRaw_) o = o->parentRaw_;
-  return dynamic_cast<Stage*>(const_cast<DisplayObject*>(o));
+  return o->isStage_ ? static_cast<Stage*>(const_cast<DisplayObject*>(o)) : nullptr;
 }
 
 DisplayObjectPtr DisplayObject::root() const {
@@ -173,6 +173,8 @@ void DisplayObject::dispose() {
 
 EventDispatcherPtr DisplayObject::bubbleParent() const { return parent_.lock(); }
 
+const EventDispatcher* DisplayObject::bubbleParentRaw() const { return parentRaw_; }
+
 void DisplayObject::setRequiresRedraw() {}
 
 void DisplayObject::setParent(const DisplayObjectContainerPtr& p) {
@@ -186,7 +188,7 @@ void DisplayObject::addEnterFrameBelow(long delta) {
   for (DisplayObject* o = this; o; o = o->parentRaw_) o->enterFrameBelow_ += delta;
 }
 
-void DisplayObject::listenerCountChanged(const std::string& type, long delta) {
+void DisplayObject::listenerCountChanged(std::string_view type, long delta) {
   if (type == Event::ENTER_FRAME) addEnterFrameBelow(delta);
 }
 

@@ -91,6 +91,8 @@ class DisplayObject : public EventDispatcher {
   // Enter-frame listeners on this object and its descendants: the frame's broadcast passes by
   // subtrees without any, so a large static level costs nothing there.
   long enterFrameListenersBelow() const { return enterFrameBelow_; }
+  // True for a DisplayObjectContainer.
+  bool isContainer() const { return isContainer_; }
 
   // --- drawing ---
   virtual void render(Painter& painter) = 0;
@@ -107,11 +109,13 @@ class DisplayObject : public EventDispatcher {
 
  protected:
   EventDispatcherPtr bubbleParent() const override;
-  void listenerCountChanged(const std::string& type, long delta) override;
+  const EventDispatcher* bubbleParentRaw() const override;
+  void listenerCountChanged(std::string_view type, long delta) override;
   void setRequiresRedraw();
 
  private:
   friend class DisplayObjectContainer;
+  friend class Stage;
   void setParent(const DisplayObjectContainerPtr& p);
   // Adds `delta` to this object's count and to every ancestor's.
   void addEnterFrameBelow(long delta);
@@ -129,6 +133,10 @@ class DisplayObject : public EventDispatcher {
   // Set while a container raises this object's removal events, so that a nested removal or a
   // move to another container during them does not raise them twice.
   bool removing_ = false;
+  // Set once by the container's constructor: the tree walks of every broadcast ask it of each
+  // object, where a dynamic_cast would cost a type search.
+  bool isContainer_ = false;
+  bool isStage_ = false;  // the same by Stage's, for stage() at the root of every walk up
   long enterFrameBelow_ = 0;
 };
 

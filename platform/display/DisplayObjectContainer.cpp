@@ -14,13 +14,15 @@ namespace orv::platform {
 
 namespace {
 
-// Collects `obj` and its descendants (pre-order) that listen for `type`.
-void collectListeners(const DisplayObjectPtr& obj, const std::string& type, std::vector<DisplayObjectPtr>& out) {
-  // Enter-frame goes out every frame: subtrees that nobody in listens to are passed by.
-  if (obj->enterFrameListenersBelow() == 0 && type == Event::ENTER_FRAME) return;
+// Collects `obj` and its descendants (pre-order) that listen for `type`. With `enterFrame`, the
+// event that goes out every frame, subtrees that nobody in listens to are passed by.
+void collectListeners(const DisplayObjectPtr& obj, const EventDispatcher::TypeKey& type, bool enterFrame,
+                      std::vector<DisplayObjectPtr>& out) {
+  if (enterFrame && obj->enterFrameListenersBelow() == 0) return;
   if (obj->hasEventListener(type)) out.push_back(obj);
-  if (auto* c = dynamic_cast<DisplayObjectContainer*>(obj.get()))
-    for (const auto& child : c->children()) collectListeners(child, type, out);
+  if (obj->isContainer())
+    for (const auto& child : static_cast<DisplayObjectContainer&>(*obj).children())
+      collectListeners(child, type, enterFrame, out);
 }
 
 bool isWithin(const DisplayObject* obj, const DisplayObject* ancestor) {
@@ -38,24 +40,56 @@ void renderAsChild(Painter& painter, DisplayObject& obj) {
   painter.popState();
 }
 
-// Dispatches `event` on `root` and every descendant over a snapshot. An object that a listener
-// took out of the subtree meanwhile is skipped: it has had its own removal events. With
-// `onStageOnly` (the stage events) an object no longer on the stage is skipped too.
-void broadcast(const DisplayObjectPtr& root, Event& event, bool onStageOnly = false) {
-  std::vector<DisplayObjectPtr> targets;
-  collectListeners(root, event.type(), targets);
-  std::vector<EventDispatcherPtr> one(1);
+// Dispatches `event` on `targets` (`root` and those of its descendants that listened when the
+// event set out, in tree order). An object that a listener took out of the subtree meanwhile is
+// skipped: it has had its own removal events. With `onStageOnly` (the stage events) an object no
+// longer on the stage is skipped too.
+void broadcastTo(const std::vector<DisplayObjectPtr>& targets, const DisplayObjectPtr& root, Event& event,
+                 bool onStageOnly) {
   for (const auto& t : targets) {
     if (t != root && !isWithin(t.get(), root.get())) continue;
     if (onStageOnly && !t->stage()) continue;
-    one[0] = t;
-    EventDispatcher::dispatchOnChain(event, one);
+    const EventDispatcherPtr one = t;
+    EventDispatcher::dispatchOnChain(event, {&one, 1});
   }
 }
 
+// A list of targets for one broadcast, taken from lists kept for reuse: a listener may broadcast
+// in turn, so each broadcast under way holds a list of its own.
+class TargetList {
+ public:
+  TargetList() {
+    if (!spare().empty()) {
+      list_ = std::move(spare().back());
+      spare().pop_back();
+    }
+  }
+  ~TargetList() {
+    list_.clear();
+    // Only lists of a usual size are kept, so that a broadcast over a whole level does not
+    // hold its memory afterwards.
+    if (list_.capacity() <= 256 && spare().size() < 16) spare().push_back(std::move(list_));
+  }
+  TargetList(const TargetList&) = delete;
+  TargetList& operator=(const TargetList&) = delete;
+  std::vector<DisplayObjectPtr>& operator*() { return list_; }
+
+ private:
+  static std::vector<std::vector<DisplayObjectPtr>>& spare() {
+    thread_local std::vector<std::vector<DisplayObjectPtr>> lists;
+    return lists;
+  }
+  std::vector<DisplayObjectPtr> list_;
+};
+
 void broadcastStageEvent(const DisplayObjectPtr& root, const char* type) {
+  TargetList list;
+  auto& targets = *list;
+  collectListeners(root, EventDispatcher::TypeKey(type), false, targets);
+  // Most subtrees that leave or reach the stage have nobody listening in them: no event is made.
+  if (targets.empty()) return;
   Event e(type, false);
-  broadcast(root, e, true);
+  broadcastTo(targets, root, e, true);
 }
 
 Rectangle boundsOfPoint(const Matrix& m, double x, double y) {
@@ -552,7 +586,11 @@ DisplayObjectPtr DisplayObjectContainer::hitTestWithBox(const Point& localPoint,
 
 void DisplayObjectContainer::dispose() {
   if (isDisposed()) return;
-  const std::vector<DisplayObjectPtr> snapshot = children_;
+  // Over a snapshot of the children not yet disposed (a disposal may change the list); disposing
+  // one again would do nothing, and a layer has disposed all of its own before it gets here.
+  std::vector<DisplayObjectPtr> snapshot;
+  for (const auto& c : children_)
+    if (!c->isDisposed()) snapshot.push_back(c);
   for (const auto& c : snapshot) c->dispose();
   // Disposed children are let go without events: their listeners are gone.
   for (auto& c : children_) {
@@ -569,11 +607,14 @@ void DisplayObjectContainer::dispose() {
 void DisplayObjectContainer::broadcastEvent(Event& event) {
   auto self = weakSelf<DisplayObject>(this).lock();
   if (!self) return;
-  broadcast(self, event);
+  TargetList list;
+  auto& targets = *list;
+  collectListeners(self, EventDispatcher::TypeKey(event.type()), event.type() == Event::ENTER_FRAME, targets);
+  broadcastTo(targets, self, event, false);
 }
 
-void DisplayObjectContainer::broadcastEventWith(const std::string& type, std::any data) {
-  Event e(type, false, std::move(data));
+void DisplayObjectContainer::broadcastEventWith(std::string_view type, std::any data) {
+  Event e(std::string(type), false, std::move(data));
   broadcastEvent(e);
 }
 

@@ -11,6 +11,7 @@ namespace orv::platform {
 
 class DisplayObjectContainer : public DisplayObject {
  public:
+  DisplayObjectContainer() { isContainer_ = true; }
   ~DisplayObjectContainer() override;
 
   DisplayObjectPtr addChild(DisplayObjectPtr child);
@@ -53,7 +54,7 @@ class DisplayObjectContainer : public DisplayObject {
   // Dispatches an event on this object and every descendant (no bubbling); used for the
   // stage events and enter-frame. Children are visited over a snapshot.
   void broadcastEvent(Event& event);
-  void broadcastEventWith(const std::string& type, std::any data = {});
+  void broadcastEventWith(std::string_view type, std::any data = {});
 
  protected:
   // For a control that draws a picture of its own (`contents`, kept out of the children) under

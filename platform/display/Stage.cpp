@@ -3,7 +3,9 @@
 namespace orv::platform {
 
 Stage::Stage(double width, double height, std::uint32_t color)
-    : stageWidth_(width), stageHeight_(height), color_(color & 0xFFFFFF) {}
+    : stageWidth_(width), stageHeight_(height), color_(color & 0xFFFFFF) {
+  isStage_ = true;
+}
 
 void Stage::setStageSize(double w, double h) {
   stageWidth_ = w;

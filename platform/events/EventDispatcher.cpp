@@ -1,74 +1,148 @@
 #include "platform/events/EventDispatcher.h"
 
 #include <algorithm>
+#include <iterator>
+#include <mutex>
+#include <set>
 
 namespace orv::platform {
 
 ListenerId EventDispatcher::nextId_ = 1;
 
-ListenerId EventDispatcher::addEventListener(const std::string& type, EventListener listener) {
+namespace {
+
+// The one copy of an event type's name that every listener of it points to. The names are few
+// (the framework's and the game's own) and live as long as the program.
+const std::string* internType(std::string_view type) {
+  static std::mutex mutex;
+  static std::set<std::string, std::less<>> names;
+  std::lock_guard<std::mutex> lock(mutex);
+  auto it = names.find(type);
+  if (it == names.end()) it = names.emplace(type).first;
+  return &*it;
+}
+
+constexpr std::string_view kFrameworkTypes[] = {
+    Event::ADDED,       Event::ADDED_TO_STAGE, Event::REMOVED,  Event::REMOVED_FROM_STAGE,
+    Event::ENTER_FRAME, Event::TRIGGERED,      Event::COMPLETE, Event::CHANGE,
+    Event::RESIZE,      Event::TOUCH,          Event::ACTIVATE, Event::DEACTIVATE,
+    Event::KEY_DOWN};
+static_assert(std::size(kFrameworkTypes) <= 32);
+
+}  // namespace
+
+EventDispatcher::TypeKey::TypeKey(std::string_view type) : name(type), bit(-1) {
+  for (int i = 0; i < static_cast<int>(std::size(kFrameworkTypes)); ++i)
+    if (kFrameworkTypes[i] == type) {
+      bit = i;
+      break;
+    }
+}
+
+void EventDispatcher::updateTypeBit(int bit) {
+  if (bit < 0) return;
+  bool any = false;
+  for (const Entry& e : listeners_) any = any || e.bit == bit;
+  if (any)
+    typeBits_ |= 1u << bit;
+  else
+    typeBits_ &= ~(1u << bit);
+}
+
+ListenerId EventDispatcher::addEventListener(std::string_view type, EventListener listener) {
   if (!listener) return 0;
   ListenerId id = nextId_++;
-  listeners_[type].push_back({id, std::make_shared<EventListener>(std::move(listener))});
+  const TypeKey key(type);
+  listeners_.push_back({internType(type), key.bit, id, std::make_shared<EventListener>(std::move(listener))});
+  if (key.bit >= 0) typeBits_ |= 1u << key.bit;
   listenerCountChanged(type, 1);
   return id;
 }
 
-void EventDispatcher::removeEventListener(const std::string& type, ListenerId id) {
-  auto it = listeners_.find(type);
+void EventDispatcher::removeEventListener(std::string_view type, ListenerId id) {
+  const TypeKey key(type);
+  auto it = std::find_if(listeners_.begin(), listeners_.end(), [&](const Entry& e) { return e.id == id && e.is(key); });
   if (it == listeners_.end()) return;
-  auto& v = it->second;
-  const std::size_t before = v.size();
-  v.erase(std::remove_if(v.begin(), v.end(), [id](const Entry& e) { return e.id == id; }), v.end());
-  const long removed = static_cast<long>(before - v.size());
-  if (v.empty()) listeners_.erase(it);
-  if (removed) listenerCountChanged(type, -removed);
+  const std::string* name = it->type;
+  listeners_.erase(it);
+  updateTypeBit(key.bit);
+  listenerCountChanged(*name, -1);
 }
 
-void EventDispatcher::removeEventListeners(const std::string& type) {
+void EventDispatcher::removeEventListeners(std::string_view type) {
   if (type.empty()) {
     auto old = std::move(listeners_);
     listeners_.clear();
-    for (const auto& [t, v] : old)
-      if (!v.empty()) listenerCountChanged(t, -static_cast<long>(v.size()));
+    typeBits_ = 0;
+    // Told once per type, with the number it had.
+    for (std::size_t i = 0; i < old.size(); ++i) {
+      const std::string* t = old[i].type;
+      bool seen = false;
+      for (std::size_t j = 0; j < i && !seen; ++j) seen = old[j].type == t;
+      if (seen) continue;
+      long n = 0;
+      for (std::size_t j = i; j < old.size(); ++j) n += old[j].type == t;
+      listenerCountChanged(*t, -n);
+    }
     return;
   }
-  auto it = listeners_.find(type);
-  if (it == listeners_.end()) return;
-  const long n = static_cast<long>(it->second.size());
-  listeners_.erase(it);
+  const TypeKey key(type);
+  const std::size_t before = listeners_.size();
+  std::erase_if(listeners_, [&](const Entry& e) { return e.is(key); });
+  const long n = static_cast<long>(before - listeners_.size());
+  updateTypeBit(key.bit);
   if (n) listenerCountChanged(type, -n);
 }
 
-bool EventDispatcher::hasEventListener(const std::string& type) const {
-  auto it = listeners_.find(type);
-  return it != listeners_.end() && !it->second.empty();
+bool EventDispatcher::hasOtherListener(std::string_view type) const {
+  for (const Entry& e : listeners_)
+    if (e.bit < 0 && *e.type == type) return true;
+  return false;
 }
 
-bool EventDispatcher::isRegistered(const std::string& type, ListenerId id) const {
-  auto it = listeners_.find(type);
-  if (it == listeners_.end()) return false;
-  for (const Entry& e : it->second)
+bool EventDispatcher::isRegistered(ListenerId id) const {
+  for (const Entry& e : listeners_)
     if (e.id == id) return true;
   return false;
 }
 
+bool EventDispatcher::chainListensFor(const TypeKey& type) const {
+  for (const EventDispatcher* d = this; d; d = d->bubbleParentRaw())
+    if (d->hasEventListener(type)) return true;
+  return false;
+}
+
 void EventDispatcher::invokeListeners(Event& event) {
-  auto it = listeners_.find(event.type());
-  if (it == listeners_.end() || it->second.empty()) return;
+  const TypeKey type(event.type());
+  if (!hasEventListener(type)) return;
+  const Entry* first = nullptr;
+  std::size_t count = 0;
+  for (const Entry& e : listeners_)
+    if (e.is(type) && !count++) first = &e;
+  if (!count) return;
+  event.currentTarget_ = this;
+  if (count == 1) {
+    // The usual case, without a list to copy: the one listener is registered as it starts, and
+    // the held pointer keeps its closure alive should it remove itself.
+    const std::shared_ptr<EventListener> fn = first->fn;
+    (*fn)(event);
+    return;
+  }
   // A snapshot: listeners may add or remove listeners (or dispose this object) while they run.
   // The snapshot's shared pointers keep a running listener's closure alive when it removes itself.
-  const std::vector<Entry> snapshot = it->second;
-  const std::string type = event.type();
-  event.currentTarget_ = this;
+  std::vector<Entry> snapshot;
+  snapshot.reserve(count);
+  for (const Entry& e : listeners_)
+    if (e.is(type)) snapshot.push_back(e);
   for (const Entry& e : snapshot) {
-    if (!isRegistered(type, e.id)) continue;
+    // Ids are never reused: one still in the list is still registered for this type.
+    if (!isRegistered(e.id)) continue;
     (*e.fn)(event);
     if (event.stopsImmediate_) break;
   }
 }
 
-void EventDispatcher::dispatchOnChain(Event& event, const std::vector<EventDispatcherPtr>& chain,
+void EventDispatcher::dispatchOnChain(Event& event, std::span<const EventDispatcherPtr> chain,
                                       std::vector<const EventDispatcher*>* visited) {
   if (chain.empty() || !chain.front()) return;
   event.stopsPropagation_ = event.stopsImmediate_ = false;
@@ -100,9 +174,15 @@ void EventDispatcher::dispatchEvent(Event& event) {
     event.currentTarget_ = nullptr;
     return;
   }
+  event.target_ = this;
+  // Nobody on the way up listens (most removals): no listener can run, so none can change the
+  // chain, and the walk that holds each ancestor is spared.
+  if (!chainListensFor(TypeKey(event.type()))) {
+    event.currentTarget_ = nullptr;
+    return;
+  }
   std::vector<EventDispatcherPtr> ancestors;
   for (auto p = bubbleParent(); p; p = p->bubbleParent()) ancestors.push_back(p);
-  event.target_ = this;
   invokeListeners(event);
   if (!event.stopsPropagation_) {
     for (const auto& a : ancestors) {
@@ -113,10 +193,11 @@ void EventDispatcher::dispatchEvent(Event& event) {
   event.currentTarget_ = nullptr;
 }
 
-void EventDispatcher::dispatchEventWith(const std::string& type, bool bubbles, std::any data) {
-  // Skip building an event nobody listens to (the common case for stage events).
-  if (!bubbles && !hasEventListener(type)) return;
-  Event e(type, bubbles, std::move(data));
+void EventDispatcher::dispatchEventWith(std::string_view type, bool bubbles, std::any data) {
+  // Skip building an event nobody listens to (the common case for stage and removal events).
+  const TypeKey key(type);
+  if (bubbles ? !chainListensFor(key) : !hasEventListener(key)) return;
+  Event e{std::string(type), bubbles, std::move(data)};
   dispatchEvent(e);
 }
 

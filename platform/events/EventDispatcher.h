@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "platform/PlatformFwd.h"
@@ -24,46 +25,71 @@ class EventDispatcher : public std::enable_shared_from_this<EventDispatcher> {
   EventDispatcher& operator=(const EventDispatcher&) = delete;
   virtual ~EventDispatcher() = default;
 
-  ListenerId addEventListener(const std::string& type, EventListener listener);
-  void removeEventListener(const std::string& type, ListenerId id);
+  ListenerId addEventListener(std::string_view type, EventListener listener);
+  void removeEventListener(std::string_view type, ListenerId id);
   // Removes every listener of a type, or of every type when `type` is empty.
-  void removeEventListeners(const std::string& type = "");
-  bool hasEventListener(const std::string& type) const;
+  void removeEventListeners(std::string_view type = {});
+  bool hasEventListener(std::string_view type) const { return hasEventListener(TypeKey(type)); }
+
+  // An event type with the number of the framework's own types (ADDED ... KEY_DOWN) worked out
+  // once, for walks that ask many objects whether they listen for it.
+  struct TypeKey {
+    explicit TypeKey(std::string_view type);
+    std::string_view name;
+    int bit;  // -1 for any other type
+  };
+  bool hasEventListener(const TypeKey& type) const {
+    return type.bit >= 0 ? ((typeBits_ >> type.bit) & 1u) != 0 : hasOtherListener(type.name);
+  }
 
   // Runs the listeners of this object and, for a bubbling event, of each ancestor in turn.
   // Listeners added during dispatch do not run in it; listeners removed during it are skipped.
   // The dispatcher and every ancestor are held alive for the length of the call.
   virtual void dispatchEvent(Event& event);
-  void dispatchEventWith(const std::string& type, bool bubbles = false, std::any data = {});
+  void dispatchEventWith(std::string_view type, bool bubbles = false, std::any data = {});
 
   // Runs the listeners of each object of `chain` in turn (the first is the event's target) until
   // one stops propagation; a non-bubbling event reaches only the first. Objects already in
   // `visited` are skipped and those reached are appended, so one event can travel several chains
   // (touches of several targets) and reach each object once. The caller keeps the chain alive.
-  static void dispatchOnChain(Event& event, const std::vector<EventDispatcherPtr>& chain,
+  static void dispatchOnChain(Event& event, std::span<const EventDispatcherPtr> chain,
                               std::vector<const EventDispatcher*>* visited = nullptr);
 
  protected:
   // The next object up the bubbling chain (the display parent); none by default.
   virtual EventDispatcherPtr bubbleParent() const { return nullptr; }
+  // The same object without taking a reference, for a quick look up the chain before the
+  // dispatch proper; a class that overrides one overrides both.
+  virtual const EventDispatcher* bubbleParentRaw() const { return nullptr; }
   // Runs only this object's listeners for the event (no bubbling).
   void invokeListeners(Event& event);
   // Told when the number of listeners of `type` changes by `delta` (display objects count the
   // enter-frame listeners of their subtree through it).
-  virtual void listenerCountChanged(const std::string& type, long delta) {
+  virtual void listenerCountChanged(std::string_view type, long delta) {
     (void)type;
     (void)delta;
   }
 
  private:
-  bool isRegistered(const std::string& type, ListenerId id) const;
-
- private:
   struct Entry {
+    const std::string* type;  // interned: one copy of each name for the whole program
+    int bit;                  // the TypeKey's
     ListenerId id;
     std::shared_ptr<EventListener> fn;
+    bool is(const TypeKey& k) const { return k.bit >= 0 ? bit == k.bit : bit < 0 && *type == k.name; }
   };
-  std::unordered_map<std::string, std::vector<Entry>> listeners_;
+  bool hasOtherListener(std::string_view type) const;
+  bool isRegistered(ListenerId id) const;
+  void updateTypeBit(int bit);
+  // True when this object or one up the bubbling chain listens for `type`.
+  bool chainListensFor(const TypeKey& type) const;
+
+ private:
+  // An object has few listeners: one short list, in order of addition, searched by type, costs
+  // less than a map of lists, to build, to look up and to free.
+  std::vector<Entry> listeners_;
+  // Bit n set while some listener of the framework's type n is registered.
+  std::uint32_t typeBits_ = 0;
   static ListenerId nextId_;
 };
 

@@ -139,3 +139,53 @@ TEST(EventDispatch, PayloadIsTyped) {
   EXPECT_EQ(got, 0.25);
   EXPECT_FALSE(wrongType);
 }
+
+// The framework's own types and the game's are kept apart inside the dispatcher: the same
+// bookkeeping must hold for both, whatever string the name comes in.
+TEST(EventDispatch, ListenerBookkeepingIsTheSameForFrameworkAndOwnTypes) {
+  for (const std::string& type : {std::string(Event::REMOVED), std::string("ping")}) {
+    SCOPED_TRACE(type);
+    Tree t;
+    std::vector<std::string> log;
+    t.root->addEventListener(type, [&](Event& e) { log.push_back(e.type()); });
+    t.leaf->dispatchEventWith(type.c_str(), true);  // nobody between: the root still hears it
+    EXPECT_EQ(log, (std::vector<std::string>{type}));
+
+    const ListenerId a = t.mid->addEventListener(type, [&](Event&) { log.push_back("a"); });
+    const ListenerId b = t.mid->addEventListener(type, [&](Event&) { log.push_back("b"); });
+    t.mid->addEventListener(type + "x", [&](Event&) { log.push_back("other"); });
+    t.mid->removeEventListener(type + "x", a);  // the id under another type: nothing goes
+    EXPECT_TRUE(t.mid->hasEventListener(type));
+    t.mid->removeEventListener(type, a);
+    EXPECT_TRUE(t.mid->hasEventListener(type));
+    log.clear();
+    t.leaf->dispatchEventWith(type, true);
+    EXPECT_EQ(log, (std::vector<std::string>{"b", type}));
+    t.mid->removeEventListener(type, b);
+    EXPECT_FALSE(t.mid->hasEventListener(type));
+    EXPECT_TRUE(t.mid->hasEventListener(type + "x"));
+
+    t.root->removeEventListeners(type);
+    EXPECT_FALSE(t.root->hasEventListener(type));
+    log.clear();
+    t.leaf->dispatchEventWith(type, true);
+    EXPECT_TRUE(log.empty());
+  }
+}
+
+TEST(EventDispatch, EnterFrameCountFollowsEveryWayOfRemoving) {
+  Tree t;
+  auto nothing = [](Event&) {};
+  const ListenerId a = t.leaf->addEventListener(Event::ENTER_FRAME, nothing);
+  t.leaf->addEventListener(Event::ENTER_FRAME, nothing);
+  t.mid->addEventListener(Event::ENTER_FRAME, nothing);
+  t.mid->addEventListener("ping", nothing);
+  EXPECT_EQ(t.root->enterFrameListenersBelow(), 3);
+  t.leaf->removeEventListener(Event::ENTER_FRAME, a);
+  EXPECT_EQ(t.root->enterFrameListenersBelow(), 2);
+  t.leaf->removeEventListeners(Event::ENTER_FRAME);
+  EXPECT_EQ(t.root->enterFrameListenersBelow(), 1);
+  t.mid->removeEventListeners();
+  EXPECT_EQ(t.root->enterFrameListenersBelow(), 0);
+  EXPECT_FALSE(t.mid->hasEventListener("ping"));
+}
