@@ -345,9 +345,8 @@ void AssetManager::loadItem(const std::string& path, const std::string& name) {
     std::string pic = picturePath(doc.document_element().attribute("imagePath").value());
     TexturePtr t = takePicture(pic);
     if (!t) return;
-    std::map<std::string, TexturePtr> pages;
-    for (const auto& file : TextureAtlas::pageNames(*text)) pages[file] = takePicture(picturePath(file));
-    auto atlas = TextureAtlas::fromXml(*text, t, pages);
+    auto atlas =
+        TextureAtlas::fromXml(*text, t, [&](const std::string& file) { return takePicture(picturePath(file)); });
     if (!atlas) return diagnostic("atlas does not parse - " + path);
     impl_->atlases[name] = atlas;
     return;

@@ -1,14 +1,12 @@
 #include "platform/assets/TextureAtlas.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "platform/xml/Xml.h"
 
 namespace orv::platform {
 
-TextureAtlasPtr TextureAtlas::fromXml(const std::string& xmlText, TexturePtr texture,
-                                      const std::map<std::string, TexturePtr>& pages) {
+TextureAtlasPtr TextureAtlas::fromXml(const std::string& xmlText, TexturePtr texture, const PageSource& pageFor) {
   pugi::xml_document doc;
   std::string error;
   if (!xml::parse(doc, xmlText, error)) return nullptr;
@@ -17,6 +15,7 @@ TextureAtlasPtr TextureAtlas::fromXml(const std::string& xmlText, TexturePtr tex
 
   auto atlas = std::make_shared<TextureAtlas>();
   atlas->texture_ = texture ? std::move(texture) : Texture::empty();
+  std::map<std::string, TexturePtr> pages;
   // The list is in pixels of the picture; regions are kept in points.
   const double scale = atlas->texture_->scale();
   for (pugi::xml_node sub : root.children("SubTexture")) {
@@ -31,24 +30,13 @@ TextureAtlasPtr TextureAtlas::fromXml(const std::string& xmlText, TexturePtr tex
       frame = Rectangle(xml::number(sub, "frameX") / scale, xml::number(sub, "frameY") / scale, fw / scale, fh / scale);
     TexturePtr page;
     if (std::string file = sub.attribute("imagePath").value(); !file.empty()) {
-      auto it = pages.find(file);
-      page = it != pages.end() && it->second ? it->second : Texture::empty();
+      auto [it, fresh] = pages.try_emplace(file);
+      if (fresh) it->second = pageFor ? pageFor(file) : nullptr;
+      page = it->second ? it->second : Texture::empty();
     }
     atlas->addRegion(name, region, frame, page);
   }
   return atlas;
-}
-
-std::vector<std::string> TextureAtlas::pageNames(const std::string& xmlText) {
-  pugi::xml_document doc;
-  std::string error;
-  std::vector<std::string> out;
-  if (!xml::parse(doc, xmlText, error)) return out;
-  for (pugi::xml_node sub : doc.document_element().children("SubTexture")) {
-    std::string file = sub.attribute("imagePath").value();
-    if (!file.empty() && std::find(out.begin(), out.end(), file) == out.end()) out.push_back(file);
-  }
-  return out;
 }
 
 void TextureAtlas::addRegion(const std::string& name, const Rectangle& region, std::optional<Rectangle> frame,

@@ -2,6 +2,7 @@
 // A texture atlas: its pictures (pages) and the named regions of them that an XML frame list
 // gives. A region lies on the list's own picture unless it names another with `imagePath`: pages
 // drawn at different times leave the GPU apart.
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -16,12 +17,10 @@ namespace orv::platform {
 class TextureAtlas {
  public:
   // Parses the XML frame list; nullptr when it does not parse. Names keep their order.
-  // `pages` are the further pictures by the file name the regions give; a region on a picture
-  // that is not there draws nothing.
-  static TextureAtlasPtr fromXml(const std::string& xml, TexturePtr texture,
-                                 const std::map<std::string, TexturePtr>& pages = {});
-  // The file names of the further pictures a frame list names, in order of first mention.
-  static std::vector<std::string> pageNames(const std::string& xml);
+  // `pageFor` gives each further picture a region names by its file name, asked once per name;
+  // a region on a picture it does not give (nullptr, or no `pageFor`) draws nothing.
+  using PageSource = std::function<TexturePtr(const std::string& file)>;
+  static TextureAtlasPtr fromXml(const std::string& xml, TexturePtr texture, const PageSource& pageFor = {});
   // nullptr when the list has no such name, without a diagnostic: the asset manager asks every
   // atlas in turn and says once itself when none has it.
   TexturePtr getTexture(const std::string& name) const;

@@ -359,10 +359,10 @@ void GLBackend::endFrame() {
   collectTextures();
 }
 
-std::size_t GLBackend::collectTextures() {
+std::size_t GLBackend::deleteTexturesWhere(const std::function<bool(const TexEntry&)>& drop) {
   std::size_t deleted = 0;
   for (auto it = textures_.begin(); it != textures_.end();) {
-    if (it->second.data.expired()) {
+    if (drop(it->second)) {
       if (it->second.name) glDeleteTextures(1, &it->second.name);
       it = textures_.erase(it);
       ++deleted;
@@ -373,19 +373,15 @@ std::size_t GLBackend::collectTextures() {
   return deleted;
 }
 
+std::size_t GLBackend::collectTextures() {
+  return deleteTexturesWhere([](const TexEntry& e) { return e.data.expired(); });
+}
+
 std::size_t GLBackend::evictIdleTextures() {
-  std::size_t evicted = 0;
-  for (auto it = textures_.begin(); it != textures_.end();) {
-    const TextureDataPtr data = it->second.data.lock();
-    if (data && data->pixelSource() && it->second.lastDrawn + 2 <= frame_) {
-      if (it->second.name) glDeleteTextures(1, &it->second.name);
-      it = textures_.erase(it);
-      ++evicted;
-    } else {
-      ++it;
-    }
-  }
-  return evicted;
+  return deleteTexturesWhere([this](const TexEntry& e) {
+    const TextureDataPtr data = e.data.lock();
+    return data && data->pixelSource() && e.lastDrawn + 2 <= frame_;
+  });
 }
 
 std::vector<std::uint8_t> GLBackend::readPixels(int& w, int& h) {

@@ -8,6 +8,7 @@
 // is uploaded and it was drawn in neither this frame nor the last: the menu screen's page while a
 // chapter plays, say. It is uploaded again when next drawn.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -59,6 +60,8 @@ class GLBackend : public RenderBackend {
     std::uint64_t lastDrawn = 0;  // frame number
     bool mipmapped = false;
   };
+  // Deletes the GL textures of the entries `drop` picks; returns how many.
+  std::size_t deleteTexturesWhere(const std::function<bool(const TexEntry&)>& drop);
   bool buildProgram(Program& p, bool textured, bool matrix);
   unsigned textureFor(const TextureDataPtr& data);
   // Allocates the bound texture and fills it from `source` band by band; false when it fails.
