@@ -1,6 +1,7 @@
 // The video popup's work per movie frame on a 960 × 540 movie made here with the ffmpeg tool:
 // decoding and converting one frame into the texture's pixels, the same with the GL upload and
-// draw on the headless driver, and the time from opening the file to its first frame.
+// draw on the headless driver, and the time from opening the file to its first frame, with the
+// decoder's libraries loaded by the open and already loaded.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -94,8 +95,12 @@ void BM_VideoDecodeConvertUploadPerFrame(benchmark::State& state) {
 // The software GL driver draws on threads of its own: their time counts too.
 BENCHMARK(BM_VideoDecodeConvertUploadPerFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
+// Arg 0: the decoder's libraries are loaded by the open, as for each movie of the game; arg 1:
+// another open movie keeps them loaded, so only the file's own work is timed.
 void BM_VideoOpenToFirstFrame(benchmark::State& state) {
   if (movie().empty()) return state.SkipWithError("ffmpeg could not make the movie");
+  VideoStream keeper;
+  if (state.range(0) == 1) keeper.play(movie());
   for (auto _ : state) {
     VideoStream v;
     bool first = false;
@@ -106,6 +111,6 @@ void BM_VideoOpenToFirstFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(v.textureData());
   }
 }
-BENCHMARK(BM_VideoOpenToFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VideoOpenToFirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/particles/ParticleRenderer.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/tween/Tweens.h"
+#include "platform/video/VideoStream.h"
 #include "utils/Layout.h"
 #include "utils/ProgressBar.h"
 #include "view/scenes/AbstractScene.h"
@@ -94,6 +95,8 @@ void Root::start(TexturePtr bkgnTexture, AssetManager* assets) {
     if (a && a->isLoading()) a->pump();
     SoundManager::pumpAll();
   });
+  // The first run opens on the intro movie: its decoder loads beside the assets.
+  if (LocalStorage::firstRun()) VideoStream::preload();
   if (assets) {
     auto weak = weakSelf(this);
     assets->loadQueue([weak](double ratio) {

@@ -1,21 +1,14 @@
 #include "platform/video/VideoStream.h"
 
-#include "platform/core/Log.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
-
 #include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
 #include <deque>
-#include <mutex>
 #include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/video/VideoLibrary.h"
 
 namespace orv::platform {
 
@@ -23,12 +16,6 @@ namespace {
 
 constexpr int kMaxSide = 8192;
 constexpr double kEpsilon = 1e-9;
-
-void quietLibraryLogs() {
-  static std::once_flag once;
-  // Our own diagnostic line says what failed; the library's would repeat it per packet.
-  std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
-}
 
 bool isRegularFile(const std::string& path) {
   struct stat st {};
@@ -42,6 +29,8 @@ struct VideoStream::Impl {
   State state = State::Idle;
   std::deque<VideoStatus> reports;
 
+  // Held from open to release: the contexts below live in these libraries.
+  std::shared_ptr<const VideoLibrary> lib;
   AVFormatContext* fmt = nullptr;
   AVCodecContext* dec = nullptr;
   SwsContext* sws = nullptr;
@@ -61,14 +50,17 @@ struct VideoStream::Impl {
   ~Impl() { release(); }
 
   void release() {
-    sws_freeContext(sws);
-    sws = nullptr;
-    av_frame_free(&pending);
-    av_frame_free(&due);
-    av_packet_free(&pkt);
-    avcodec_free_context(&dec);
-    avformat_close_input(&fmt);
     havePending = haveDue = false;
+    if (!lib) return;
+    const VideoLibrary& av = *lib;
+    av.sws_freeContext(sws);
+    sws = nullptr;
+    av.av_frame_free(&pending);
+    av.av_frame_free(&due);
+    av.av_packet_free(&pkt);
+    av.avcodec_free_context(&dec);
+    av.avformat_close_input(&fmt);
+    lib.reset();
   }
 
   void fail(const std::string& what) {
@@ -83,56 +75,60 @@ struct VideoStream::Impl {
   }
 
   bool open(const std::string& path) {
+    lib = VideoLibrary::acquire();
+    if (!lib) return false;
+    const VideoLibrary& av = *lib;
     // Only plain local files of the MP4 family: no other protocol or demuxer can be reached
     // through the path.
     AVDictionary* opts = nullptr;
-    av_dict_set(&opts, "protocol_whitelist", "file", 0);
-    av_dict_set(&opts, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2", 0);
+    av.av_dict_set(&opts, "protocol_whitelist", "file", 0);
+    av.av_dict_set(&opts, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2", 0);
     const std::string url = "file:" + path;
-    int r = avformat_open_input(&fmt, url.c_str(), nullptr, &opts);
-    av_dict_free(&opts);
+    int r = av.avformat_open_input(&fmt, url.c_str(), nullptr, &opts);
+    av.av_dict_free(&opts);
     if (r < 0) return false;
-    if (avformat_find_stream_info(fmt, nullptr) < 0) return false;
+    if (av.avformat_find_stream_info(fmt, nullptr) < 0) return false;
     const AVCodec* codec = nullptr;
-    streamIndex = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    streamIndex = av.av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (streamIndex < 0 || !codec) return false;
     AVStream* st = fmt->streams[streamIndex];
-    dec = avcodec_alloc_context3(codec);
-    if (!dec || avcodec_parameters_to_context(dec, st->codecpar) < 0) return false;
+    dec = av.avcodec_alloc_context3(codec);
+    if (!dec || av.avcodec_parameters_to_context(dec, st->codecpar) < 0) return false;
     dec->thread_count = 1;  // decode on the calling (game) thread only
-    if (avcodec_open2(dec, codec, nullptr) < 0) return false;
+    if (av.avcodec_open2(dec, codec, nullptr) < 0) return false;
     if (dec->width <= 0 || dec->height <= 0 || dec->width > kMaxSide || dec->height > kMaxSide) return false;
     timeBase = av_q2d(st->time_base);
     AVRational rate = st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0 ? st->avg_frame_rate : st->r_frame_rate;
     if (rate.num > 0 && rate.den > 0) frameDuration = av_q2d(av_inv_q(rate));
     if (!std::isfinite(frameDuration) || frameDuration <= 0 || frameDuration > 10) frameDuration = 1.0 / 25;
-    pkt = av_packet_alloc();
-    pending = av_frame_alloc();
-    due = av_frame_alloc();
+    pkt = av.av_packet_alloc();
+    pending = av.av_frame_alloc();
+    due = av.av_frame_alloc();
     return pkt && pending && due;
   }
 
   // 1: a frame in `pending`; 0: the decoder is drained; -1: an error.
   int decodeNext() {
+    const VideoLibrary& av = *lib;
     for (;;) {
-      int r = avcodec_receive_frame(dec, pending);
+      int r = av.avcodec_receive_frame(dec, pending);
       if (r == 0) return 1;
       if (r == AVERROR_EOF) return 0;
       if (r != AVERROR(EAGAIN) || flushSent) return -1;
-      r = av_read_frame(fmt, pkt);
+      r = av.av_read_frame(fmt, pkt);
       if (r == AVERROR_EOF) {
         // Send the null packet, or the frames held back for reordering never come out.
-        if (avcodec_send_packet(dec, nullptr) < 0) return -1;
+        if (av.avcodec_send_packet(dec, nullptr) < 0) return -1;
         flushSent = true;
         continue;
       }
       if (r < 0) return -1;
       if (pkt->stream_index != streamIndex) {
-        av_packet_unref(pkt);
+        av.av_packet_unref(pkt);
         continue;
       }
-      r = avcodec_send_packet(dec, pkt);
-      av_packet_unref(pkt);
+      r = av.avcodec_send_packet(dec, pkt);
+      av.av_packet_unref(pkt);
       if (r < 0) return -1;
     }
   }
@@ -147,15 +143,16 @@ struct VideoStream::Impl {
   }
 
   bool convert(std::vector<std::uint8_t>& out) {
+    const VideoLibrary& av = *lib;
     const int w = due->width, h = due->height;
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return false;
-    sws = sws_getCachedContext(sws, w, h, AVPixelFormat(due->format), w, h, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr,
-                               nullptr, nullptr);
+    sws = av.sws_getCachedContext(sws, w, h, AVPixelFormat(due->format), w, h, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr,
+                                  nullptr, nullptr);
     if (!sws) return false;
     out.assign(std::size_t(w) * h * 4, 0);
     std::uint8_t* dst[4] = {out.data(), nullptr, nullptr, nullptr};
     int dstStride[4] = {w * 4, 0, 0, 0};
-    if (sws_scale(sws, due->data, due->linesize, 0, h, dst, dstStride) != h) return false;
+    if (av.sws_scale(sws, due->data, due->linesize, 0, h, dst, dstStride) != h) return false;
     width = w;
     height = h;
     return true;
@@ -177,10 +174,14 @@ const char* VideoStream::statusText(VideoStatus s) {
 }
 
 bool VideoStream::isSupported() {
-  return avcodec_find_decoder(AV_CODEC_ID_H264) != nullptr && av_find_input_format("mp4") != nullptr;
+  // The libraries do not change while the program runs: loaded once to ask, not on every call.
+  static const bool supported = VideoLibrary::playsMovies();
+  return supported;
 }
 
-VideoStream::VideoStream() : impl_(std::make_unique<Impl>()) { quietLibraryLogs(); }
+void VideoStream::preload() { VideoLibrary::preload(); }
+
+VideoStream::VideoStream() : impl_(std::make_unique<Impl>()) {}
 
 VideoStream::~VideoStream() { *alive_ = false; }
 
@@ -224,8 +225,8 @@ void VideoStream::advance(double seconds) {
         ++s.decoded;
       }
       if (s.pendingPts > s.clock + kEpsilon) break;
-      av_frame_unref(s.due);
-      av_frame_move_ref(s.due, s.pending);
+      s.lib->av_frame_unref(s.due);
+      s.lib->av_frame_move_ref(s.due, s.pending);
       s.havePending = false;
       s.haveDue = true;
     }
@@ -242,7 +243,7 @@ void VideoStream::advance(double seconds) {
         }
         if (s.shown++ == 0) s.reports.push_back(VideoStatus::FirstFrame);
       }
-      av_frame_unref(s.due);
+      if (s.lib) s.lib->av_frame_unref(s.due);
       s.haveDue = false;
     }
     // The last frame stays up for its own duration, then the movie is over.

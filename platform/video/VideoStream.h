@@ -28,6 +28,9 @@ class VideoStream : public Animatable {
   static const char* statusText(VideoStatus s);
   // True when this build can decode H.264 MP4 into textures.
   static bool isSupported();
+  // Starts loading the decoder on a worker thread, for a movie that is about to play: its
+  // libraries are loaded only while a movie is open, and a first load takes some 30 ms.
+  static void preload();
 
   VideoStream();
   ~VideoStream() override;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/video/VideoLibrary.h"
 #include "platform/video/VideoStream.h"
 
 using orv::platform::VideoStatus;
@@ -190,4 +191,53 @@ TEST_F(VideoStreamTest, HandlerMayCloseOrDestroyTheStream) {
     EXPECT_EQ(seen.size(), 3u);
     EXPECT_EQ(v.framesShown(), 10);
   }
+}
+
+// The decoder's libraries are loaded only while some movie is open: two streams share one load,
+// and whichever way a movie ends (its end, a close, its player dropped, a broken file) lets go.
+TEST_F(VideoStreamTest, LibrariesLoadedOnlyWhileAMovieIsOpen) {
+  using orv::platform::VideoLibrary;
+  ASSERT_TRUE(ok_);
+  ASSERT_TRUE(VideoStream::isSupported());
+  EXPECT_FALSE(VideoLibrary::isLoaded()) << "asking whether movies play keeps nothing loaded";
+  {
+    VideoStream a, b;
+    a.play(file("ten.mp4"));
+    b.play(file("ten.mp4"));
+    EXPECT_TRUE(VideoLibrary::isLoaded());
+    a.advance(0.02);
+    a.close();
+    EXPECT_TRUE(VideoLibrary::isLoaded()) << "the other movie still plays";
+    while (!b.isStopped()) b.advance(0.02);
+    EXPECT_FALSE(VideoLibrary::isLoaded()) << "a movie at its end lets go";
+    EXPECT_EQ(b.framesShown(), 10) << "and played whole before";
+  }
+  {
+    auto v = std::make_unique<VideoStream>();
+    v->play(file("ten.mp4"));
+    v->advance(0.02);
+    EXPECT_TRUE(VideoLibrary::isLoaded());
+    v.reset();
+    EXPECT_FALSE(VideoLibrary::isLoaded());
+  }
+  VideoStream junk;
+  playToEnd(junk, file("junk.mp4"), 0.02);
+  EXPECT_FALSE(VideoLibrary::isLoaded());
+}
+
+// A preload holds the libraries until a movie takes them over; asking whether movies play
+// leaves the preload in place.
+TEST_F(VideoStreamTest, PreloadIsTakenOverByTheNextMovie) {
+  using orv::platform::VideoLibrary;
+  ASSERT_TRUE(ok_);
+  VideoStream::preload();
+  VideoStream::preload();  // a second call while loading does nothing
+  EXPECT_TRUE(VideoLibrary::playsMovies());
+  EXPECT_TRUE(VideoLibrary::isLoaded()) << "the preload still holds them";
+  {
+    VideoStream v;
+    const auto seen = playToEnd(v, file("ten.mp4"), 0.02);
+    EXPECT_EQ(seen.size(), 3u);
+  }
+  EXPECT_FALSE(VideoLibrary::isLoaded()) << "the movie took the load over and let it go";
 }
