@@ -34,18 +34,18 @@ void SDLCALL onChannelFinished(int channel) {
 double clamp01(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; }
 
 // A sound, shared by every manager that registered the same path. A WAV file is decoded when it
-// first plays: most of a pack's sounds are not heard in a run, and each would hold its converted
-// samples from start-up on.
+// plays: most of a pack's sounds are not heard in a run, and each would hold its converted
+// samples from start-up on. The WAV sounds not played for longest give their samples back when
+// the decoded ones pass the mixer's budget, and are decoded again when they next play.
 struct Sample {
-  Mix_Chunk* chunk = nullptr;  // null without a device, and until a WAV file first plays
-  std::string path;            // the WAV file not decoded yet
+  Mix_Chunk* chunk = nullptr;  // null without a device, and while a WAV file is not decoded
+  std::string path;            // the WAV file decoded on play (empty: decoded at load, or refused)
   double seconds = 0;          // length of one play
+  std::uint64_t lastPlay = 0;  // the mixer's count of plays when it last played
   Sample() = default;
   Sample(const Sample&) = delete;
   Sample& operator=(const Sample&) = delete;
-  ~Sample() {
-    if (chunk) Mix_FreeChunk(chunk);
-  }
+  ~Sample();
 };
 
 // Length of a WAV file, read whole; false when it does not read as one.
@@ -83,6 +83,9 @@ struct Mixer {
   std::uint64_t nextToken = 1;
   std::map<std::string, std::weak_ptr<Sample>> cache;
   std::vector<SoundManager::Impl*> managers;
+  std::vector<Sample*> decodedOnPlay;  // WAV sounds whose samples are decoded now
+  std::size_t decodedBytes = 0;        // their samples' size
+  std::uint64_t plays = 0;
 
   void acquire() {
     if (refs++ > 0) return;
@@ -136,14 +139,46 @@ struct Mixer {
     return true;
   }
 
-  // The chunk to play, decoded now if it was not yet; nullptr when it cannot be.
+  // The chunk to play, decoded now if it is not; nullptr when it cannot be.
   Mix_Chunk* chunkOf(Sample& s) {
+    s.lastPlay = ++plays;
     if (!s.chunk && open && !s.path.empty()) {
-      const std::string path = std::move(s.path);
-      s.path.clear();
-      decode(s, path);
+      if (!decode(s, s.path)) {
+        s.path.clear();  // said once, not tried again
+        return nullptr;
+      }
+      decodedOnPlay.push_back(&s);
+      decodedBytes += s.chunk->alen;
+      keepWithinBudget(s);
     }
     return s.chunk;
+  }
+
+  bool chunkPlays(const Mix_Chunk* chunk) const {
+    for (int ch = 0; ch < allocated; ++ch)
+      if (Mix_Playing(ch) && Mix_GetChunk(ch) == chunk) return true;
+    return false;
+  }
+
+  // Frees the samples of the sounds not played for longest, none of them playing now and not
+  // `playingNext`, until the decoded ones fit the budget.
+  void keepWithinBudget(const Sample& playingNext) {
+    while (decodedBytes > SoundManager::kDecodedBudget) {
+      Sample* oldest = nullptr;
+      for (Sample* d : decodedOnPlay)
+        if (d != &playingNext && (!oldest || d->lastPlay < oldest->lastPlay) && !chunkPlays(d->chunk)) oldest = d;
+      if (!oldest) return;
+      forget(*oldest);
+      Mix_FreeChunk(oldest->chunk);
+      oldest->chunk = nullptr;
+    }
+  }
+
+  void forget(const Sample& s) {
+    if (auto it = std::find(decodedOnPlay.begin(), decodedOnPlay.end(), &s); it != decodedOnPlay.end()) {
+      decodedBytes -= s.chunk->alen;
+      decodedOnPlay.erase(it);
+    }
   }
 
   std::shared_ptr<Sample> load(const std::string& path) {
@@ -189,6 +224,12 @@ Mixer& mixer() {
   // ours at exit. The mixer closes itself when its last manager goes.
   static Mixer* m = new Mixer;  // NOLINT: intentionally immortal
   return *m;
+}
+
+Sample::~Sample() {
+  if (!chunk) return;
+  mixer().forget(*this);
+  Mix_FreeChunk(chunk);
 }
 
 }  // namespace
@@ -372,5 +413,7 @@ void SoundManager::pumpAll() {
 }
 
 bool SoundManager::deviceOpen() { return mixer().open; }
+
+std::size_t SoundManager::decodedBytes() { return mixer().decodedBytes; }
 
 }  // namespace orv::platform

@@ -3,6 +3,7 @@
 // managers share one SDL_mixer device, opened by the first manager and closed with the last, and
 // share decoded sounds by file path. Without an audio device every call still works: nothing is
 // heard, and a started sound counts as playing for its expected length.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ class SoundManager {
   SoundManager& operator=(const SoundManager&) = delete;
 
   // Registers (or replaces) the sound under `id`, decoding the file once per path for all
-  // managers (a WAV file when it first plays). False, with one diagnostic, when the file cannot be
+  // managers (a WAV file when it plays, see kDecodedBudget). False, with one diagnostic, when the file cannot be
   // read.
   bool addSound(const std::string& id, const std::string& path);
   bool hasSound(const std::string& id) const;
@@ -50,6 +51,11 @@ class SoundManager {
   static void pumpAll();
   // True when a real (or dummy-driver) audio device is open.
   static bool deviceOpen();
+  // The samples of WAV sounds decoded for the device, in bytes. Over the budget, the sounds not
+  // played for longest (and not playing) give theirs back, to be decoded again on their next play:
+  // a long session does not end up holding every sound of the pack.
+  static constexpr std::size_t kDecodedBudget = 4u << 20;
+  static std::size_t decodedBytes();
 
   struct Impl;
 

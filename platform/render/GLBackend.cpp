@@ -225,7 +225,9 @@ unsigned GLBackend::textureFor(const TextureDataPtr& data) {
     // Nothing sound to upload (released or malformed pixels): keep an earlier upload if any.
     return it != textures_.end() ? it->second.name : 0;
   }
-  if (it == textures_.end() && evictIdleTextures() > 0) glFinish();  // their memory goes before this one comes
+  // Idle pictures go before any upload, a new picture's or a changed one's (a movie's frames, while
+  // the chapter it covers is no longer drawn), and their memory goes before this one comes.
+  if (evictIdleTextures() > 0) glFinish();
   TexEntry& e = textures_[data->id()];
   e.data = data;
   e.lastDrawn = frame_;

@@ -258,3 +258,35 @@ TEST_F(SoundManagerTest, WithoutDeviceEverythingWorksSilently) {
   SoundManager again;
   EXPECT_TRUE(SoundManager::deviceOpen());
 }
+
+// Decoded WAV samples stay within the budget: the sound not played for longest gives its samples
+// back and plays again in full later; sounds that play now are never taken.
+TEST_F(SoundManagerTest, DecodedSoundsStayWithinTheBudget) {
+  // Six of 10 s: each about 0.84 MiB once converted to the device's stereo, 5 MiB in all.
+  SoundManager m;
+  ASSERT_TRUE(SoundManager::deviceOpen());
+  const std::vector<std::string> ids = {"a", "b", "c", "d", "e", "f"};
+  for (const auto& id : ids) {
+    const auto path = dir_ / ("budget_" + id + ".wav");
+    writeWav(path, 10.0);
+    ASSERT_TRUE(m.addSound(id, path.string()));
+  }
+  const std::size_t before = SoundManager::decodedBytes();
+  for (const auto& id : ids) {
+    m.play(id);
+    m.stop(id);
+    EXPECT_LE(SoundManager::decodedBytes(), before + SoundManager::kDecodedBudget) << id;
+  }
+  EXPECT_GT(SoundManager::decodedBytes(), before + SoundManager::kDecodedBudget / 2);
+  const std::size_t full = SoundManager::decodedBytes();
+  m.play("a");  // it went first: decoded again, something else goes
+  EXPECT_TRUE(m.isPlaying("a"));
+  EXPECT_NEAR(m.lengthSeconds("a"), 10.0, 1e-3);
+  EXPECT_EQ(SoundManager::decodedBytes(), full);
+
+  // All six at once: none of them is taken while it plays, and the budget gives way.
+  for (const auto& id : ids) m.play(id);
+  for (const auto& id : ids) EXPECT_TRUE(m.isPlaying(id)) << id;
+  EXPECT_GT(SoundManager::decodedBytes(), before + SoundManager::kDecodedBudget);
+  m.stopAll();
+}

@@ -126,6 +126,37 @@ TEST_F(RenderFixture, IdlePicturesLeaveTheGpuWhenANewOneComesAndReturnWhenDrawn)
   backend->releaseUploadedPictures = false;
 }
 
+// A picture that changes each frame (a movie) uploads each frame: an idle picture goes at the
+// first of those uploads that finds it idle, with no new picture coming at all.
+TEST_F(RenderFixture, IdlePicturesLeaveTheGpuWhileAMovieUploadsItsFrames) {
+  auto* backend = gl();
+  ASSERT_NE(backend, nullptr);
+  auto reads = std::make_shared<int>(0);
+  auto encoded = std::make_shared<TextureData>(StripedRows::W, StripedRows::H, std::make_unique<StripedRows>(reads));
+  auto board = make<Image>(Texture::fromData(encoded));
+  board->setScale(0.1);
+  auto frames = std::make_shared<TextureData>(4, 4, std::vector<std::uint8_t>(64, 255));
+  auto movie = make<Image>(Texture::fromData(frames));
+  movie->setPosition(90, 70);
+  stage().addChild(board);
+  stage().addChild(movie);
+  draw();
+  const std::size_t held = backend->textureCount();
+  stage().removeChild(board);
+  const std::uint8_t shades[] = {200, 150, 100};
+  for (std::uint8_t shade : shades) {
+    frames->update(4, 4, std::vector<std::uint8_t>(64, shade));
+    draw();
+  }
+  EXPECT_EQ(backend->textureCount(), held - 1) << "the board left while the movie played";
+  EXPECT_RGB_NEAR(rgb(91, 71), 100, 100, 100);
+  const int before = *reads;
+  stage().addChild(board);
+  draw();
+  EXPECT_GT(*reads, before);
+  EXPECT_RGB_NEAR(rgb(50, 55), 0, 255, 0);
+}
+
 TEST_F(RenderFixture, EncodedPictureThatFailsDrawsNothingAndIsNotTriedAgain) {
   auto reads = std::make_shared<int>(0);
   auto data = std::make_shared<TextureData>(StripedRows::W, StripedRows::H, std::make_unique<StripedRows>(reads, 400));
