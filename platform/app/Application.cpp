@@ -202,6 +202,7 @@ Application::~Application() {
   FrameClock::main().purge();
   if (gfx_->sdlInited) SDL_SetEventFilter(nullptr, nullptr);
   painter_.reset();
+  Runtime::setCollector({});
   if (gfx_->context) {
     SDL_GL_MakeCurrent(gfx_->window, gfx_->context);
     gfx_->backend.reset();
@@ -264,6 +265,13 @@ bool Application::init() {
     return false;
   }
   painter_ = std::make_unique<Painter>(gfx_->backend.get());
+  // Between frames: pictures let go of and pictures the last frame did not draw leave the GPU,
+  // and their memory goes now.
+  Runtime::setCollector([this] {
+    if (!gfx_->backend) return;
+    const std::size_t deleted = gfx_->backend->collectTextures();
+    if (deleted + gfx_->backend->evictIdleTextures(1) > 0) gfx_->backend->finishDeletes();
+  });
   // Pictures larger than a texture may be are refused before they are decoded.
   GLint maxTexture = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);

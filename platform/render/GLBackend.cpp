@@ -207,7 +207,7 @@ void GLBackend::beginFrame(std::uint32_t clearColor, double stageWidth, double s
   // (the splash before the first scene's atlas). A driver that draws behind the program frees a
   // deleted texture only once the frames that used it are drawn, so those are waited for; this
   // happens only on the frames after a scene change.
-  if (collectTextures() > 0) glFinish();
+  if (collectTextures() > 0) finishDeletes();
 }
 
 unsigned GLBackend::textureFor(const TextureDataPtr& data) {
@@ -227,7 +227,7 @@ unsigned GLBackend::textureFor(const TextureDataPtr& data) {
   }
   // Idle pictures go before any upload, a new picture's or a changed one's (a movie's frames, while
   // the chapter it covers is no longer drawn), and their memory goes before this one comes.
-  if (evictIdleTextures() > 0) glFinish();
+  if (evictIdleTextures() > 0) finishDeletes();
   TexEntry& e = textures_[data->id()];
   e.data = data;
   e.lastDrawn = frame_;
@@ -379,11 +379,21 @@ std::size_t GLBackend::collectTextures() {
   return deleteTexturesWhere([](const TexEntry& e) { return e.data.expired(); });
 }
 
-std::size_t GLBackend::evictIdleTextures() {
-  return deleteTexturesWhere([this](const TexEntry& e) {
+std::size_t GLBackend::evictIdleTextures(std::uint64_t frames) {
+  return deleteTexturesWhere([this, frames](const TexEntry& e) {
     const TextureDataPtr data = e.data.lock();
-    return data && data->pixelSource() && e.lastDrawn + 2 <= frame_;
+    return data && data->pixelSource() && e.lastDrawn + frames <= frame_;
   });
+}
+
+void GLBackend::finishDeletes() {
+  // A software driver keeps the textures of its last two scenes of drawing until later scenes
+  // replace them: two untextured quads of no area (nothing is drawn), each waited for.
+  const std::vector<BatchVertex> nothing(4);
+  for (int scene = 0; scene < 2; ++scene) {
+    draw(nothing, nullptr, false, BlendMode::Normal, nullptr, std::nullopt);
+    glFinish();
+  }
 }
 
 std::vector<std::uint8_t> GLBackend::readPixels(int& w, int& h) {

@@ -43,9 +43,12 @@ class GLBackend : public RenderBackend {
   std::size_t textureCount() const { return textures_.size(); }
   // Deletes the GL textures whose pixel store has gone; returns how many.
   std::size_t collectTextures();
-  // Deletes the GL textures of pictures that can be read again and were drawn in neither this
-  // frame nor the last; returns how many.
-  std::size_t evictIdleTextures();
+  // Deletes the GL textures of pictures that can be read again and were drawn in none of the
+  // last `frames` frames, the one being drawn counted (between frames, 1 means the last frame
+  // drawn); returns how many.
+  std::size_t evictIdleTextures(std::uint64_t frames = 2);
+  // After textures were deleted: waits until the driver has let go of their memory.
+  void finishDeletes();
 
  private:
   struct Program {

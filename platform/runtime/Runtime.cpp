@@ -49,6 +49,17 @@ bool Runtime::setExcludedFromBackup(const std::string&, bool) { return true; }
 
 void Runtime::finishGarbageCollectionIfImminent(double) {}
 
-void Runtime::collectGarbage() {}
+namespace {
+std::function<void()>& collector() {
+  static std::function<void()> c;
+  return c;
+}
+}  // namespace
+
+void Runtime::collectGarbage() {
+  if (auto c = collector()) c();
+}
+
+void Runtime::setCollector(std::function<void()> c) { collector() = std::move(c); }
 
 }  // namespace orv::platform

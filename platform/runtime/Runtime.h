@@ -1,7 +1,8 @@
 #pragma once
 // Small services of the application runtime: the application, documents and storage folders,
 // the "keep out of device backups" flag of a file and the garbage-collection hint. Desktop
-// targets have no backup flag and no collector, so those two do nothing.
+// targets have no backup flag, so that one only reports success.
+#include <functional>
 #include <string>
 
 namespace orv::platform {
@@ -21,10 +22,15 @@ class Runtime {
 
   // Marks a file to be left out of device backups; no such flag here, so it only reports success.
   static bool setExcludedFromBackup(const std::string& path, bool excluded);
-  // Finish a collection that is at least `imminence` (0..1) due, and collect: nothing to collect
-  // in C++, so both do nothing.
+  // Finish a collection that is at least `imminence` (0..1) due: C++ frees as it goes, so
+  // nothing is ever due.
   static void finishGarbageCollectionIfImminent(double imminence);
+  // Lets go of what is held for reuse and no longer used: runs the collector the application set
+  // (the GPU's copies of the pictures let go of, and of those the last frame did not draw).
+  // Called between frames.
   static void collectGarbage();
+  // The application's collector; an empty function removes it.
+  static void setCollector(std::function<void()> collector);
 };
 
 }  // namespace orv::platform

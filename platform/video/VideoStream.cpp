@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/video/VideoLibrary.h"
 
 namespace orv::platform {
@@ -28,6 +29,7 @@ struct VideoStream::Impl {
   enum class State { Idle, Playing, Stopped };
   State state = State::Idle;
   std::deque<VideoStatus> reports;
+  std::string toOpen;  // the file play() was given, opened by the next advance()
 
   // Held from open to release: the contexts below live in these libraries.
   std::shared_ptr<const VideoLibrary> lib;
@@ -194,16 +196,24 @@ void VideoStream::play(const std::string& path) {
     s.reports.push_back(VideoStatus::StreamNotFound);
     return;
   }
-  if (!s.open(path)) {
-    s.fail("cannot open " + path);
-    return;
-  }
+  // Opened on the first advance, between frames: see there.
+  s.toOpen = path;
   s.state = Impl::State::Playing;
-  s.reports.push_back(VideoStatus::PlayStart);
 }
 
 void VideoStream::advance(double seconds) {
   Impl& s = *impl_;
+  if (!s.toOpen.empty()) {
+    const std::string path = std::move(s.toOpen);
+    s.toOpen.clear();
+    // The decoder's libraries (some 20 MiB) come in after the pictures of the scene this movie
+    // replaced, which the last frame no longer drew, have left the GPU.
+    Runtime::collectGarbage();
+    if (s.open(path))
+      s.reports.push_back(VideoStatus::PlayStart);
+    else
+      s.fail("cannot open " + path);
+  }
   if (s.state == Impl::State::Playing) {
     if (std::isfinite(seconds) && seconds > 0) s.clock += seconds;
     for (;;) {
@@ -260,6 +270,7 @@ void VideoStream::advance(double seconds) {
 }
 
 void VideoStream::close() {
+  impl_->toOpen.clear();
   impl_->release();
   impl_->reports.clear();
   impl_->state = Impl::State::Idle;

@@ -39,8 +39,8 @@ class VideoStream : public Animatable {
 
   void setStatusHandler(std::function<void(VideoStatus)> handler) { handler_ = std::move(handler); }
 
-  // Opens `path` and starts playback at time 0. The outcome (PlayStart, StreamNotFound, Stopped)
-  // is reported on the next advance().
+  // Starts playback of `path` at time 0; the file is opened by the next advance(), which reports
+  // the outcome (PlayStart, StreamNotFound, Stopped).
   void play(const std::string& path);
   // Moves the stream's clock on, decodes the frames that are due, shows the latest of them and
   // delivers the status reports.

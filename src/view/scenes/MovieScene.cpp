@@ -1,5 +1,6 @@
 #include "view/scenes/MovieScene.h"
 
+#include "core/GameAssetManager.h"
 #include "platform/display/Stage.h"
 #include "view/popups/PopupPause.h"
 
@@ -12,6 +13,8 @@ MovieScene::MovieScene(std::string path) : path_(std::move(path)) {}
 void MovieScene::init(Event* e) {
   AbstractScene::init(e);
   if (Stage* st = stage()) st->setColor(0);
+  // A movie shows no chapter: its pictures go before the movie's decoder comes in.
+  GameAssetManager::instance().clearAsset();
   popup_ = make<PopupVideo>(path_);
   auto weak = weakSelf<AbstractSprite>(this);
   closeListener_ = popup_->addEventListener(PopupAbstract::CLOSE, [weak](Event&) {

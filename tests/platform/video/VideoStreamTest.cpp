@@ -204,8 +204,10 @@ TEST_F(VideoStreamTest, LibrariesLoadedOnlyWhileAMovieIsOpen) {
     VideoStream a, b;
     a.play(file("ten.mp4"));
     b.play(file("ten.mp4"));
-    EXPECT_TRUE(VideoLibrary::isLoaded());
+    EXPECT_FALSE(VideoLibrary::isLoaded()) << "opened by the first advance, between frames";
     a.advance(0.02);
+    b.advance(0.02);
+    EXPECT_TRUE(VideoLibrary::isLoaded());
     a.close();
     EXPECT_TRUE(VideoLibrary::isLoaded()) << "the other movie still plays";
     while (!b.isStopped()) b.advance(0.02);

@@ -70,6 +70,8 @@ void GameScene::road() {
   if (Stage* st = stage()) st->setColor(0);
   if (levelData_.moviePath) {
     state_ = State::Movie;
+    // The last chapter's pictures go before the movie's decoder comes in, not after the movie.
+    GameAssetManager::instance().clearAsset();
     moviePopup_ = make<PopupVideo>(*levelData_.moviePath);
     auto weak = weakSelf(this);
     const unsigned generation = generation_;
