@@ -8,6 +8,7 @@
 #include "platform/display/Image.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Stage.h"
+#include "platform/runtime/Runtime.h"
 
 namespace orv::platform::testing {
 namespace {
@@ -155,6 +156,46 @@ TEST_F(RenderFixture, IdlePicturesLeaveTheGpuWhileAMovieUploadsItsFrames) {
   draw();
   EXPECT_GT(*reads, before);
   EXPECT_RGB_NEAR(rgb(50, 55), 0, 255, 0);
+}
+
+// A collection between frames (a scene change, a movie about to load its decoder) lets go of the
+// pictures dropped since and of those the last frame did not draw; the picture on screen is left
+// as it was, and what went comes back when drawn again.
+TEST_F(RenderFixture, CollectionBetweenFramesLetsGoOfWhatTheLastFrameDidNotDraw) {
+  auto* backend = gl();
+  ASSERT_NE(backend, nullptr);
+  auto reads = std::make_shared<int>(0), droppedReads = std::make_shared<int>(0);
+  auto kept = std::make_shared<TextureData>(StripedRows::W, StripedRows::H, std::make_unique<StripedRows>(reads));
+  auto dropped =
+      std::make_shared<TextureData>(StripedRows::W, StripedRows::H, std::make_unique<StripedRows>(droppedReads));
+  auto idle = make<Image>(Texture::fromData(kept));
+  idle->setScale(0.1);
+  auto gone = make<Image>(Texture::fromData(dropped));
+  gone->setScale(0.05);
+  gone->setPosition(60, 0);
+  auto shown = make<Quad>(20, 20, 0xffffff);
+  shown->setPosition(70, 50);
+  stage().addChild(idle);
+  stage().addChild(gone);
+  stage().addChild(shown);
+  draw();
+  const std::size_t held = backend->textureCount();
+  stage().removeChild(idle);
+  stage().removeChild(gone);
+  gone.reset();
+  dropped.reset();
+  draw();
+  const auto screen = pixels_;
+  Runtime::collectGarbage();
+  EXPECT_EQ(backend->textureCount(), held - 2);
+  int w = 0, h = 0;
+  EXPECT_EQ(app_->readPixels(w, h), screen) << "the collection draws nothing";
+  const int before = *reads;
+  stage().addChild(idle);
+  draw();
+  EXPECT_GT(*reads, before);
+  EXPECT_RGB_NEAR(rgb(50, 5), 255, 0, 0);
+  EXPECT_RGB_NEAR(rgb(75, 65), 255, 255, 255);
 }
 
 TEST_F(RenderFixture, EncodedPictureThatFailsDrawsNothingAndIsNotTriedAgain) {
