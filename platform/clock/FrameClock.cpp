@@ -12,10 +12,11 @@ FrameClock& FrameClock::main() {
 
 void FrameClock::add(const AnimatablePtr& a) {
   if (!a) return;
-  if (auto it = at_.find(a.get()); it != at_.end()) {
-    const Entry& e = entries_[it->second];
+  if (const std::size_t* at = at_.find(a.get())) {
+    const std::size_t i = *at;
+    const Entry& e = entries_[i];
     if (e.strong || !e.weak.expired()) return;  // already on the clock
-    drop(it->second);                           // a dead object's entry: this one lives at the same address
+    drop(i);                                    // a dead object's entry: this one lives at the same address
   }
   Entry e{a, nullptr, a.get()};
   e.tween = dynamic_cast<Tween*>(a.get());
@@ -23,7 +24,7 @@ void FrameClock::add(const AnimatablePtr& a) {
   if (e.tween || e.call) e.strong = a;
   if (e.tween) ++tweensOf_[e.tween->targetRaw()];
   if (e.call) ++calls_;
-  at_[a.get()] = entries_.size();
+  at_.set(a.get(), entries_.size());
   entries_.push_back(std::move(e));
 }
 
@@ -32,7 +33,7 @@ void FrameClock::drop(std::size_t i) {
   if (e.removed) return;
   e.removed = true;
   ++dropped_;
-  if (auto it = at_.find(e.raw); it != at_.end() && it->second == i) at_.erase(it);
+  if (const std::size_t* at = at_.find(e.raw); at && *at == i) at_.erase(e.raw);
   if (e.tween) {
     auto t = tweensOf_.find(e.tween->targetRaw());
     if (t != tweensOf_.end() && --t->second == 0) tweensOf_.erase(t);
@@ -47,17 +48,17 @@ void FrameClock::drop(std::size_t i) {
 
 void FrameClock::remove(const Animatable* a) {
   if (!a) return;
-  auto it = at_.find(a);
-  if (it == at_.end()) return;
-  drop(it->second);
+  const std::size_t* at = at_.find(a);
+  if (!at) return;
+  drop(*at);
   compactIfWorthIt();
 }
 
 bool FrameClock::contains(const Animatable* a) const {
   if (!a) return false;
-  auto it = at_.find(a);
-  if (it == at_.end()) return false;
-  const Entry& e = entries_[it->second];
+  const std::size_t* at = at_.find(a);
+  if (!at) return false;
+  const Entry& e = entries_[*at];
   return e.strong || !e.weak.expired();
 }
 
@@ -153,12 +154,12 @@ void FrameClock::compact() {
     Entry& e = entries_[i];
     if (e.removed) continue;  // its index went when it was dropped
     if (!e.strong && e.weak.expired()) {
-      if (auto it = at_.find(e.raw); it != at_.end() && it->second == i) at_.erase(it);
+      if (const std::size_t* at = at_.find(e.raw); at && *at == i) at_.erase(e.raw);
       continue;
     }
     if (kept != i) {
       entries_[kept] = std::move(e);
-      at_[entries_[kept].raw] = kept;
+      at_.set(entries_[kept].raw, kept);
     }
     ++kept;
   }

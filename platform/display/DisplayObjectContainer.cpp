@@ -609,12 +609,14 @@ void DisplayObjectContainer::broadcastEvent(Event& event) {
   if (!self) return;
   TargetList list;
   auto& targets = *list;
-  collectListeners(self, EventDispatcher::TypeKey(event.type()), event.type() == Event::ENTER_FRAME, targets);
+  static const int enterFrame = Event::frameworkType(Event::ENTER_FRAME);
+  const EventDispatcher::TypeKey type(event);
+  collectListeners(self, type, type.bit == enterFrame, targets);
   broadcastTo(targets, self, event, false);
 }
 
 void DisplayObjectContainer::broadcastEventWith(std::string_view type, std::any data) {
-  Event e(std::string(type), false, std::move(data));
+  Event e(type, false, std::move(data));
   broadcastEvent(e);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Events of the display framework: a type, an optional payload, bubbling and stop-propagation.
 #include <any>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/PlatformFwd.h"
 
@@ -25,11 +27,35 @@ class Event {
   static constexpr const char* DEACTIVATE = "deactivate";
   static constexpr const char* KEY_DOWN = "keyDown";
 
-  explicit Event(std::string type, bool bubbles = false, std::any data = {})
-      : type_(std::move(type)), bubbles_(bubbles), data_(std::move(data)) {}
+  // The framework's own types by number (the order of the list above), -1 for any other.
+  static int frameworkType(std::string_view type) {
+    // The constants above are what callers pass: their address tells them apart at once.
+    static constexpr std::string_view literals[] = {
+        ADDED,  ADDED_TO_STAGE, REMOVED, REMOVED_FROM_STAGE, ENTER_FRAME, TRIGGERED, COMPLETE,
+        CHANGE, RESIZE,         TOUCH,   ACTIVATE,           DEACTIVATE,  KEY_DOWN};
+    static_assert(std::size(literals) == kFrameworkTypeCount);
+    for (int i = 0; i < kFrameworkTypeCount; ++i)
+      if (literals[i].data() == type.data() && literals[i].size() == type.size()) return i;
+    const std::string* names = frameworkTypeNames();
+    for (int i = 0; i < kFrameworkTypeCount; ++i)
+      if (names[i] == type) return i;
+    return -1;
+  }
+  static constexpr int kFrameworkTypeCount = 13;
+  // The name of framework type `kind`, one copy for the whole program.
+  static const std::string& frameworkTypeName(int kind) { return frameworkTypeNames()[kind]; }
+
+  // One of the framework's types keeps no copy of its name: removal and stage events go out
+  // by the thousand when a level is taken down.
+  explicit Event(std::string_view type, bool bubbles = false, std::any data = {})
+      : kind_(frameworkType(type)), bubbles_(bubbles), data_(std::move(data)) {
+    if (kind_ < 0) type_ = type;
+  }
   virtual ~Event() = default;
 
-  const std::string& type() const { return type_; }
+  const std::string& type() const { return kind_ >= 0 ? frameworkTypeNames()[kind_] : type_; }
+  // The number of a framework type (see frameworkType), -1 for any other.
+  int frameworkKind() const { return kind_; }
   bool bubbles() const { return bubbles_; }
   const std::any& data() const { return data_; }
   void setData(std::any d) { data_ = std::move(d); }
@@ -55,7 +81,15 @@ class Event {
 
  private:
   friend class EventDispatcher;
-  std::string type_;
+  static const std::string* frameworkTypeNames() {
+    static const std::string names[] = {
+        ADDED,  ADDED_TO_STAGE, REMOVED, REMOVED_FROM_STAGE, ENTER_FRAME, TRIGGERED, COMPLETE,
+        CHANGE, RESIZE,         TOUCH,   ACTIVATE,           DEACTIVATE,  KEY_DOWN};
+    static_assert(std::size(names) == kFrameworkTypeCount);
+    return names;
+  }
+  std::string type_;  // only for a type of the game's own
+  int kind_;
   bool bubbles_;
   std::any data_;
   EventDispatcher* target_ = nullptr;

@@ -13,7 +13,8 @@ namespace {
 
 // The one copy of an event type's name that every listener of it points to. The names are few
 // (the framework's and the game's own) and live as long as the program.
-const std::string* internType(std::string_view type) {
+const std::string* internType(std::string_view type, int bit) {
+  if (bit >= 0) return &Event::frameworkTypeName(bit);
   static std::mutex mutex;
   static std::set<std::string, std::less<>> names;
   std::lock_guard<std::mutex> lock(mutex);
@@ -22,22 +23,13 @@ const std::string* internType(std::string_view type) {
   return &*it;
 }
 
-constexpr std::string_view kFrameworkTypes[] = {
-    Event::ADDED,       Event::ADDED_TO_STAGE, Event::REMOVED,  Event::REMOVED_FROM_STAGE,
-    Event::ENTER_FRAME, Event::TRIGGERED,      Event::COMPLETE, Event::CHANGE,
-    Event::RESIZE,      Event::TOUCH,          Event::ACTIVATE, Event::DEACTIVATE,
-    Event::KEY_DOWN};
-static_assert(std::size(kFrameworkTypes) <= 32);
+static_assert(Event::kFrameworkTypeCount <= 32);
 
 }  // namespace
 
-EventDispatcher::TypeKey::TypeKey(std::string_view type) : name(type), bit(-1) {
-  for (int i = 0; i < static_cast<int>(std::size(kFrameworkTypes)); ++i)
-    if (kFrameworkTypes[i] == type) {
-      bit = i;
-      break;
-    }
-}
+EventDispatcher::TypeKey::TypeKey(std::string_view type) : name(type), bit(Event::frameworkType(type)) {}
+
+EventDispatcher::TypeKey::TypeKey(const Event& event) : name(event.type()), bit(event.frameworkKind()) {}
 
 void EventDispatcher::updateTypeBit(int bit) {
   if (bit < 0) return;
@@ -53,7 +45,7 @@ ListenerId EventDispatcher::addEventListener(std::string_view type, EventListene
   if (!listener) return 0;
   ListenerId id = nextId_++;
   const TypeKey key(type);
-  listeners_.push_back({internType(type), key.bit, id, std::make_shared<EventListener>(std::move(listener))});
+  listeners_.push_back({internType(type, key.bit), key.bit, id, std::make_shared<EventListener>(std::move(listener))});
   if (key.bit >= 0) typeBits_ |= 1u << key.bit;
   listenerCountChanged(type, 1);
   return id;
@@ -113,7 +105,7 @@ bool EventDispatcher::chainListensFor(const TypeKey& type) const {
 }
 
 void EventDispatcher::invokeListeners(Event& event) {
-  const TypeKey type(event.type());
+  const TypeKey type(event);
   if (!hasEventListener(type)) return;
   const Entry* first = nullptr;
   std::size_t count = 0;
@@ -177,7 +169,7 @@ void EventDispatcher::dispatchEvent(Event& event) {
   event.target_ = this;
   // Nobody on the way up listens (most removals): no listener can run, so none can change the
   // chain, and the walk that holds each ancestor is spared.
-  if (!chainListensFor(TypeKey(event.type()))) {
+  if (!chainListensFor(TypeKey(event))) {
     event.currentTarget_ = nullptr;
     return;
   }
@@ -197,7 +189,7 @@ void EventDispatcher::dispatchEventWith(std::string_view type, bool bubbles, std
   // Skip building an event nobody listens to (the common case for stage and removal events).
   const TypeKey key(type);
   if (bubbles ? !chainListensFor(key) : !hasEventListener(key)) return;
-  Event e{std::string(type), bubbles, std::move(data)};
+  Event e{type, bubbles, std::move(data)};
   dispatchEvent(e);
 }
 

@@ -35,6 +35,7 @@ class EventDispatcher : public std::enable_shared_from_this<EventDispatcher> {
   // once, for walks that ask many objects whether they listen for it.
   struct TypeKey {
     explicit TypeKey(std::string_view type);
+    explicit TypeKey(const Event& event);
     std::string_view name;
     int bit;  // -1 for any other type
   };

@@ -236,8 +236,10 @@ void IsoLayer::dispose() {
     if (o->stage()) o->broadcastEventWith(Event::REMOVED_FROM_STAGE);
     o->dispose();
   }
-  objs.clear();
+  // The container lets go of them first and the list frees them after, in order of addition,
+  // the order they were made in: freeing them in depth order would jump through memory.
   container_->dispose();
+  objs.clear();
   AbstractSprite::dispose();
 }
 

@@ -189,3 +189,41 @@ TEST(EventDispatch, EnterFrameCountFollowsEveryWayOfRemoving) {
   EXPECT_EQ(t.root->enterFrameListenersBelow(), 0);
   EXPECT_FALSE(t.mid->hasEventListener("ping"));
 }
+
+// An event of one of the framework's types holds no copy of its name: every way of making,
+// copying and receiving one still shows the name it was made with, and near names stay apart.
+TEST(EventDispatch, EventsKeepTheirTypeNamesWhetherFrameworkOrOwn) {
+  const std::vector<std::string> types = {Event::ADDED,
+                                          Event::ADDED_TO_STAGE,
+                                          Event::REMOVED,
+                                          Event::REMOVED_FROM_STAGE,
+                                          Event::ENTER_FRAME,
+                                          Event::TRIGGERED,
+                                          Event::COMPLETE,
+                                          Event::CHANGE,
+                                          Event::RESIZE,
+                                          Event::TOUCH,
+                                          Event::ACTIVATE,
+                                          Event::DEACTIVATE,
+                                          Event::KEY_DOWN,
+                                          "removedFromStag",
+                                          "removedFromStageX",
+                                          "",
+                                          "a game's own type that is longer than a short string"};
+  for (const std::string& type : types) {
+    SCOPED_TRACE(type);
+    Event made(type);
+    EXPECT_EQ(made.type(), type);
+    EXPECT_EQ(made.frameworkKind() >= 0, Event::frameworkType(type) >= 0);
+    Event copied = made;
+    Event moved = std::move(made);
+    EXPECT_EQ(copied.type(), type);
+    EXPECT_EQ(moved.type(), type);
+    auto q = make<Quad>(1, 1);
+    std::string heard = "(none)";
+    q->addEventListener(type, [&](Event& e) { heard = e.type(); });
+    q->dispatchEventWith(type);
+    EXPECT_EQ(heard, type);
+  }
+  EXPECT_EQ(Event::frameworkType(Event::KEY_DOWN), Event::kFrameworkTypeCount - 1);
+}

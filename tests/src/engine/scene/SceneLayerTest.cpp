@@ -1,6 +1,7 @@
 // Scenes and layers: the projection, the cell index, the id table, removal, the depth sort, the
 // frame update with the camera, the collision grid through the scene and the layer registry.
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 #include "engine/IsoCamera.h"
@@ -325,6 +326,72 @@ TEST_F(SceneLayerTest, SceneDisposalDisposesLayersAndTheirObjects) {
   EXPECT_EQ(scene->layers().size(), 0u);
   EXPECT_FALSE(scene->getObjectsFromGroup("g").has_value());
   EXPECT_EQ(layer->getTile(1, 1), nullptr);
+}
+
+// A layer taken down leaves object by object in order of addition, each with its removal events
+// while it is still in the container, however the container orders them, and frees every object
+// nobody else holds; an object its neighbour takes out meanwhile leaves once.
+TEST_F(SceneLayerTest, TeardownKeepsOrderAndPlaceOfEveryObjectsEvents) {
+  for (bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "container in reverse order" : "container in order of addition");
+    auto scene = makeScene();
+    auto layer = makeLayer(scene);
+    scene->addLayer(layer);
+    constexpr int count = 700;
+    std::vector<std::weak_ptr<Probe>> weak;
+    std::vector<std::string> log;
+    const auto* container = layer->container().get();
+    for (int i = 0; i < count; ++i) {
+      char id[8];
+      std::snprintf(id, sizeof id, "o%03d", i);
+      auto o = layer->addObject(probe(layer, id));
+      weak.push_back(std::static_pointer_cast<Probe>(o));
+      // Added before the object's own clean-up listener (which comes with the stage): it runs first.
+      auto* raw = o.get();
+      o->addEventListener(Event::REMOVED_FROM_STAGE, [&log, raw, container](Event&) {
+        log.push_back(raw->id() + (raw->parentRaw() == container ? " off stage" : " off stage, out of place"));
+      });
+    }
+    layer->container()->addEventListener(Event::REMOVED, [&log, container](Event& e) {
+      auto* o = static_cast<platform::DisplayObject*>(e.target());
+      if (o->parentRaw() != container) return;  // the object's own children
+      log.push_back(static_cast<IsoDisplayObject*>(o)->id() + " removed");
+    });
+    // Object 300 takes object 500 out of the container while it leaves.
+    weak[300].lock()->addEventListener(Event::REMOVED_FROM_STAGE, [&weak](Event&) {
+      if (auto later = weak[500].lock()) later->removeFromParent();
+    });
+    if (reversed)
+      layer->container()->sortChildren([](const platform::DisplayObjectPtr& a, const platform::DisplayObjectPtr& b) {
+        return static_cast<IsoDisplayObject&>(*a).id() > static_cast<IsoDisplayObject&>(*b).id();
+      });
+    app->stage().addChild(scene);
+    const auto kept = weak[10].lock();  // held from outside: disposed, but not freed
+    log.clear();
+    layer->dispose();
+
+    std::vector<std::string> expected;
+    auto leaves = [&](int i) {
+      char id[8];
+      std::snprintf(id, sizeof id, "o%03d", i);
+      expected.push_back(std::string(id) + " removed");
+      expected.push_back(std::string(id) + " off stage");
+    };
+    for (int i = 0; i < count; ++i) {
+      if (i == 500) continue;
+      leaves(i);
+      if (i == 300) leaves(500);
+    }
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(layer->container()->numChildren(), 0);
+    for (int i = 0; i < count; ++i)
+      if (i != 10) {
+        EXPECT_TRUE(weak[i].expired()) << i;
+      }
+    EXPECT_TRUE(kept->isDisposed());
+    EXPECT_EQ(kept->parentRaw(), nullptr);
+    scene->removeFromParent();
+  }
 }
 
 }  // namespace contenttest
