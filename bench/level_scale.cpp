@@ -71,13 +71,14 @@ struct Level {
     doc.load_buffer(text.data(), text.size());
     return map->setupMapAndMediators(doc, engine);
   }
-  // On the stage, the scene active and the work of the first 100 ms done, as in a chapter.
-  void show() {
+  // On the stage, the scene active and the work of the first frames done (by default 100 ms,
+  // as in a chapter).
+  void show(int frames = 10) {
     auto engine = IsoEngine::instance();
     stage->addChild(engine);
     engine->setActiveScene("scene1");
     engine->start();
-    for (int i = 0; i < 10; ++i) frame();
+    for (int i = 0; i < frames; ++i) frame();
   }
   void frame() {
     Timers::instance().advanceBy(20);
@@ -138,10 +139,28 @@ void BM_LevelTeardown(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
+// Taken down one frame after it was shown (a restart at once), while the objects' own timers still
+// wait: each object's clean-up cancels its timers.
+void BM_LevelTeardownEarly(benchmark::State& state) {
+  Level level(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    Level::reset();
+    if (!level.build()) state.SkipWithError("level did not build");
+    level.show(1);
+    state.counters["timers"] = static_cast<double>(Timers::instance().pendingCount());
+    state.ResumeTiming();
+    IsoEngine::instance()->removeAllScenes();
+  }
+  Level::reset();
+  state.SetComplexityN(state.range(0));
+}
+
 #define ORV_SIZES ->RangeMultiplier(4)->Range(500, 32000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity()
 BENCHMARK(BM_LevelBuild) ORV_SIZES->Iterations(3);
 BENCHMARK(BM_LevelBuildAndShow) ORV_SIZES->Iterations(3);
 BENCHMARK(BM_LevelFrame) ORV_SIZES;
 BENCHMARK(BM_LevelTeardown) ORV_SIZES->Iterations(3);
+BENCHMARK(BM_LevelTeardownEarly) ORV_SIZES->Iterations(3);
 
 }  // namespace

@@ -15,14 +15,32 @@ TimerId Timers::setTimeout(std::function<void()> fn, double delayMs, const void*
   TimerId id = nextId_++;
   if (id == 0) id = nextId_++;  // 0 stays "no timer" after a wrap
   timers_[id] = Timer{nowMs_ + delayMs, seq_++, owner, std::move(fn)};
+  if (owner) byOwner_[owner].push_back(id);
   return id;
 }
 
-void Timers::clearTimeout(TimerId id) { timers_.erase(id); }
+void Timers::erase(std::map<TimerId, Timer>::iterator it) {
+  if (const void* owner = it->second.owner) {
+    auto own = byOwner_.find(owner);
+    if (own != byOwner_.end()) {
+      std::erase(own->second, it->first);
+      if (own->second.empty()) byOwner_.erase(own);
+    }
+  }
+  timers_.erase(it);
+}
+
+void Timers::clearTimeout(TimerId id) {
+  if (auto it = timers_.find(id); it != timers_.end()) erase(it);
+}
 
 void Timers::clearTimeoutsOf(const void* owner) {
   if (!owner) return;
-  std::erase_if(timers_, [owner](const auto& kv) { return kv.second.owner == owner; });
+  auto own = byOwner_.find(owner);
+  if (own == byOwner_.end()) return;
+  const std::vector<TimerId> ids = std::move(own->second);
+  byOwner_.erase(own);
+  for (TimerId id : ids) timers_.erase(id);
 }
 
 bool Timers::isPending(TimerId id) const { return timers_.count(id) != 0; }
@@ -46,13 +64,14 @@ void Timers::advanceTo(double nowMs) {
     auto it = timers_.find(d.id);
     if (it == timers_.end() || it->second.seq != d.seq) continue;  // cleared meanwhile
     auto fn = std::move(it->second.fn);
-    timers_.erase(it);
+    erase(it);
     if (fn) fn();
   }
 }
 
 void Timers::reset() {
   timers_.clear();
+  byOwner_.clear();
   nowMs_ = 0;
   // Ids keep counting: a stale id kept by an old owner must never cancel a new timer.
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace orv::platform {
@@ -36,7 +37,13 @@ class Timers {
     const void* owner;
     std::function<void()> fn;
   };
+  // Takes a timer out of both tables.
+  void erase(std::map<TimerId, Timer>::iterator it);
+
   std::map<TimerId, Timer> timers_;
+  // The pending timers of each owner: a level's teardown clears the timers of every one of its
+  // objects, which must not each scan all pending timers.
+  std::unordered_map<const void*, std::vector<TimerId>> byOwner_;
   double nowMs_ = 0;
   TimerId nextId_ = 1;
   std::uint64_t seq_ = 0;

@@ -66,6 +66,34 @@ TEST_F(TimersTest, ClearingByIdAndByOwnerAlsoDuringAPass) {
   t.clearTimeout(keep);  // clearing a spent id is harmless
 }
 
+// An owner's timers are found without a scan of all of them: the bookkeeping follows every way a
+// timer ends (it runs, it is cleared by id, its owner is cleared from inside a callback) and a
+// later timer of the same owner is the only one its clearing takes.
+TEST_F(TimersTest, OwnersKeepTrackOfTheirTimersThroughEveryEnd) {
+  int a = 0, b = 0;
+  t.setTimeout([&] { log.push_back("a ran"); }, 1, &a);
+  const TimerId byId = t.setTimeout([&] { log.push_back("a by id"); }, 50, &a);
+  t.setTimeout(
+      [&] {
+        log.push_back("b clears a");
+        t.clearTimeoutsOf(&a);
+        t.setTimeout([&] { log.push_back("b again"); }, 0, &b);  // its own owner, from its own callback
+      },
+      2, &b);
+  t.setTimeout([&] { log.push_back("a late"); }, 3, &a);
+  t.clearTimeout(byId);
+  t.advanceTo(10);
+  EXPECT_EQ(log, (std::vector<std::string>{"a ran", "b clears a"}));
+  t.setTimeout([&] { log.push_back("a new"); }, 5, &a);
+  const TimerId other = t.setTimeout([&] { log.push_back("other"); }, 5);
+  t.clearTimeoutsOf(&a);
+  t.clearTimeoutsOf(&a);  // twice is harmless
+  EXPECT_TRUE(t.isPending(other));
+  t.advanceTo(20);
+  EXPECT_EQ(log, (std::vector<std::string>{"a ran", "b clears a", "b again", "other"}));
+  EXPECT_EQ(t.pendingCount(), 0u);
+}
+
 TEST_F(TimersTest, BadDelaysRunAtOnceAndTimeNeverGoesBack) {
   t.advanceTo(100);
   t.setTimeout([&] { log.push_back("nan"); }, std::nan(""));
