@@ -372,7 +372,7 @@ TEST_F(SceneLayerTest, TeardownKeepsOrderAndPlaceOfEveryObjectsEvents) {
 
     std::vector<std::string> expected;
     auto leaves = [&](int i) {
-      char id[8];
+      char id[16];
       std::snprintf(id, sizeof id, "o%03d", i);
       expected.push_back(std::string(id) + " removed");
       expected.push_back(std::string(id) + " off stage");
