@@ -125,29 +125,15 @@ void BM_LevelFrame(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
-void BM_LevelTeardown(benchmark::State& state) {
+// Times taking the level down after `frames` frames on the stage; the timers still waiting then
+// are counted.
+void timeTeardown(benchmark::State& state, int frames) {
   Level level(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
     Level::reset();
     if (!level.build()) state.SkipWithError("level did not build");
-    level.show();
-    state.ResumeTiming();
-    IsoEngine::instance()->removeAllScenes();
-  }
-  Level::reset();
-  state.SetComplexityN(state.range(0));
-}
-
-// Taken down one frame after it was shown (a restart at once), while the objects' own timers still
-// wait: each object's clean-up cancels its timers.
-void BM_LevelTeardownEarly(benchmark::State& state) {
-  Level level(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    state.PauseTiming();
-    Level::reset();
-    if (!level.build()) state.SkipWithError("level did not build");
-    level.show(1);
+    level.show(frames);
     state.counters["timers"] = static_cast<double>(Timers::instance().pendingCount());
     state.ResumeTiming();
     IsoEngine::instance()->removeAllScenes();
@@ -155,6 +141,12 @@ void BM_LevelTeardownEarly(benchmark::State& state) {
   Level::reset();
   state.SetComplexityN(state.range(0));
 }
+
+void BM_LevelTeardown(benchmark::State& state) { timeTeardown(state, 10); }
+
+// Taken down one frame after it was shown (a restart at once), while the objects' own timers still
+// wait: each object's clean-up cancels its timers.
+void BM_LevelTeardownEarly(benchmark::State& state) { timeTeardown(state, 1); }
 
 #define ORV_SIZES ->RangeMultiplier(4)->Range(500, 32000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity()
 BENCHMARK(BM_LevelBuild) ORV_SIZES->Iterations(3);

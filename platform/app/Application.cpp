@@ -268,9 +268,7 @@ bool Application::init() {
   // Between frames: pictures let go of and pictures the last frame did not draw leave the GPU,
   // and their memory goes now.
   Runtime::setCollector([this] {
-    if (!gfx_->backend) return;
-    const std::size_t deleted = gfx_->backend->collectTextures();
-    if (deleted + gfx_->backend->evictIdleTextures(1) > 0) gfx_->backend->finishDeletes();
+    if (gfx_->backend) gfx_->backend->collectBetweenFrames();
   });
   // Pictures larger than a texture may be are refused before they are decoded.
   GLint maxTexture = 0;

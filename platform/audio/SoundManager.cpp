@@ -83,7 +83,7 @@ struct Mixer {
   std::uint64_t nextToken = 1;
   std::map<std::string, std::weak_ptr<Sample>> cache;
   std::vector<SoundManager::Impl*> managers;
-  std::vector<Sample*> decodedOnPlay;  // WAV sounds whose samples are decoded now
+  std::vector<Sample*> decodedOnPlay;  // WAV sounds decoded now; ~Sample takes itself out
   std::size_t decodedBytes = 0;        // their samples' size
   std::uint64_t plays = 0;
 

@@ -386,6 +386,11 @@ std::size_t GLBackend::evictIdleTextures(std::uint64_t frames) {
   });
 }
 
+void GLBackend::collectBetweenFrames() {
+  const std::size_t gone = collectTextures();
+  if (gone + evictIdleTextures(1) > 0) finishDeletes();
+}
+
 void GLBackend::finishDeletes() {
   // A software driver keeps the textures of its last two scenes of drawing until later scenes
   // replace them: two untextured quads of no area (nothing is drawn), each waited for.

@@ -4,9 +4,10 @@
 // read-back. Needs a current GL context for its whole life. GL textures are cached by
 // TextureData id with a weak reference to the data; when the data is gone the next frame deletes
 // its GL texture (so a stale name from an earlier context never deletes a texture of this one).
-// A picture that can be read again (still encoded on the CPU) leaves the GPU when a new picture
-// is uploaded and it was drawn in neither this frame nor the last: the menu screen's page while a
-// chapter plays, say. It is uploaded again when next drawn.
+// A picture that can be read again (still encoded on the CPU) leaves the GPU when a picture is
+// uploaded and it was drawn in neither this frame nor the last (the menu screen's page while a
+// chapter plays, say), and at a collection between frames when the last frame did not draw it.
+// It is uploaded again when next drawn.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -47,8 +48,9 @@ class GLBackend : public RenderBackend {
   // last `frames` frames, the one being drawn counted (between frames, 1 means the last frame
   // drawn); returns how many.
   std::size_t evictIdleTextures(std::uint64_t frames = 2);
-  // After textures were deleted: waits until the driver has let go of their memory.
-  void finishDeletes();
+  // Between frames: deletes the textures whose pictures are gone and those the last frame did
+  // not draw, and waits until their memory has gone.
+  void collectBetweenFrames();
 
  private:
   struct Program {
@@ -63,6 +65,8 @@ class GLBackend : public RenderBackend {
     std::uint64_t lastDrawn = 0;  // frame number
     bool mipmapped = false;
   };
+  // After textures were deleted: waits until the driver has let go of their memory.
+  void finishDeletes();
   // Deletes the GL textures of the entries `drop` picks; returns how many.
   std::size_t deleteTexturesWhere(const std::function<bool(const TexEntry&)>& drop);
   bool buildProgram(Program& p, bool textured, bool matrix);

@@ -43,6 +43,12 @@ class StripedRows : public PixelSource {
   int row_ = 0;
 };
 
+// A striped picture still encoded, counting its reads in `reads`.
+std::shared_ptr<TextureData> striped(std::shared_ptr<int> reads, int failAt = -1) {
+  return std::make_shared<TextureData>(StripedRows::W, StripedRows::H,
+                                       std::make_unique<StripedRows>(std::move(reads), failAt));
+}
+
 }  // namespace
 
 TEST_F(RenderFixture, EncodedPicturesUploadInBandsAtTheirRows) {
@@ -50,7 +56,7 @@ TEST_F(RenderFixture, EncodedPicturesUploadInBandsAtTheirRows) {
   ASSERT_NE(backend, nullptr);
   backend->releaseUploadedPictures = true;
   auto reads = std::make_shared<int>(0);
-  auto data = std::make_shared<TextureData>(StripedRows::W, StripedRows::H, std::make_unique<StripedRows>(reads));
+  auto data = striped(reads);
   data->releaseAfterUpload = true;
   auto img = make<Image>(Texture::fromData(data));
   img->setScale(0.1);  // 102 × 60 pixels: rows 0..299 at y < 30
@@ -74,8 +80,7 @@ TEST_F(RenderFixture, IdlePicturesLeaveTheGpuWhenANewOneComesAndReturnWhenDrawn)
   ASSERT_NE(backend, nullptr);
   backend->releaseUploadedPictures = true;
   auto firstReads = std::make_shared<int>(0), laterReads = std::make_shared<int>(0);
-  auto encoded =
-      std::make_shared<TextureData>(StripedRows::W, StripedRows::H, std::make_unique<StripedRows>(firstReads));
+  auto encoded = striped(firstReads);
   encoded->releaseAfterUpload = true;
   // Whole pixels dropped after upload cannot come back: that picture must stay.
   auto whole = std::make_shared<TextureData>(4, 4, std::vector<std::uint8_t>(64, 255));
@@ -102,8 +107,7 @@ TEST_F(RenderFixture, IdlePicturesLeaveTheGpuWhenANewOneComesAndReturnWhenDrawn)
     stage().removeChild(solid);
     for (int i = 0; i < c.idleFrames; ++i) draw();
     // A new encoded picture comes while the first is off the stage.
-    auto later =
-        std::make_shared<TextureData>(StripedRows::W, StripedRows::H, std::make_unique<StripedRows>(laterReads));
+    auto later = striped(laterReads);
     auto newcomer = make<Image>(Texture::fromData(later));
     newcomer->setScale(0.1);
     newcomer->setPosition(0, 100);
@@ -133,7 +137,7 @@ TEST_F(RenderFixture, IdlePicturesLeaveTheGpuWhileAMovieUploadsItsFrames) {
   auto* backend = gl();
   ASSERT_NE(backend, nullptr);
   auto reads = std::make_shared<int>(0);
-  auto encoded = std::make_shared<TextureData>(StripedRows::W, StripedRows::H, std::make_unique<StripedRows>(reads));
+  auto encoded = striped(reads);
   auto board = make<Image>(Texture::fromData(encoded));
   board->setScale(0.1);
   auto frames = std::make_shared<TextureData>(4, 4, std::vector<std::uint8_t>(64, 255));
@@ -165,9 +169,8 @@ TEST_F(RenderFixture, CollectionBetweenFramesLetsGoOfWhatTheLastFrameDidNotDraw)
   auto* backend = gl();
   ASSERT_NE(backend, nullptr);
   auto reads = std::make_shared<int>(0), droppedReads = std::make_shared<int>(0);
-  auto kept = std::make_shared<TextureData>(StripedRows::W, StripedRows::H, std::make_unique<StripedRows>(reads));
-  auto dropped =
-      std::make_shared<TextureData>(StripedRows::W, StripedRows::H, std::make_unique<StripedRows>(droppedReads));
+  auto kept = striped(reads);
+  auto dropped = striped(droppedReads);
   auto idle = make<Image>(Texture::fromData(kept));
   idle->setScale(0.1);
   auto gone = make<Image>(Texture::fromData(dropped));
@@ -200,7 +203,7 @@ TEST_F(RenderFixture, CollectionBetweenFramesLetsGoOfWhatTheLastFrameDidNotDraw)
 
 TEST_F(RenderFixture, EncodedPictureThatFailsDrawsNothingAndIsNotTriedAgain) {
   auto reads = std::make_shared<int>(0);
-  auto data = std::make_shared<TextureData>(StripedRows::W, StripedRows::H, std::make_unique<StripedRows>(reads, 400));
+  auto data = striped(reads, 400);
   auto img = make<Image>(Texture::fromData(data));
   img->setScale(0.1);
   stage().addChild(img);
