@@ -156,13 +156,18 @@ DisplayObjectPtr DisplayObjectContainer::removeChild(const DisplayObjectPtr& chi
 
 DisplayObjectPtr DisplayObjectContainer::removeChild(DisplayObject* child, bool dispose) {
   int i = getChildIndex(child);
-  if (i < 0) return nullptr;
-  return removeChildAt(i, dispose);
+  if (i >= 0) return removeChildAt(i, dispose);
+  // Handed over by takeChildren() and not released yet: it leaves as any other child.
+  if (child && child->parentRaw_ == this) return removeLinked(sharedSelf(child), dispose);
+  return nullptr;
 }
 
 DisplayObjectPtr DisplayObjectContainer::removeChildAt(int index, bool dispose) {
   if (index < 0 || index >= numChildren()) return nullptr;
-  DisplayObjectPtr child = children_[static_cast<std::size_t>(index)];
+  return removeLinked(children_[static_cast<std::size_t>(index)], dispose);
+}
+
+DisplayObjectPtr DisplayObjectContainer::removeLinked(DisplayObjectPtr child, bool dispose) {
   if (child->removing_) {
     // A listener of the removal under way asks again: that removal finishes the job.
     if (dispose) child->dispose();
@@ -207,6 +212,19 @@ void DisplayObjectContainer::releaseRemovedChildren() {
   children_.erase(std::remove_if(children_.begin(), children_.end(),
                                  [this](const DisplayObjectPtr& c) { return c->parentRaw_ != this; }),
                   children_.end());
+}
+
+std::vector<DisplayObjectPtr> DisplayObjectContainer::takeChildren() {
+  std::vector<DisplayObjectPtr> taken;
+  taken.swap(children_);
+  return taken;
+}
+
+void DisplayObjectContainer::releaseChild(DisplayObject& child) {
+  if (child.parentRaw_ != this) return;
+  if (child.enterFrameBelow_) addEnterFrameBelow(-child.enterFrameBelow_);
+  child.parentRaw_ = nullptr;
+  child.parent_.reset();
 }
 
 void DisplayObjectContainer::removeChildren(int begin, int end, bool dispose) {
@@ -586,12 +604,18 @@ DisplayObjectPtr DisplayObjectContainer::hitTestWithBox(const Point& localPoint,
 
 void DisplayObjectContainer::dispose() {
   if (isDisposed()) return;
-  // Over a snapshot of the children not yet disposed (a disposal may change the list); disposing
-  // one again would do nothing, and a layer has disposed all of its own before it gets here.
-  std::vector<DisplayObjectPtr> snapshot;
-  for (const auto& c : children_)
-    if (!c->isDisposed()) snapshot.push_back(c);
-  for (const auto& c : snapshot) c->dispose();
+  // Each child not yet disposed, in order (a layer has disposed all of its own before it gets
+  // here). A disposal may change the list: the walk is repeated until it finds none left, which
+  // costs one look more at each child and no copy of the list.
+  for (bool again = true; again;) {
+    again = false;
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+      if (children_[i]->isDisposed()) continue;
+      const DisplayObjectPtr c = children_[i];  // held: its disposal may take it out of the list
+      c->dispose();
+      again = true;
+    }
+  }
   // Disposed children are let go without events: their listeners are gone.
   for (auto& c : children_) {
     if (c->parentRaw_ == this) {

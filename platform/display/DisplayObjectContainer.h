@@ -28,6 +28,12 @@ class DisplayObjectContainer : public DisplayObject {
   // removeChild each would search and shift the list every time.
   bool removeChildDeferred(const DisplayObjectPtr& child);
   void releaseRemovedChildren();
+  // For an owner that takes all of its children down itself, in an order of its own: hands the
+  // list over (this container's is empty from then on). The children stay linked to it, so their
+  // removal events still travel through it and reach the stage, until releaseChild() unlinks
+  // each; one moved elsewhere meanwhile is unlinked by its move.
+  std::vector<DisplayObjectPtr> takeChildren();
+  void releaseChild(DisplayObject& child);
   DisplayObjectPtr getChildAt(int index) const;
   DisplayObjectPtr getChildByName(const std::string& name) const;
   int getChildIndex(const DisplayObject* child) const;
@@ -64,6 +70,9 @@ class DisplayObjectContainer : public DisplayObject {
   DisplayObjectPtr hitTestWithBox(const Point& localPoint, const Rectangle& box);
 
  private:
+  // Removes a child linked to this container, listed or handed over.
+  DisplayObjectPtr removeLinked(DisplayObjectPtr child, bool dispose);
+
   std::vector<DisplayObjectPtr> children_;
   std::vector<DisplayObjectPtr> removedLater_;
 };

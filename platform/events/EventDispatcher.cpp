@@ -1,9 +1,11 @@
 #include "platform/events/EventDispatcher.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <mutex>
 #include <set>
+#include <utility>
 
 namespace orv::platform {
 
@@ -45,7 +47,7 @@ ListenerId EventDispatcher::addEventListener(std::string_view type, EventListene
   if (!listener) return 0;
   ListenerId id = nextId_++;
   const TypeKey key(type);
-  listeners_.push_back({internType(type, key.bit), key.bit, id, std::make_shared<EventListener>(std::move(listener))});
+  listeners_.push_back({internType(type, key.bit), key.bit, id, std::move(listener)});
   if (key.bit >= 0) typeBits_ |= 1u << key.bit;
   listenerCountChanged(type, 1);
   return id;
@@ -92,10 +94,10 @@ bool EventDispatcher::hasOtherListener(std::string_view type) const {
   return false;
 }
 
-bool EventDispatcher::isRegistered(ListenerId id) const {
-  for (const Entry& e : listeners_)
-    if (e.id == id) return true;
-  return false;
+EventDispatcher::Entry* EventDispatcher::entryOf(ListenerId id) {
+  for (Entry& e : listeners_)
+    if (e.id == id) return &e;
+  return nullptr;
 }
 
 bool EventDispatcher::chainListensFor(const TypeKey& type) const {
@@ -104,32 +106,50 @@ bool EventDispatcher::chainListensFor(const TypeKey& type) const {
   return false;
 }
 
+void EventDispatcher::run(ListenerId id, Event& event) {
+  // Ids are never reused: one still in the list is still registered for this type.
+  Entry* e = entryOf(id);
+  if (!e) return;
+  if (e->running) {  // called again from inside its own call
+    (*e->running)(event);
+    return;
+  }
+  // Out of the list for the call: a listener may add listeners (which may move the list) or
+  // remove itself, and its closure must stay where it is until it returns.
+  EventListener fn = std::exchange(e->fn, nullptr);
+  e->running = &fn;
+  fn(event);
+  if (Entry* back = entryOf(id)) {
+    back->fn = std::move(fn);
+    back->running = nullptr;
+  }
+}
+
 void EventDispatcher::invokeListeners(Event& event) {
   const TypeKey type(event);
   if (!hasEventListener(type)) return;
-  const Entry* first = nullptr;
+  // The listeners registered as the dispatch starts, by id: listeners may add or remove
+  // listeners (or dispose this object) while they run. Objects have few; more than fit here
+  // go to a list.
+  constexpr std::size_t kFew = 8;
+  std::array<ListenerId, kFew> few;
+  std::vector<ListenerId> many;
   std::size_t count = 0;
-  for (const Entry& e : listeners_)
-    if (e.is(type) && !count++) first = &e;
+  for (const Entry& e : listeners_) {
+    if (!e.is(type)) continue;
+    if (count < kFew) {
+      few[count] = e.id;
+    } else {
+      if (many.empty()) many.assign(few.begin(), few.end());
+      many.push_back(e.id);
+    }
+    ++count;
+  }
   if (!count) return;
   event.currentTarget_ = this;
-  if (count == 1) {
-    // The usual case, without a list to copy: the one listener is registered as it starts, and
-    // the held pointer keeps its closure alive should it remove itself.
-    const std::shared_ptr<EventListener> fn = first->fn;
-    (*fn)(event);
-    return;
-  }
-  // A snapshot: listeners may add or remove listeners (or dispose this object) while they run.
-  // The snapshot's shared pointers keep a running listener's closure alive when it removes itself.
-  std::vector<Entry> snapshot;
-  snapshot.reserve(count);
-  for (const Entry& e : listeners_)
-    if (e.is(type)) snapshot.push_back(e);
-  for (const Entry& e : snapshot) {
-    // Ids are never reused: one still in the list is still registered for this type.
-    if (!isRegistered(e.id)) continue;
-    (*e.fn)(event);
+  const ListenerId* ids = count <= kFew ? few.data() : many.data();
+  for (std::size_t i = 0; i < count; ++i) {
+    run(ids[i], event);
     if (event.stopsImmediate_) break;
   }
 }

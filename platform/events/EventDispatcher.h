@@ -76,11 +76,16 @@ class EventDispatcher : public std::enable_shared_from_this<EventDispatcher> {
     const std::string* type;  // interned: one copy of each name for the whole program
     int bit;                  // the TypeKey's
     ListenerId id;
-    std::shared_ptr<EventListener> fn;
+    // Kept in the entry itself; while it runs it is moved out to the caller's frame (the list
+    // may move or drop the entry meanwhile) and `running` points there.
+    EventListener fn;
+    EventListener* running = nullptr;
     bool is(const TypeKey& k) const { return k.bit >= 0 ? bit == k.bit : bit < 0 && *type == k.name; }
   };
   bool hasOtherListener(std::string_view type) const;
-  bool isRegistered(ListenerId id) const;
+  Entry* entryOf(ListenerId id);
+  // Runs the listener of `id` if it is still registered.
+  void run(ListenerId id, Event& event);
   void updateTypeBit(int bit);
   // True when this object or one up the bubbling chain listens for `type`.
   bool chainListensFor(const TypeKey& type) const;

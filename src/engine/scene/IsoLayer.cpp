@@ -219,10 +219,10 @@ void IsoLayer::advanceTime(double time) {
 void IsoLayer::dispose() {
   if (isDisposed()) return;
   auto keep = sharedSelf(this);
-  // Linear in the objects: the lists are emptied at once rather than searched once per object,
-  // and the container lets go of all of them in one step at the end. Each object still leaves
-  // in order of addition, with its removal events while it is in place and then its disposal,
-  // and finds the layer already empty should its clean-up ask the layer for anything.
+  // Linear in the objects: the lists are emptied at once rather than searched once per object.
+  // Each object still leaves in order of addition, with its removal events while it is linked to
+  // the container and then its disposal, and finds the layer already empty should its clean-up
+  // ask the layer for anything.
   std::vector<IsoDisplayObjectPtr> objs;
   objs.swap(isoObjects_arr_);
   if (!autoUpdateObjects_arr_.empty()) ++autoUpdateRemovals_;  // a frame under way stops advancing them
@@ -230,16 +230,34 @@ void IsoLayer::dispose() {
   isoTiles_arr_.clear();
   isoObjectsHash_dic_.clear();
   std::fill(isoObjectsAtTiles_arr_.begin(), isoObjectsAtTiles_arr_.end(), std::weak_ptr<IsoDisplayObject>());
-  for (auto& o : objs) {
-    if (!o || o->parentRaw() != container_.get()) continue;  // taken elsewhere meanwhile
-    o->dispatchEventWith(Event::REMOVED, true);
-    if (o->stage()) o->broadcastEventWith(Event::REMOVED_FROM_STAGE);
-    o->dispose();
+  // The container lets go of the layer's own objects before they leave, so that each is freed as
+  // soon as it is taken down, while its memory is still in the cache (freed in a pass of their own
+  // afterwards, every one of them was fetched again). Its other children, if any, go after.
+  std::vector<DisplayObjectPtr> others = container_->takeChildren();
+  {
+    std::vector<const DisplayObject*> mine;
+    mine.reserve(objs.size());
+    for (const auto& o : objs) mine.push_back(o.get());
+    std::sort(mine.begin(), mine.end());
+    std::erase_if(others,
+                  [&](const DisplayObjectPtr& c) { return std::binary_search(mine.begin(), mine.end(), c.get()); });
   }
-  // The container lets go of them first and the list frees them after, in order of addition,
-  // the order they were made in: freeing them in depth order would jump through memory.
+  for (auto& o : objs) {
+    if (o && o->parentRaw() == container_.get()) {  // else taken elsewhere meanwhile
+      o->dispatchEventWith(Event::REMOVED, true);
+      if (o->stage()) o->broadcastEventWith(Event::REMOVED_FROM_STAGE);
+      o->dispose();
+      container_->releaseChild(*o);
+    }
+    o.reset();
+  }
+  for (auto& c : others) {
+    if (c->parentRaw() != container_.get()) continue;
+    c->dispose();
+    container_->releaseChild(*c);
+  }
+  others.clear();
   container_->dispose();
-  objs.clear();
   AbstractSprite::dispose();
 }
 

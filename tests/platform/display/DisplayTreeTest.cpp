@@ -1,8 +1,10 @@
 // The display tree: child order, stage events over whole subtrees, transforms and bounds.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/display/Quad.h"
@@ -344,4 +346,34 @@ TEST(StageEvents, SubtreeTakenOffTheStageMidBroadcastHearsNoArrival) {
   EXPECT_EQ(leafArrived, 0);
   EXPECT_EQ(leaf->stage(), nullptr);
   EXPECT_EQ(stage->numChildren(), 0);
+}
+
+// A container's disposal reaches every child it still has, in order, whatever their disposals do
+// to its list: a child taken out meanwhile is its taker's, one added meanwhile is disposed too.
+TEST(Lifetime, DisposalReachesEveryChildTheContainerStillHas) {
+  struct Hooked : Sprite {
+    std::function<void()> onDispose;
+    void dispose() override {
+      if (onDispose) std::exchange(onDispose, nullptr)();
+      Sprite::dispose();
+    }
+  };
+  auto parent = make<Sprite>();
+  auto a = make<Hooked>();
+  auto b = make<Sprite>();
+  auto c = make<Sprite>();
+  auto d = make<Sprite>();
+  for (const auto& child : {DisplayObjectPtr(a), DisplayObjectPtr(b), DisplayObjectPtr(c)}) parent->addChild(child);
+  a->onDispose = [&] {
+    c->removeFromParent();
+    parent->addChild(d);
+  };
+  parent->dispose();
+  EXPECT_TRUE(a->isDisposed());
+  EXPECT_TRUE(b->isDisposed());
+  EXPECT_TRUE(d->isDisposed());
+  EXPECT_FALSE(c->isDisposed());
+  EXPECT_EQ(parent->numChildren(), 0);
+  for (const auto& child : {DisplayObjectPtr(a), DisplayObjectPtr(b), DisplayObjectPtr(c), DisplayObjectPtr(d)})
+    EXPECT_EQ(child->parentRaw(), nullptr);
 }

@@ -96,6 +96,50 @@ TEST(EventDispatch, ListenerRemovingItselfKeepsItsClosureAliveForTheCall) {
   EXPECT_FALSE(q->hasEventListener("ping"));
 }
 
+// Listeners are kept in the object's own list: one that grows the list while it runs (which moves
+// every entry) still runs on its own closure, with small captures and with captures too large to
+// sit in the entry alike.
+TEST(EventDispatch, ListenerGrowingTheListKeepsRunningOnItsOwnClosure) {
+  for (bool large : {false, true}) {
+    auto q = make<Quad>(1, 1);
+    std::vector<std::string> log;
+    const std::string word = large ? std::string(64, 'x') : "ok";
+    const auto big = std::make_shared<std::string>(word);
+    q->addEventListener("ping", [&log, &q, word, big, large](Event&) {
+      for (int i = 0; i < 40; ++i) q->addEventListener("other", [](Event&) {});
+      log.push_back(large ? *big : word);  // read after the list moved
+    });
+    q->dispatchEventWith("ping");
+    q->dispatchEventWith("ping");
+    EXPECT_EQ(log, (std::vector<std::string>{word, word})) << "large=" << large;
+  }
+}
+
+// A listener that dispatches its own event again is called again inside itself, as often as it
+// asks; it may remove itself in the innermost call, and the outer calls still finish.
+TEST(EventDispatch, ListenerCalledAgainFromInsideItself) {
+  auto q = make<Quad>(1, 1);
+  std::vector<int> depths;
+  int depth = 0;
+  ListenerId id = 0;
+  id = q->addEventListener("ping", [&](Event&) {
+    ++depth;
+    depths.push_back(depth);
+    if (depth < 3)
+      q->dispatchEventWith("ping");
+    else
+      q->removeEventListener("ping", id);
+    --depth;
+  });
+  q->addEventListener("ping", [&](Event&) { depths.push_back(-depth); });
+  q->dispatchEventWith("ping");
+  EXPECT_EQ(depths, (std::vector<int>{1, 2, 3, -2, -1, 0}));
+  EXPECT_TRUE(q->hasEventListener("ping"));  // the second one
+  depths.clear();
+  q->dispatchEventWith("ping");
+  EXPECT_EQ(depths, (std::vector<int>{0}));
+}
+
 TEST(EventDispatch, ObjectDroppedAndDisposedInsideItsOwnHandlerSurvivesTheCall) {
   Tree t;
   std::weak_ptr<Quad> weak = t.leaf;

@@ -242,7 +242,8 @@ void Tile::setupGlow(double time, double delay, double alphaBegin, double alphaD
 void Tile::stage_removedFromStageHandler(Event* e) {
   auto keep = sharedSelf<IsoDisplayObject>(this);
   if (touchContainer_) {
-    touchContainer_->removeChildren(0, -1, true);
+    // Its disposal disposes and lets go of the quads, without a removal event each: nothing
+    // listens to them.
     touchContainer_->removeFromParent(true);
     touchContainer_.reset();
   }

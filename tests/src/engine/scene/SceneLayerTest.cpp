@@ -340,6 +340,7 @@ TEST_F(SceneLayerTest, TeardownKeepsOrderAndPlaceOfEveryObjectsEvents) {
     constexpr int count = 700;
     std::vector<std::weak_ptr<Probe>> weak;
     std::vector<std::string> log;
+    std::vector<int> previousAlive;
     const auto* container = layer->container().get();
     for (int i = 0; i < count; ++i) {
       char id[8];
@@ -350,6 +351,10 @@ TEST_F(SceneLayerTest, TeardownKeepsOrderAndPlaceOfEveryObjectsEvents) {
       auto* raw = o.get();
       o->addEventListener(Event::REMOVED_FROM_STAGE, [&log, raw, container](Event&) {
         log.push_back(raw->id() + (raw->parentRaw() == container ? " off stage" : " off stage, out of place"));
+      });
+      // Each object is freed as soon as it is taken down, before the next one leaves.
+      o->addEventListener(Event::REMOVED_FROM_STAGE, [&weak, &previousAlive, i](Event&) {
+        if (i > 0 && !weak[static_cast<std::size_t>(i - 1)].expired()) previousAlive.push_back(i);
       });
     }
     layer->container()->addEventListener(Event::REMOVED, [&log, container](Event& e) {
@@ -383,6 +388,8 @@ TEST_F(SceneLayerTest, TeardownKeepsOrderAndPlaceOfEveryObjectsEvents) {
       if (i == 300) leaves(500);
     }
     EXPECT_EQ(log, expected);
+    // 10 is held from outside; 500 leaves inside 300's clean-up, before 499 has left.
+    EXPECT_EQ(previousAlive, (std::vector<int>{11, 500}));
     EXPECT_EQ(layer->container()->numChildren(), 0);
     for (int i = 0; i < count; ++i)
       if (i != 10) {
