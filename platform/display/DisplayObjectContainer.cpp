@@ -83,9 +83,11 @@ class TargetList {
 };
 
 void broadcastStageEvent(const DisplayObjectPtr& root, const char* type) {
+  const EventDispatcher::TypeKey key(type);
+  if (!EventDispatcher::anyListenerFor(key)) return;
   TargetList list;
   auto& targets = *list;
-  collectListeners(root, EventDispatcher::TypeKey(type), false, targets);
+  collectListeners(root, key, false, targets);
   // Most subtrees that leave or reach the stage have nobody listening in them: no event is made.
   if (targets.empty()) return;
   Event e(type, false);

@@ -10,6 +10,11 @@
 namespace orv::platform {
 
 ListenerId EventDispatcher::nextId_ = 1;
+std::array<std::atomic<long>, Event::kFrameworkTypeCount> EventDispatcher::registered_{};
+
+EventDispatcher::~EventDispatcher() {
+  for (const Entry& e : listeners_) countListeners(e.bit, -1);
+}
 
 namespace {
 
@@ -49,6 +54,7 @@ ListenerId EventDispatcher::addEventListener(std::string_view type, EventListene
   const TypeKey key(type);
   listeners_.push_back({internType(type, key.bit), key.bit, id, std::move(listener)});
   if (key.bit >= 0) typeBits_ |= 1u << key.bit;
+  countListeners(key.bit, 1);
   listenerCountChanged(type, 1);
   return id;
 }
@@ -59,6 +65,7 @@ void EventDispatcher::removeEventListener(std::string_view type, ListenerId id) 
   if (it == listeners_.end()) return;
   const std::string* name = it->type;
   listeners_.erase(it);
+  countListeners(key.bit, -1);
   updateTypeBit(key.bit);
   listenerCountChanged(*name, -1);
 }
@@ -68,6 +75,7 @@ void EventDispatcher::removeEventListeners(std::string_view type) {
     auto old = std::move(listeners_);
     listeners_.clear();
     typeBits_ = 0;
+    for (const Entry& e : old) countListeners(e.bit, -1);
     // Told once per type, with the number it had.
     for (std::size_t i = 0; i < old.size(); ++i) {
       const std::string* t = old[i].type;
@@ -84,6 +92,7 @@ void EventDispatcher::removeEventListeners(std::string_view type) {
   const std::size_t before = listeners_.size();
   std::erase_if(listeners_, [&](const Entry& e) { return e.is(key); });
   const long n = static_cast<long>(before - listeners_.size());
+  countListeners(key.bit, -n);
   updateTypeBit(key.bit);
   if (n) listenerCountChanged(type, -n);
 }
@@ -101,6 +110,7 @@ EventDispatcher::Entry* EventDispatcher::entryOf(ListenerId id) {
 }
 
 bool EventDispatcher::chainListensFor(const TypeKey& type) const {
+  if (!anyListenerFor(type)) return false;
   for (const EventDispatcher* d = this; d; d = d->bubbleParentRaw())
     if (d->hasEventListener(type)) return true;
   return false;

@@ -1,6 +1,8 @@
 #pragma once
 // Listener registry with bubbling through the display tree. Listeners are identified by the id
 // that addEventListener returns (C++ callables cannot be compared).
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,7 +25,7 @@ class EventDispatcher : public std::enable_shared_from_this<EventDispatcher> {
   EventDispatcher() = default;
   EventDispatcher(const EventDispatcher&) = delete;
   EventDispatcher& operator=(const EventDispatcher&) = delete;
-  virtual ~EventDispatcher() = default;
+  virtual ~EventDispatcher();
 
   ListenerId addEventListener(std::string_view type, EventListener listener);
   void removeEventListener(std::string_view type, ListenerId id);
@@ -41,6 +43,11 @@ class EventDispatcher : public std::enable_shared_from_this<EventDispatcher> {
   };
   bool hasEventListener(const TypeKey& type) const {
     return type.bit >= 0 ? ((typeBits_ >> type.bit) & 1u) != 0 : hasOtherListener(type.name);
+  }
+  // False when no object anywhere listens for the framework's type of `type` (always true for
+  // any other type).
+  static bool anyListenerFor(const TypeKey& type) {
+    return type.bit < 0 || registered_[static_cast<std::size_t>(type.bit)].load(std::memory_order_relaxed) > 0;
   }
 
   // Runs the listeners of this object and, for a bubbling event, of each ancestor in turn.
@@ -97,6 +104,13 @@ class EventDispatcher : public std::enable_shared_from_this<EventDispatcher> {
   // Bit n set while some listener of the framework's type n is registered.
   std::uint32_t typeBits_ = 0;
   static ListenerId nextId_;
+  // Listeners of each of the framework's types registered anywhere in the program: an event that
+  // nobody listens for (the "added" and "removed" that every change of the tree sends) is not
+  // walked up the tree to find that out.
+  static std::array<std::atomic<long>, Event::kFrameworkTypeCount> registered_;
+  static void countListeners(int bit, long delta) {
+    if (bit >= 0) registered_[static_cast<std::size_t>(bit)].fetch_add(delta, std::memory_order_relaxed);
+  }
 };
 
 }  // namespace orv::platform

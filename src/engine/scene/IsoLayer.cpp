@@ -216,6 +216,29 @@ void IsoLayer::advanceTime(double time) {
   if (isSorted_) sort();
 }
 
+namespace {
+
+// About the size of a placed object and of a display object, in bytes.
+constexpr std::size_t kObjectBytes = 1152;
+constexpr std::size_t kChildBytes = 448;
+
+void prefetchObject(const void* object, std::size_t bytes) {
+  if (!object) return;
+  for (std::size_t offset = 0; offset < bytes; offset += 64)
+    __builtin_prefetch(static_cast<const char*>(object) + offset);
+}
+
+// Reads the object's own memory (fetched one turn earlier) to fetch its children's.
+void prefetchChildren(const DisplayObject* object) {
+  if (!object || !object->isContainer()) return;
+  for (const auto& child : static_cast<const DisplayObjectContainer*>(object)->children()) {
+    prefetchObject(child.get(), kChildBytes);
+    prefetchChildren(child.get());
+  }
+}
+
+}  // namespace
+
 void IsoLayer::dispose() {
   if (isDisposed()) return;
   auto keep = sharedSelf(this);
@@ -242,7 +265,11 @@ void IsoLayer::dispose() {
     std::erase_if(others,
                   [&](const DisplayObjectPtr& c) { return std::binary_search(mine.begin(), mine.end(), c.get()); });
   }
-  for (auto& o : objs) {
+  for (std::size_t i = 0; i < objs.size(); ++i) {
+    // A large level does not fit the cache: the next objects are fetched while this one leaves.
+    if (i + 2 < objs.size()) prefetchObject(objs[i + 2].get(), kObjectBytes);
+    if (i + 1 < objs.size()) prefetchChildren(objs[i + 1].get());
+    auto& o = objs[i];
     if (o && o->parentRaw() == container_.get()) {  // else taken elsewhere meanwhile
       o->dispatchEventWith(Event::REMOVED, true);
       if (o->stage()) o->broadcastEventWith(Event::REMOVED_FROM_STAGE);

@@ -234,6 +234,31 @@ TEST(EventDispatch, EnterFrameCountFollowsEveryWayOfRemoving) {
   EXPECT_FALSE(t.mid->hasEventListener("ping"));
 }
 
+// Nobody listening anywhere for one of the framework's types spares its dispatch: the count behind
+// that follows every way a listener goes, so a listener added after any of them still hears it.
+TEST(EventDispatch, FrameworkEventsReachANewListenerWhateverWayTheOldOnesWent) {
+  const std::vector<std::string> ways = {"by id", "by type", "all", "with the object"};
+  for (const std::string& way : ways) {
+    {
+      auto gone = make<Quad>(1, 1);
+      auto nothing = [](Event&) {};
+      const ListenerId id = gone->addEventListener(Event::ADDED, nothing);
+      if (way == "by id") gone->removeEventListener(Event::ADDED, id);
+      if (way == "by type") gone->removeEventListeners(Event::ADDED);
+      if (way == "all") gone->removeEventListeners();
+      gone->removeEventListeners();  // a second removal of nothing counts nothing
+    }
+    Tree t;
+    int heard = 0;
+    auto q = make<Quad>(1, 1);
+    q->addEventListener(Event::ADDED, [&](Event&) { ++heard; });
+    t.mid->addChild(q);
+    t.root->addEventListener(Event::ADDED, [&](Event&) { ++heard; });
+    t.mid->addChild(make<Quad>(1, 1));  // bubbles up to the root's listener
+    EXPECT_EQ(heard, 2) << way;
+  }
+}
+
 // An event of one of the framework's types holds no copy of its name: every way of making,
 // copying and receiving one still shows the name it was made with, and near names stay apart.
 TEST(EventDispatch, EventsKeepTheirTypeNamesWhetherFrameworkOrOwn) {
