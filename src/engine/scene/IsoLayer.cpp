@@ -228,7 +228,7 @@ void prefetchObject(const void* object, std::size_t bytes) {
     __builtin_prefetch(static_cast<const char*>(object) + offset);
 }
 
-// Reads the object's own memory (fetched one turn earlier) to fetch its children's.
+// Reads the object's own memory (fetched two turns earlier) to fetch its children's.
 void prefetchChildren(const DisplayObject* object) {
   if (!object || !object->isContainer()) return;
   for (const auto& child : static_cast<const DisplayObjectContainer*>(object)->children()) {
@@ -267,8 +267,8 @@ void IsoLayer::dispose() {
   }
   for (std::size_t i = 0; i < objs.size(); ++i) {
     // A large level does not fit the cache: the next objects are fetched while this one leaves.
-    if (i + 2 < objs.size()) prefetchObject(objs[i + 2].get(), kObjectBytes);
-    if (i + 1 < objs.size()) prefetchChildren(objs[i + 1].get());
+    if (i + 4 < objs.size()) prefetchObject(objs[i + 4].get(), kObjectBytes);
+    if (i + 2 < objs.size()) prefetchChildren(objs[i + 2].get());
     auto& o = objs[i];
     if (o && o->parentRaw() == container_.get()) {  // else taken elsewhere meanwhile
       o->dispatchEventWith(Event::REMOVED, true);
