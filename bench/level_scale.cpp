@@ -2,7 +2,10 @@
 // whole frame with it on the stage (timers, frame clock with every tile's walk dot, engine,
 // tweening library, enter-frame), and tearing it down, for N from 500 to 100,000; the build
 // with its first 100 ms on the stage is the reference of the teardown. Run with
-// --benchmark_counters_tabular=true; the exponent is the slope of log(time) over log(N).
+// --benchmark_counters_tabular=true; the exponent is the slope of log(time) over log(N). A build
+// on fresh memory pays its page faults; with --benchmark_repetitions=5
+// --benchmark_enable_random_interleaving=true each runs on a heap that the others have grown, as
+// a chapter does after another.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
