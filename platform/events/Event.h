@@ -1,6 +1,7 @@
 #pragma once
 // Events of the display framework: a type, an optional payload, bubbling and stop-propagation.
 #include <any>
+#include <array>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -27,21 +28,22 @@ class Event {
   static constexpr const char* DEACTIVATE = "deactivate";
   static constexpr const char* KEY_DOWN = "keyDown";
 
-  // The framework's own types by number (the order of the list above), -1 for any other.
+  // The types above in one list; their number is their place in it.
+  static constexpr std::string_view kFrameworkTypes[] = {
+      ADDED,  ADDED_TO_STAGE, REMOVED, REMOVED_FROM_STAGE, ENTER_FRAME, TRIGGERED, COMPLETE,
+      CHANGE, RESIZE,         TOUCH,   ACTIVATE,           DEACTIVATE,  KEY_DOWN};
+  static constexpr int kFrameworkTypeCount = static_cast<int>(std::size(kFrameworkTypes));
+
+  // The framework's own types by number, -1 for any other.
   static int frameworkType(std::string_view type) {
     // The constants above are what callers pass: their address tells them apart at once.
-    static constexpr std::string_view literals[] = {
-        ADDED,  ADDED_TO_STAGE, REMOVED, REMOVED_FROM_STAGE, ENTER_FRAME, TRIGGERED, COMPLETE,
-        CHANGE, RESIZE,         TOUCH,   ACTIVATE,           DEACTIVATE,  KEY_DOWN};
-    static_assert(std::size(literals) == kFrameworkTypeCount);
     for (int i = 0; i < kFrameworkTypeCount; ++i)
-      if (literals[i].data() == type.data() && literals[i].size() == type.size()) return i;
+      if (kFrameworkTypes[i].data() == type.data() && kFrameworkTypes[i].size() == type.size()) return i;
     const std::string* names = frameworkTypeNames();
     for (int i = 0; i < kFrameworkTypeCount; ++i)
       if (names[i] == type) return i;
     return -1;
   }
-  static constexpr int kFrameworkTypeCount = 13;
   // The name of framework type `kind`, one copy for the whole program.
   static const std::string& frameworkTypeName(int kind) { return frameworkTypeNames()[kind]; }
 
@@ -82,11 +84,12 @@ class Event {
  private:
   friend class EventDispatcher;
   static const std::string* frameworkTypeNames() {
-    static const std::string names[] = {
-        ADDED,  ADDED_TO_STAGE, REMOVED, REMOVED_FROM_STAGE, ENTER_FRAME, TRIGGERED, COMPLETE,
-        CHANGE, RESIZE,         TOUCH,   ACTIVATE,           DEACTIVATE,  KEY_DOWN};
-    static_assert(std::size(names) == kFrameworkTypeCount);
-    return names;
+    static const auto names = [] {
+      std::array<std::string, kFrameworkTypeCount> n;
+      for (int i = 0; i < kFrameworkTypeCount; ++i) n[static_cast<std::size_t>(i)] = std::string(kFrameworkTypes[i]);
+      return n;
+    }();
+    return names.data();
   }
   std::string type_;  // only for a type of the game's own
   int kind_;

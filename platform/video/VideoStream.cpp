@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -204,8 +205,7 @@ void VideoStream::play(const std::string& path) {
 void VideoStream::advance(double seconds) {
   Impl& s = *impl_;
   if (!s.toOpen.empty()) {
-    const std::string path = std::move(s.toOpen);
-    s.toOpen.clear();
+    const std::string path = std::exchange(s.toOpen, {});
     // The decoder's libraries (some 20 MiB) come in after the pictures of the scene this movie
     // replaced, which the last frame no longer drew, have left the GPU.
     Runtime::collectGarbage();
