@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/PlatformFwd.h"
+#include "platform/core/BlockPool.h"
 #include "platform/core/SelfRef.h"
 #include "platform/events/Event.h"
 
@@ -100,7 +101,7 @@ class EventDispatcher : public std::enable_shared_from_this<EventDispatcher> {
  private:
   // An object has few listeners: one short list, in order of addition, searched by type, costs
   // less than a map of lists, to build, to look up and to free.
-  std::vector<Entry> listeners_;
+  PoolVector<Entry> listeners_;
   // Bit n set while some listener of the framework's type n is registered.
   std::uint32_t typeBits_ = 0;
   static ListenerId nextId_;

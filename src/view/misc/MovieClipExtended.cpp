@@ -7,12 +7,12 @@ namespace orv {
 using namespace platform;
 
 MovieClipExtended::MovieClipExtended(std::vector<TexturePtr> textures, double fps)
-    : MovieClip(textures, fps), frameScripts(textures.size(), [](unsigned) {}) {
+    : MovieClip(std::move(textures), fps) {
   removedListener_ = addEventListener(Event::REMOVED_FROM_STAGE, [this](Event&) { onRemovedFromStage(); });
 }
 
 MovieClipExtendedPtr MovieClipExtended::create(std::vector<TexturePtr> textures, double fps) {
-  return std::make_shared<MovieClipExtended>(std::move(textures), fps);
+  return make<MovieClipExtended>(std::move(textures), fps);
 }
 
 void MovieClipExtended::addFrameScript(std::initializer_list<std::pair<unsigned, FrameScript>> pairs) {
@@ -20,15 +20,19 @@ void MovieClipExtended::addFrameScript(std::initializer_list<std::pair<unsigned,
 }
 
 void MovieClipExtended::addFrameScript(unsigned frame, FrameScript fn) {
-  if (frame >= frameScripts.size()) return;
-  frameScripts[frame] = fn ? std::move(fn) : FrameScript([](unsigned) {});
+  if (frame >= static_cast<unsigned>(numFrames())) return;
+  if (frameScripts_.empty()) {
+    if (!fn) return;
+    frameScripts_.resize(static_cast<std::size_t>(numFrames()));
+  }
+  frameScripts_[frame] = std::move(fn);
 }
 
 void MovieClipExtended::removeFrameScript(int frame) {
   if (frame == -1) {
-    for (auto& f : frameScripts) f = [](unsigned) {};
-  } else if (frame >= 0 && static_cast<std::size_t>(frame) < frameScripts.size()) {
-    frameScripts[static_cast<std::size_t>(frame)] = [](unsigned) {};
+    for (auto& f : frameScripts_) f = nullptr;
+  } else if (frame >= 0 && static_cast<std::size_t>(frame) < frameScripts_.size()) {
+    frameScripts_[static_cast<std::size_t>(frame)] = nullptr;
   }
 }
 
@@ -36,9 +40,9 @@ void MovieClipExtended::advanceTime(double passedTime) {
   // Keep ourselves alive: a script may remove this animation from its last owner.
   auto keep = sharedSelf(this);
   int frame = currentFrame();
-  if (frame >= 0 && static_cast<std::size_t>(frame) < frameScripts.size()) {
-    auto fn = frameScripts[static_cast<std::size_t>(frame)];
-    fn(static_cast<unsigned>(frame));
+  if (frame >= 0 && static_cast<std::size_t>(frame) < frameScripts_.size()) {
+    // A copy: the script may replace itself.
+    if (auto fn = frameScripts_[static_cast<std::size_t>(frame)]) fn(static_cast<unsigned>(frame));
   }
   if (isDisposed()) return;
   MovieClip::advanceTime(passedTime);

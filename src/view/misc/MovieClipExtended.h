@@ -25,9 +25,10 @@ class MovieClipExtended : public platform::MovieClip {
 
   void advanceTime(double passedTime) override;
 
-  std::vector<FrameScript> frameScripts;
-
  private:
+  // One script per frame, each a no-op until given. Made on the first script given: most
+  // animations (a tile's walk dot among them) never get one.
+  std::vector<FrameScript> frameScripts_;
   void onRemovedFromStage();
   platform::ListenerId removedListener_ = 0;
 };

@@ -64,11 +64,13 @@ void Tile::addTouchArea() {
   touchContainer_->addChild(left);
   touchContainer_->addChild(right);
   addChild(touchContainer_);
-  auto weak = weakSelf(this);
-  touchContainer_->addEventListener(Event::TOUCH, [weak](Event& e) {
-    auto self = weak.lock();
-    if (!self) return;
-    if (auto* te = dynamic_cast<TouchEvent*>(&e)) self->touchHandler(*te);
+  // The area's tile is its parent: found from the event, the listener keeps no reference to it,
+  // which would cost an allocation per tile.
+  touchContainer_->addEventListener(Event::TOUCH, [](Event& e) {
+    auto* te = dynamic_cast<TouchEvent*>(&e);
+    auto* area = dynamic_cast<DisplayObject*>(e.currentTarget());
+    if (!te || !area) return;
+    if (auto self = std::dynamic_pointer_cast<Tile>(area->parent())) self->touchHandler(*te);
   });
 }
 
