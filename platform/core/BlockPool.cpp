@@ -20,6 +20,7 @@ struct SizeClass {
 };
 
 constexpr std::size_t kClasses = kLargest / kGrain;
+static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= kGrain, "slabs must be aligned for any block");
 constexpr std::size_t kSlabBytes = 64 * 1024;
 
 // One pool per thread, without a lock: a lock's atomic exchange on every allocation stalled the
@@ -63,29 +64,49 @@ std::size_t classOf(std::size_t size) { return (size + kGrain - 1) / kGrain - 1;
 
 }  // namespace
 
-void* take(std::size_t size) {
-  // Outside the classes (the allocator never asks so): the general heap, and give() agrees.
-  if (size == 0 || size > kLargest) return ::operator new(std::max<std::size_t>(size, 1));
-  Pool& p = pool;
-  const std::size_t c = classOf(size);
-  const std::size_t blockBytes = (c + 1) * kGrain;
-  SizeClass& sc = p.classes[c];
-  if (sc.freeCount > 0) {
-    ++p.inUse;
-    return sc.free[--sc.freeCount];
-  }
+namespace {
+
+// Carves the block from the newest slab, or from a new one when it has no room left.
+[[gnu::noinline]] void* takeFromSlab(SizeClass& sc, std::size_t blockBytes) {
   if (sc.bump == nullptr || static_cast<std::size_t>(sc.end - sc.bump) < blockBytes) {
     // Slabs stay for the process's life: the next level reuses them.
     const std::size_t slab = std::max(kSlabBytes, 16 * blockBytes);
-    char* mem = static_cast<char*>(::operator new (slab, std::align_val_t{kGrain}));
+    char* mem = static_cast<char*>(::operator new(slab));
     sc.bump = mem;
     sc.end = mem + slab;
   }
   void* b = sc.bump;
   sc.bump += blockBytes;
+  return b;
+}
+
+}  // namespace
+
+void* take(std::size_t size) {
+  // Outside the classes (the allocator never asks so): the general heap, and give() agrees.
+  if (size == 0 || size > kLargest) return ::operator new(std::max<std::size_t>(size, 1));
+  Pool& p = pool;
+  const std::size_t c = classOf(size);
+  SizeClass& sc = p.classes[c];
+  void* b = sc.freeCount > 0 ? sc.free[--sc.freeCount] : takeFromSlab(sc, (c + 1) * kGrain);
   ++p.inUse;
   return b;
 }
+
+namespace {
+
+// A free that finds its list full: the list grows first.
+[[gnu::noinline, gnu::cold]] void giveGrowing(SizeClass& sc, void* block) noexcept {
+  try {
+    growFreeList(sc);
+  } catch (const std::bad_alloc&) {
+    // No room to note it: the block is left unused rather than a throw escaping from a free.
+    return;
+  }
+  sc.free[sc.freeCount++] = block;
+}
+
+}  // namespace
 
 void give(void* block, std::size_t size) noexcept {
   if (!block) return;
@@ -95,17 +116,11 @@ void give(void* block, std::size_t size) noexcept {
   }
   Pool& p = pool;
   SizeClass& sc = p.classes[classOf(size)];
-  if (sc.freeCount == sc.freeCapacity) {
-    try {
-      growFreeList(sc);
-    } catch (const std::bad_alloc&) {
-      // No room to note it: the block is left unused rather than lost to a throw from a free.
-      --p.inUse;
-      return;
-    }
-  }
-  sc.free[sc.freeCount++] = block;
   --p.inUse;
+  if (sc.freeCount == sc.freeCapacity)
+    giveGrowing(sc, block);
+  else
+    sc.free[sc.freeCount++] = block;
 }
 
 std::size_t blocksInUse() noexcept { return pool.inUse; }
