@@ -6,7 +6,6 @@
 // heap is used, so that a use after free is still caught.
 #include <cstddef>
 #include <memory>
-#include <vector>
 
 namespace orv::platform {
 
@@ -26,7 +25,10 @@ void give(void* block, std::size_t size) noexcept;
 std::size_t blocksInUse() noexcept;
 }  // namespace blockpool
 
-// For single objects (allocate_shared) and for the small lists that every display object keeps.
+// For the display objects that make() gives: each one and its reference count in one block. Any
+// other request (a list, an object too large or too strictly aligned) goes to the general heap.
+// Lists of the objects stay on the general heap: blocks of one size shared by the lists of every
+// kind of object came back in an order that scattered the next level's lists over memory.
 template <class T>
 struct PoolAllocator {
   using value_type = T;
@@ -34,18 +36,17 @@ struct PoolAllocator {
   template <class U>
   PoolAllocator(const PoolAllocator<U>&) noexcept {}
 
-  // Whether n objects come from the pool (a small list as well as one object).
   static constexpr bool pooled(std::size_t n) noexcept {
-    return blockpool::kEnabled && alignof(T) <= blockpool::kGrain && n > 0 && n <= blockpool::kLargest / sizeof(T);
+    return blockpool::kEnabled && n == 1 && sizeof(T) <= blockpool::kLargest && alignof(T) <= blockpool::kGrain;
   }
 
   T* allocate(std::size_t n) {
-    if (pooled(n)) return static_cast<T*>(blockpool::take(n * sizeof(T)));
+    if (pooled(n)) return static_cast<T*>(blockpool::take(sizeof(T)));
     return std::allocator<T>{}.allocate(n);
   }
   void deallocate(T* p, std::size_t n) noexcept {
     if (pooled(n))
-      blockpool::give(p, n * sizeof(T));
+      blockpool::give(p, sizeof(T));
     else
       std::allocator<T>{}.deallocate(p, n);
   }
@@ -54,9 +55,5 @@ struct PoolAllocator {
     return true;
   }
 };
-
-// A list whose buffer comes from the pool while it is small.
-template <class T>
-using PoolVector = std::vector<T, PoolAllocator<T>>;
 
 }  // namespace orv::platform

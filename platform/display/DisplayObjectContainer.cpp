@@ -216,8 +216,8 @@ void DisplayObjectContainer::releaseRemovedChildren() {
                   children_.end());
 }
 
-ChildList DisplayObjectContainer::takeChildren() {
-  ChildList taken;
+std::vector<DisplayObjectPtr> DisplayObjectContainer::takeChildren() {
+  std::vector<DisplayObjectPtr> taken;
   taken.swap(children_);
   return taken;
 }
@@ -274,7 +274,7 @@ void DisplayObjectContainer::sortChildren(
     const std::function<bool(const DisplayObjectPtr&, const DisplayObjectPtr&)>& less) {
   if (!less || children_.size() < 2) return;
   // Sort a copy: the comparison may look at the tree, and equal keys keep their order.
-  ChildList sorted = children_;
+  std::vector<DisplayObjectPtr> sorted = children_;
   std::stable_sort(sorted.begin(), sorted.end(), less);
   children_ = std::move(sorted);
 }
@@ -308,7 +308,7 @@ thread_local std::vector<DepthKey> scratchKeys;
 thread_local std::vector<RadixKey> scratchRadix, scratchOut;
 thread_local std::vector<DepthKey> scratchKeptKeys, scratchMovedKeys;
 thread_local std::vector<std::uint64_t> scratchPacked, scratchRadix64;
-thread_local ChildList scratchChildren;  // empty between calls
+thread_local std::vector<DisplayObjectPtr> scratchChildren;  // empty between calls
 
 // Positions are mostly whole numbers or simple fractions in a small range: as sixteenths above
 // the smallest, both keys and the index then fit one 64-bit integer.
@@ -493,7 +493,7 @@ void sortKeys(std::vector<DepthKey>& keys, std::size_t descents) {
   for (std::size_t i = 0; i < n; ++i) keys[i].index = src[i].index;
 }
 
-void applyKeyOrder(ChildList& children, std::vector<DepthKey>& keys, std::size_t descents) {
+void applyKeyOrder(std::vector<DisplayObjectPtr>& children, std::vector<DepthKey>& keys, std::size_t descents) {
   // Most frames find the children already in depth order.
   if (descents == 0) return;
   sortKeys(keys, descents);
@@ -576,7 +576,7 @@ Rectangle DisplayObjectContainer::getBounds(const DisplayObject* target) const {
 DisplayObjectPtr DisplayObjectContainer::hitTest(const Point& localPoint) {
   if (!visible() || !touchable()) return nullptr;
   // Top-most child first; over a snapshot in case a child's hit test changes the tree.
-  const ChildList snapshot = children_;
+  const std::vector<DisplayObjectPtr> snapshot = children_;
   for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
     const auto& c = *it;
     Matrix m = c->transformationMatrix();

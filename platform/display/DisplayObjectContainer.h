@@ -9,9 +9,6 @@
 
 namespace orv::platform {
 
-// Most containers hold a few children: their list comes from the pool with the objects.
-using ChildList = PoolVector<DisplayObjectPtr>;
-
 class DisplayObjectContainer : public DisplayObject {
  public:
   DisplayObjectContainer() { isContainer_ = true; }
@@ -35,7 +32,7 @@ class DisplayObjectContainer : public DisplayObject {
   // list over (this container's is empty from then on). The children stay linked to it, so their
   // removal events still travel through it and reach the stage, until releaseChild() unlinks
   // each; one moved elsewhere meanwhile is unlinked by its move.
-  ChildList takeChildren();
+  std::vector<DisplayObjectPtr> takeChildren();
   void releaseChild(DisplayObject& child);
   DisplayObjectPtr getChildAt(int index) const;
   DisplayObjectPtr getChildByName(const std::string& name) const;
@@ -53,7 +50,7 @@ class DisplayObjectContainer : public DisplayObject {
   // The same with the child's own y as first key and x as second (a NaN or infinite one as 0):
   // the depth order of an isometric layer, without a call per child.
   void sortChildrenByPosition();
-  const ChildList& children() const { return children_; }
+  const std::vector<DisplayObjectPtr>& children() const { return children_; }
 
   Rectangle getBounds(const DisplayObject* target) const override;
   DisplayObjectPtr hitTest(const Point& localPoint) override;
@@ -76,7 +73,7 @@ class DisplayObjectContainer : public DisplayObject {
   // Removes a child linked to this container, listed or handed over.
   DisplayObjectPtr removeLinked(DisplayObjectPtr child, bool dispose);
 
-  ChildList children_;
+  std::vector<DisplayObjectPtr> children_;
   std::vector<DisplayObjectPtr> removedLater_;
 };
 

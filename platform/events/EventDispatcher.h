@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "platform/PlatformFwd.h"
-#include "platform/core/BlockPool.h"
 #include "platform/core/SelfRef.h"
 #include "platform/events/Event.h"
 
@@ -101,7 +100,7 @@ class EventDispatcher : public std::enable_shared_from_this<EventDispatcher> {
  private:
   // An object has few listeners: one short list, in order of addition, searched by type, costs
   // less than a map of lists, to build, to look up and to free.
-  PoolVector<Entry> listeners_;
+  std::vector<Entry> listeners_;
   // Bit n set while some listener of the framework's type n is registered.
   std::uint32_t typeBits_ = 0;
   static ListenerId nextId_;

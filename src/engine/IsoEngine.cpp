@@ -301,7 +301,7 @@ void IsoEngine::dispose() {
   // The base disposal, done by hand: the display base marks an object disposed for good, and
   // this one is built into again by the next chapter.
   removeEventListeners();
-  const ChildList children = this->children();
+  const std::vector<DisplayObjectPtr> children = this->children();
   for (auto& c : children) {
     tween::killTweensOf(c.get());
     c->dispose();

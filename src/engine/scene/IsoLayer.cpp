@@ -256,7 +256,7 @@ void IsoLayer::dispose() {
   // The container lets go of the layer's own objects before they leave, so that each is freed as
   // soon as it is taken down, while its memory is still in the cache (freed in a pass of their own
   // afterwards, every one of them was fetched again). Its other children, if any, go after.
-  ChildList others = container_->takeChildren();
+  std::vector<DisplayObjectPtr> others = container_->takeChildren();
   {
     std::vector<const DisplayObject*> mine;
     mine.reserve(objs.size());

@@ -41,7 +41,7 @@ class AbstractSprite : public platform::Sprite {
   // "\\n" (backslash, n) becomes a line break.
   static std::string addReturnToText(const std::string& str);
 
-  const platform::PoolVector<MovieClipExtendedPtr>& movieclips() const { return movieclips_arr_; }
+  const std::vector<MovieClipExtendedPtr>& movieclips() const { return movieclips_arr_; }
 
  protected:
   // Set-up; with an event the object has come onto the stage.
@@ -77,7 +77,7 @@ class AbstractSprite : public platform::Sprite {
   static platform::AssetManager* assets();
 
   unsigned scaleFactor_;
-  platform::PoolVector<MovieClipExtendedPtr> movieclips_arr_;
+  std::vector<MovieClipExtendedPtr> movieclips_arr_;
 
  private:
   platform::ListenerId addedListener_ = 0, removedListener_ = 0;

@@ -52,18 +52,6 @@ TEST(BlockPool, SizesOutsideTheClassesGoToTheGeneralHeap) {
   EXPECT_EQ(blockpool::blocksInUse(), before);
 }
 
-TEST(BlockPool, ListsGrowPastThePoolAndShrinkBackIntoIt) {
-  PoolVector<std::uint64_t> list;
-  for (std::uint64_t i = 0; i < 1000; ++i) list.push_back(i * 3);  // 8 KB: beyond the largest class
-  for (std::uint64_t i = 0; i < 1000; ++i) ASSERT_EQ(list[i], i * 3);
-  list.resize(5);
-  list.shrink_to_fit();
-  PoolVector<std::uint64_t> moved = std::move(list);
-  moved.swap(list);
-  ASSERT_EQ(list.size(), 5u);
-  EXPECT_EQ(list[4], 12u);
-}
-
 TEST(BlockPool, DisplayObjectsComeFromThePoolWhenItIsOn) {
   const std::size_t before = blockpool::blocksInUse();
   {

@@ -94,7 +94,7 @@ TEST(DepthSort, SameOrderAsAStableSortOnTheKeys) {
     ASSERT_EQ(s->numChildren(), c.count);
     for (int i = 0; i < c.count; ++i) ASSERT_EQ(s->getChildAt(i).get(), want[static_cast<std::size_t>(i)]) << i;
     // The general form with a key callback gives the same order.
-    ChildList order = s->children();
+    std::vector<DisplayObjectPtr> order = s->children();
     std::shuffle(order.begin(), order.end(), rng);
     for (std::size_t i = 0; i < order.size(); ++i) s->setChildIndex(order[i], static_cast<int>(i));
     const auto want2 = expectedOrder(*s);
