@@ -62,10 +62,6 @@ struct FreeListsRelease {
 
 std::size_t classOf(std::size_t size) { return (size + kGrain - 1) / kGrain - 1; }
 
-}  // namespace
-
-namespace {
-
 // Carves the block from the newest slab, or from a new one when it has no room left.
 [[gnu::noinline]] void* takeFromSlab(SizeClass& sc, std::size_t blockBytes) {
   if (sc.bump == nullptr || static_cast<std::size_t>(sc.end - sc.bump) < blockBytes) {
@@ -80,21 +76,6 @@ namespace {
   return b;
 }
 
-}  // namespace
-
-void* take(std::size_t size) {
-  // Outside the classes (the allocator never asks so): the general heap, and give() agrees.
-  if (size == 0 || size > kLargest) return ::operator new(std::max<std::size_t>(size, 1));
-  Pool& p = pool;
-  const std::size_t c = classOf(size);
-  SizeClass& sc = p.classes[c];
-  void* b = sc.freeCount > 0 ? sc.free[--sc.freeCount] : takeFromSlab(sc, (c + 1) * kGrain);
-  ++p.inUse;
-  return b;
-}
-
-namespace {
-
 // A free that finds its list full: the list grows first.
 [[gnu::noinline, gnu::cold]] void giveGrowing(SizeClass& sc, void* block) noexcept {
   try {
@@ -107,6 +88,17 @@ namespace {
 }
 
 }  // namespace
+
+void* take(std::size_t size) {
+  // Outside the classes (the allocator never asks so): the general heap, and give() agrees.
+  if (size == 0 || size > kLargest) return ::operator new(std::max<std::size_t>(size, 1));
+  Pool& p = pool;
+  const std::size_t c = classOf(size);
+  SizeClass& sc = p.classes[c];
+  void* b = sc.freeCount > 0 ? sc.free[--sc.freeCount] : takeFromSlab(sc, (c + 1) * kGrain);
+  ++p.inUse;
+  return b;
+}
 
 void give(void* block, std::size_t size) noexcept {
   if (!block) return;
