@@ -32,7 +32,8 @@ struct Pool {
   std::size_t inUse;
 };
 
-// Zero-initialised and trivially destroyed: no guard on each access, nothing run at thread exit.
+// Zero-initialised and trivially destroyed: no guard on each access (what a thread's end lets go
+// is made apart, below, on the first growth of a list).
 thread_local Pool pool;
 
 // Lets a thread's free lists go when it ends (its blocks stay in their slabs, unused).

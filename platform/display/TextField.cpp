@@ -137,7 +137,7 @@ TextField::TextField(double width, double height, std::string text, std::string 
       fontName_(std::move(fontName)),
       fontSize_(fontSize),
       color_(color & 0xFFFFFF),
-      batch_(std::make_shared<QuadBatch>()) {}
+      batch_(make<QuadBatch>()) {}
 
 void TextField::setText(std::string t) {
   if (t != text_) {

@@ -135,7 +135,7 @@ void Painter::popClip() {
 void Painter::flush() {
   if (verts_.empty()) return;
   if (!recordings_.empty()) {
-    auto qb = std::make_shared<QuadBatch>();
+    auto qb = make<QuadBatch>();
     qb->setTexture(curTexture_);
     qb->smoothing = curSmoothing_;
     qb->setBlendMode(curState_.blend);

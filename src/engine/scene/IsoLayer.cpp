@@ -31,7 +31,7 @@ IsoLayer::IsoLayer(const std::string& id, int rows, int cols, double tileWidth, 
 
 IsoLayerPtr IsoLayer::create(const std::string& id, int rows, int cols, double tileWidth, double tileHeight,
                              const IsoScenePtr& scene, double scale) {
-  auto l = std::make_shared<IsoLayer>(id, rows, cols, tileWidth, tileHeight, scene, scale);
+  auto l = make<IsoLayer>(id, rows, cols, tileWidth, tileHeight, scene, scale);
   return l;
 }
 
@@ -156,7 +156,7 @@ IsoDisplayObjectPtr IsoLayer::getTile(int x, int y) const {
 
 void IsoLayer::fillByGrid() {
   for (int r = 0; r < rows_; ++r)
-    for (int c = 0; c < cols_; ++c) addTile2(std::make_shared<Grid>("", Point(c, r), 0, sharedSelf(this), 0));
+    for (int c = 0; c < cols_; ++c) addTile2(make<Grid>("", Point(c, r), 0, sharedSelf(this), 0));
 }
 
 Point IsoLayer::getCartFromTileIndices(Point p) const { return {p.x * tileWidth_, p.y * tileWidth_}; }
@@ -228,7 +228,9 @@ void prefetchObject(const void* object, std::size_t bytes) {
     __builtin_prefetch(static_cast<const char*>(object) + offset);
 }
 
-// Reads the object's own memory (fetched two turns earlier) to fetch its children's.
+// Reads the object's own memory (fetched two turns earlier) to fetch its children's, and theirs in
+// turn: those reads wait for the memory just asked for, but a tile's touch area is the only
+// grandparent among its children.
 void prefetchChildren(const DisplayObject* object) {
   if (!object || !object->isContainer()) return;
   for (const auto& child : static_cast<const DisplayObjectContainer*>(object)->children()) {
