@@ -21,7 +21,7 @@ inline constexpr bool kEnabled = true;
 void* take(std::size_t size);
 // Gives back a block that take(size) handed out, with the same size.
 void give(void* block, std::size_t size) noexcept;
-// Blocks this thread has handed out and not had back (tests).
+// Blocks this thread has handed out less those given back on it (tests).
 std::size_t blocksInUse() noexcept;
 }  // namespace blockpool
 

@@ -31,8 +31,7 @@ IsoLayer::IsoLayer(const std::string& id, int rows, int cols, double tileWidth, 
 
 IsoLayerPtr IsoLayer::create(const std::string& id, int rows, int cols, double tileWidth, double tileHeight,
                              const IsoScenePtr& scene, double scale) {
-  auto l = make<IsoLayer>(id, rows, cols, tileWidth, tileHeight, scene, scale);
-  return l;
+  return make<IsoLayer>(id, rows, cols, tileWidth, tileHeight, scene, scale);
 }
 
 IsoLayer::~IsoLayer() = default;
