@@ -24,13 +24,15 @@ Platform::~Platform() = default;
 bool Platform::hasPendingMove() const { return moveSetTimeout_ != 0 && Timers::instance().isPending(moveSetTimeout_); }
 
 void Platform::aimStepAt(const Point& target) {
-  auto l = layer();
-  const double tw = tileWidth(), th = l ? l->tileHeight() : tw;
+  // The cartesian tile is a square of the tile width on both axes (the projection and the snap at
+  // the step's end use it), so the y step is measured in the width too: the layer's tile height
+  // would stop the platform short of its tile on a layer with cells that are not square.
+  const double tw = tileWidth();
   const Point from = tw != 0 ? Point(cartPt_.x / tw, cartPt_.y / tw) : tileIndices_;
   // A step length of 0 divides nothing: the platform then starts without ever moving.
   const double frames = stepLenght_;
   step_.x = frames > 0 ? (target.x - from.x) * (tw / 2) / frames : 0;
-  step_.y = frames > 0 ? (target.y - from.y) * (th / 2) / frames : 0;
+  step_.y = frames > 0 ? (target.y - from.y) * (tw / 2) / frames : 0;
 }
 
 bool Platform::isTrue(const Message& msg, std::string_view key) {

@@ -338,6 +338,24 @@ TEST_F(TimedPlatformsTest, ShuttleWithoutStepLengthAndLiftWithoutSpeedTakeTheCla
   }
 }
 
+// A tile is a square of the tile width on the cartesian axes, whatever height the layer gives its
+// cells: a step along y covers the width too, or the shuttle stops short of its tile.
+TEST_F(TimedPlatformsTest, ShuttleOnALayerOfFlatCellsReachesEachTileOfItsPath) {
+  board_->scene->removeFromParent(true);
+  board_ = std::make_unique<Board>(5, 3, std::vector<Point>{}, "scene1", "bkgn", 32, 16);
+  board_->scene->setPosition(400, 300);
+  stage_->addChild(board_->scene);
+  auto p = shuttle({{0, 0}, {0, 1}, {1, 1}}, 10, 0);
+  p->move();
+  EXPECT_EQ(p->step().y, 32.0 / 2 / 10);
+  timeOfReport(3);
+  EXPECT_EQ(reports().back(), STOP_BOTTOM);
+  EXPECT_EQ(p->tileIndices(), Point(1, 1));
+  EXPECT_EQ(p->cartPt(), Point(32, 32));
+  EXPECT_EQ(p->isoPt(), board_->layer->convertCartToIso(Point(32, 32), 0));
+  EXPECT_EQ(board_->layer->getTile(1, 1), p);
+}
+
 TEST_F(TimedPlatformsTest, ShuttleStoppingOnAFloorTileGivesTheTileItsCellBackWhenItLeaves) {
   auto floor = board_->tile(1, 0);
   auto p = shuttle({{0, 0}, {1, 0}}, 2, 0);
