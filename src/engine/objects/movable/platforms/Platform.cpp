@@ -4,6 +4,7 @@
 
 #include "core/SoundController.h"
 #include "engine/scene/IsoLayer.h"
+#include "engine/scene/IsoScene.h"
 #include "platform/core/Numbers.h"
 
 namespace orv {
@@ -101,13 +102,27 @@ void Platform::moveInTileCells(const Point& to) {
   }
   auto previous = covered_.lock();
   const Point previousAt = coveredAt_;
+  const MaskDirection previousCells = coveredCells_;
   l->moveTileTo(self, to);
+  // Taken before the stop that follows has the cells joined to the platform's neighbours.
+  if (under) coveredCells_ = cellsAt(to);
   if (hasCoveredCell_ && previous && !previous->isDisposed() && previous->layer() == l &&
-      !l->getTile(num::toInt32(previousAt.x), num::toInt32(previousAt.y)))
+      !l->getTile(num::toInt32(previousAt.x), num::toInt32(previousAt.y))) {
     l->moveTile(previous, previousAt, previousAt);
+    sendCollisionCells(Message::Null{}, previousAt, previousCells);
+  }
   covered_ = under;
   coveredAt_ = to;
   hasCoveredCell_ = under != nullptr;
+}
+
+MaskDirection Platform::cellsAt(const Point& tile) const {
+  auto sc = scene();
+  const std::int32_t cx = 2 * num::toInt32(tile.x), cy = 2 * num::toInt32(tile.y);
+  auto cell = [&](std::int32_t x, std::int32_t y) -> std::uint32_t {
+    return sc ? sc->getCollisionArrayElement(x, y) : 1;
+  };
+  return MaskDirection(cell(cx, cy - 1), cell(cx + 1, cy), cell(cx, cy + 1), cell(cx - 1, cy), cell(cx, cy));
 }
 
 void Platform::touchHandler(TouchEvent& e) {
