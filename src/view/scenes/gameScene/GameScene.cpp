@@ -318,10 +318,28 @@ void GameScene::showDescriptionPopup(const std::vector<DescriptionData>& descrip
 }
 
 void GameScene::closePopups() {
-  if (popupsContainer_) popupsContainer_->removeChildren(0, -1, true);
+  if (!popupsContainer_) return;
+  // This removal raises no "popup back closed", which is what unfreezes the camera after a pause
+  // or hint popup: left alone the camera would stay frozen for good.
+  bool froze = false;
+  for (auto& c : popupsContainer_->children())
+    froze = froze || std::dynamic_pointer_cast<PopupPause>(c) || std::dynamic_pointer_cast<PopupHint>(c);
+  popupsContainer_->removeChildren(0, -1, true);
+  const bool stopped = gameMediator_ && gameMediator_->isStoped();
+  if (froze && !stopped && isoEngine_ && isoEngine_->camera) isoEngine_->camera->unfreeze();
+}
+
+void GameScene::removePausePopups() {
+  if (!popupsContainer_) return;
+  const auto children = popupsContainer_->children();
+  for (auto& c : children)
+    if (std::dynamic_pointer_cast<PopupPause>(c)) c->removeFromParent(true);
 }
 
 void GameScene::mapCompleted() {
+  // A pause opened before the crystal's pick would stay up over the fade; taken away without
+  // "popup back closed", so the camera stays frozen as the rules left it.
+  removePausePopups();
   LocalStorage::setLastPlayedLevel(static_cast<std::int32_t>(levelNo_));
   LocalStorage::unlockLevel(levelNo_);
   if (auto next = LevelsData::getMenuComponentData(levelNo_)) levelData_ = *next;

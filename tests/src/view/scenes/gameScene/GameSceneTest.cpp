@@ -318,10 +318,73 @@ TEST_F(GameSceneTest, TheRulesCloseEveryPopupWithoutRaisingClose) {
   EXPECT_EQ(scene->popupsContainer()->numChildren(), 0);
   EXPECT_TRUE(popup->isDisposed());
   EXPECT_EQ(closed, 0);
-  EXPECT_TRUE(camera()->isFrozen());
   // The pause popup can open again.
   scene->pause();
   EXPECT_EQ(pausePopups(), 1);
+}
+
+// A swap's removal raises no "popup back closed", which is what unfreezes the camera otherwise:
+// the camera is unfrozen when the removal took a popup that had frozen it, and left as it is else.
+TEST_F(GameSceneTest, TheRulesRemovingAPauseOrHintPopupUnfreezeTheCamera) {
+  show(record(2));
+  startChapter();
+  scene->closePopupPause();
+  HintData hint;
+  hint.addCopyData(0, 0, 100, 20, "hint");
+  struct Case {
+    const char* what;
+    std::function<void()> open;
+    bool frozenBefore, frozenAfter;
+  };
+  const Case cases[] = {
+      {"pause popup", [&] { tapCentreOf(scene->ui()->pauseButton()); }, true, false},
+      {"hint popup", [&] { scene->gameMediator()->dispatchEventWith(GameMediator::SHOW_HINT_POPUP, false, hint); },
+       true, false},
+      {"caption popup over a frozen camera",
+       [&] {
+         scene->gameMediator()->dispatchEventWith(GameMediator::SHOW_DESCRIPTION_POPUP, false,
+                                                  std::vector<DescriptionData>{DescriptionData("c", 0, 5, "01_1")});
+         camera()->freeze();
+       },
+       true, true},
+      {"nothing open", [] {}, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    camera()->unfreeze();
+    c.open();
+    EXPECT_EQ(camera()->isFrozen(), c.frozenBefore);
+    scene->gameMediator()->dispatchEventWith(GameMediator::CLOSE_POPUPS);
+    EXPECT_EQ(scene->popupsContainer()->numChildren(), 0);
+    EXPECT_EQ(camera()->isFrozen(), c.frozenAfter);
+  }
+}
+
+// The rules stop at the pick; a pause popup the player opened just before it goes when the
+// completion begins, so that neither the black fade nor the next chapter comes under it.
+TEST_F(GameSceneTest, APauseOpenedBeforeTheCrystalPickGoesWhenTheCompletionBegins) {
+  show(record(4));
+  startChapter();
+  scene->closePopupPause();
+  scene->pause();
+  ASSERT_EQ(pausePopups(), 1);
+  auto popup = scene->pausePopup();
+  int closed = 0;
+  holder->addEventListener(PopupAbstract::CLOSE, [&](Event&) { ++closed; });
+  pickCrystal();
+  frames(101);  // the rules report the chapter complete 2000 ms after the pick
+  ASSERT_EQ(scene->state(), GameScene::State::Fading);
+  EXPECT_EQ(pausePopups(), 0);
+  EXPECT_TRUE(popup->isDisposed());
+  EXPECT_EQ(closed, 0);
+  EXPECT_TRUE(camera()->isFrozen());
+  scene->pause();
+  EXPECT_EQ(pausePopups(), 0);
+  frames(102);
+  ASSERT_EQ(scene->roadsStarted(), 2u);
+  ASSERT_EQ(scene->popupsContainer()->numChildren(), 1);
+  ASSERT_TRUE(scene->loadingPopup());
+  EXPECT_EQ(scene->loadingPopup()->levelData().levelNo, 5u);
 }
 
 TEST_F(GameSceneTest, TheFreeCameraSettingReachesTheCameraAndOtherListenersStay) {
