@@ -25,7 +25,7 @@ const std::map<std::string, Shape>& shapes() {
       {"move", {2, 2, 0}},         {"up", {2, 2, 0}},         {"swipe", {4, 5, 0}},      {"back", {0, 0, 0}},
       {"shot", {0, 0, 1}},         {"expect", {0, 0, 2}},     {"until", {0, 1, 2}},      {"print", {0, 0, 1}},
       {"tap-tile", {2, 2, 0}},     {"tap-button", {2, 2, 0}}, {"tap-object", {2, 3, 0}}, {"drag-tile", {4, 5, 0}},
-      {"swipe-object", {4, 5, 0}}, {"tap-if", {2, 2, 2}},
+      {"swipe-object", {4, 5, 0}}, {"tap-if", {2, 2, 2}},     {"deactivate", {0, 0, 0}}, {"activate", {0, 0, 0}},
   };
   return s;
 }
@@ -192,6 +192,10 @@ int HeadlessScript::run(Application& app, const Probes& probes, std::FILE* log, 
       }
     } else if (c.name == "back") {
       app.injectBackKey();
+      frame();
+    } else if (c.name == "deactivate" || c.name == "activate") {
+      // Through the application, as the system's background and foreground events go.
+      app.injectActivation(c.name == "activate");
       frame();
     } else if (c.name == "shot") {
       if (!app.saveScreenshot(c.words[0])) {
