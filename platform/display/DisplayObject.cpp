@@ -139,7 +139,14 @@ Point DisplayObject::globalToLocal(const Point& p) const {
 
 DisplayObjectPtr DisplayObject::hitTest(const Point& localPoint) {
   if (!visible_ || !touchable_) return nullptr;
-  if (getBounds(this).containsPoint(localPoint)) return sharedSelf(this);
+  const Rectangle b = getBounds(this);
+  if (b.isEmpty()) return nullptr;
+  // Edges included, with a hair to spare: turned or sheared faces that share an edge leave no
+  // line between them for the rounding of the inverse transforms to let a touch through.
+  constexpr double edge = 1e-9;
+  const Point& p = localPoint;
+  if (p.x >= b.x - edge && p.x <= b.right() + edge && p.y >= b.y - edge && p.y <= b.bottom() + edge)
+    return sharedSelf(this);
   return nullptr;
 }
 
@@ -171,7 +178,13 @@ void DisplayObject::dispose() {
   removeEventListeners();
 }
 
-EventDispatcherPtr DisplayObject::bubbleParent() const { return parent_.lock(); }
+DisplayObjectContainerPtr DisplayObject::parent() const {
+  if (!parentRaw_) return nullptr;
+  auto owner = parentRaw_->weak_from_this().lock();
+  return owner ? DisplayObjectContainerPtr(std::move(owner), parentRaw_) : nullptr;
+}
+
+EventDispatcherPtr DisplayObject::bubbleParent() const { return parent(); }
 
 const EventDispatcher* DisplayObject::bubbleParentRaw() const { return parentRaw_; }
 
@@ -179,7 +192,6 @@ void DisplayObject::setRequiresRedraw() {}
 
 void DisplayObject::setParent(const DisplayObjectContainerPtr& p) {
   if (parentRaw_ && enterFrameBelow_) parentRaw_->addEnterFrameBelow(-enterFrameBelow_);
-  parent_ = p;
   parentRaw_ = p.get();
   if (parentRaw_ && enterFrameBelow_) parentRaw_->addEnterFrameBelow(enterFrameBelow_);
 }

@@ -83,7 +83,7 @@ class DisplayObject : public EventDispatcher {
   virtual DisplayObjectPtr hitTest(const Point& localPoint);
 
   // --- tree ---
-  DisplayObjectContainerPtr parent() const { return parent_.lock(); }
+  DisplayObjectContainerPtr parent() const;
   DisplayObjectContainer* parentRaw() const { return parentRaw_; }
   // The stage this object is on, or nullptr.
   Stage* stage() const;
@@ -126,7 +126,8 @@ class DisplayObject : public EventDispatcher {
   bool visible_ = true, touchable_ = true, disposed_ = false;
   BlendMode blendMode_ = BlendMode::Auto;
   std::string name_;
-  std::weak_ptr<DisplayObjectContainer> parent_;
+  // The owner is found through the parent itself, not kept here: a container that adds children
+  // in its own constructor is not yet owned then, and a copy taken at that moment would stay empty.
   DisplayObjectContainer* parentRaw_ = nullptr;
   FragmentFilterPtr filter_;
   mutable Matrix matrix_;

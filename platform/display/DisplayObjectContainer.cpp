@@ -107,7 +107,6 @@ DisplayObjectContainer::~DisplayObjectContainer() {
     if (c && c->parentRaw_ == this) {
       enterFrameBelow_ -= c->enterFrameBelow_;
       c->parentRaw_ = nullptr;
-      c->parent_.reset();
     }
   }
 }
@@ -137,14 +136,12 @@ DisplayObjectPtr DisplayObjectContainer::addChildAt(DisplayObjectPtr child, int 
       oc.erase(std::remove(oc.begin(), oc.end(), child), oc.end());
       if (child->enterFrameBelow_) old->addEnterFrameBelow(-child->enterFrameBelow_);
       child->parentRaw_ = nullptr;
-      child->parent_.reset();
       child->removing_ = false;  // its removal from there is over; one from here must run
     }
   }
   index = std::clamp(index, 0, numChildren());
   children_.insert(children_.begin() + index, child);
   child->parentRaw_ = this;
-  child->parent_ = weakSelf(this).lock();
   if (child->enterFrameBelow_) addEnterFrameBelow(child->enterFrameBelow_);
 
   child->dispatchEventWith(Event::ADDED, true);
@@ -185,7 +182,6 @@ DisplayObjectPtr DisplayObjectContainer::removeLinked(DisplayObjectPtr child, bo
     children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
     if (child->enterFrameBelow_) addEnterFrameBelow(-child->enterFrameBelow_);
     child->parentRaw_ = nullptr;
-    child->parent_.reset();
   }
   if (dispose) child->dispose();
   return child;
@@ -209,7 +205,6 @@ void DisplayObjectContainer::releaseRemovedChildren() {
     c->removing_ = false;
     if (c->enterFrameBelow_) addEnterFrameBelow(-c->enterFrameBelow_);
     c->parentRaw_ = nullptr;
-    c->parent_.reset();
   }
   children_.erase(std::remove_if(children_.begin(), children_.end(),
                                  [this](const DisplayObjectPtr& c) { return c->parentRaw_ != this; }),
@@ -226,7 +221,6 @@ void DisplayObjectContainer::releaseChild(DisplayObject& child) {
   if (child.parentRaw_ != this) return;
   if (child.enterFrameBelow_) addEnterFrameBelow(-child.enterFrameBelow_);
   child.parentRaw_ = nullptr;
-  child.parent_.reset();
 }
 
 void DisplayObjectContainer::removeChildren(int begin, int end, bool dispose) {
@@ -623,7 +617,6 @@ void DisplayObjectContainer::dispose() {
     if (c->parentRaw_ == this) {
       if (c->enterFrameBelow_) addEnterFrameBelow(-c->enterFrameBelow_);
       c->parentRaw_ = nullptr;
-      c->parent_.reset();
     }
   }
   children_.clear();
