@@ -28,7 +28,7 @@ void PopupVideo::makeLayout() {
     resizeListener_ = st->addEventListener(Event::RESIZE, [weak](Event&) {
       if (auto p = std::static_pointer_cast<PopupVideo>(weak.lock())) p->fitToScreen();
     });
-    resizeStage_ = st;
+    resizeStage_ = weakSelf(st);
   }
   if (!isVideoSupported()) {
     // A frame later, so that an opener that listens after adding the popup still hears it.
@@ -133,9 +133,9 @@ void PopupVideo::releaseStream() {
 void PopupVideo::removeListeners() {
   if (skip_btn_ && skipListener_) skip_btn_->removeEventListener(Event::TRIGGERED, skipListener_);
   skipListener_ = 0;
-  if (resizeStage_ && resizeListener_) resizeStage_->removeEventListener(Event::RESIZE, resizeListener_);
+  if (auto st = resizeStage_.lock(); st && resizeListener_) st->removeEventListener(Event::RESIZE, resizeListener_);
   resizeListener_ = 0;
-  resizeStage_ = nullptr;
+  resizeStage_.reset();
   PopupAbstract::removeListeners();
 }
 

@@ -44,8 +44,8 @@ class PopupVideo : public PopupAbstract {
   platform::ImagePtr videoContainer_;
   platform::ButtonPtr skip_btn_;
   platform::ListenerId skipListener_ = 0;
-  // The stage outlives the popup's time on it; the listener goes when the popup leaves.
-  platform::Stage* resizeStage_ = nullptr;
+  // The listener goes when the popup leaves the stage or skips.
+  std::weak_ptr<platform::Stage> resizeStage_;
   platform::ListenerId resizeListener_ = 0;
   bool skipping_ = false;
 };
