@@ -3,7 +3,9 @@
 // exponent is the slope of log(time) over log(N)), and one engine frame of a scene with 2,000 objects (the
 // active scene's layers, a depth-sorted layer with 200 auto-updated objects, and the camera
 // following its target, with the tweening library's tick), and the same frame from 500 to
-// 32,000 objects.
+// 32,000 objects; and a frame of 100 to 800 walkers that are the mediator's mates, each stepping
+// to and fro, with one message the rules pass on to every mate (as an object's "remove listener"
+// is). Run with --benchmark_counters_tabular=true.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,7 +17,10 @@
 
 #include "engine/IsoCamera.h"
 #include "engine/IsoEngine.h"
+#include "engine/mediator/Mediator.h"
 #include "engine/objects/primitives/IsoDisplayObject.h"
+#include "engine/objects/walkable/Hero.h"
+#include "engine/scene/CollisionGrid.h"
 #include "engine/scene/IsoLayer.h"
 #include "engine/scene/IsoScene.h"
 #include "platform/tween/Tweens.h"
@@ -168,5 +173,46 @@ BENCHMARK(BM_EngineFrameScale)
     ->ArgsProduct({{500, 1000, 2000, 4000, 8000, 16000, 32000}})
     ->ArgName("n")
     ->Unit(benchmark::kMicrosecond);
+
+// N walkers on a floor of 4 N tiles (two columns each), all mates of one mediator: each walks
+// to the other column of its row and back; one message per frame goes to every mate.
+void BM_WalkerFrame(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const int cols = 2, rows = n;
+  auto engine = orv::IsoEngine::instance();
+  engine->dispose();
+  engine->init();
+  auto scene = make<IsoScene>("scene1", 0, Rectangle(1e6, 1e6, -1e6, -1e6), 0.4);
+  auto layer = fillLayer(scene, 0, cols, rows);
+  orv::CollisionGrid::Rows open(static_cast<std::size_t>(2 * rows - 1),
+                                std::vector<double>(static_cast<std::size_t>(2 * cols - 1), 0));
+  scene->setCollisionArr(orv::CollisionGrid(open));
+  engine->addScene(scene);
+  engine->setActiveScene("scene1");
+  auto mediator = make<orv::Mediator>();
+  std::vector<std::shared_ptr<orv::Hero>> walkers;
+  for (int i = 0; i < n; ++i) {
+    auto w = make<orv::Hero>("walker" + std::to_string(i), Point(0, i), 0, layer, 8, "hero", 0, "");
+    w->autoUpdate = true;
+    layer->addObject(w);
+    mediator->addMate(w);
+    walkers.push_back(w);
+  }
+  orv::Message relay;
+  relay.set(orv::msgkey::order, orv::IsoDisplayObject::REMOVE_LISTENER);
+  relay.setObject(orv::msgkey::sender, layer->getTile(0, 0));
+  for (auto _ : state) {
+    for (auto& w : walkers) w->move(Point(w->tileIndices().x < 0.5 ? 1 : -1, 0));
+    engine->advanceTime(0.02);
+    mediator->notifyAll(relay);
+  }
+  mediator->dispose();
+  walkers.clear();
+  engine->dispose();
+  orv::platform::tween::killAll();
+  state.counters["walkers"] = n;
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_WalkerFrame)->Arg(100)->Arg(200)->Arg(400)->Arg(800)->Unit(benchmark::kMicrosecond)->Complexity();
 
 }  // namespace

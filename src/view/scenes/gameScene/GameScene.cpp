@@ -161,9 +161,11 @@ void GameScene::mapBuilt(unsigned generation) {
   auto scene = engine->setActiveScene(std::string(SceneName::SCENE1));
   auto hero = scene ? scene->getObject(std::string(GameObjectsName::HERO)) : nullptr;
   auto bkgn = scene ? scene->getLayerById(std::string(LayerName::OBJECTS)) : nullptr;
-  auto tile = hero && bkgn
-                  ? bkgn->getTile(static_cast<int>(hero->tileIndices().x), static_cast<int>(hero->tileIndices().y))
-                  : nullptr;
+  // The tile lookup clamps to the edge, so a hero off the board must be caught first: he would
+  // stand on no tile and the chapter could never be won.
+  const Point at = hero ? hero->tileIndices() : Point();
+  const bool onBoard = bkgn && at.x >= 0 && at.y >= 0 && at.x < bkgn->cols() && at.y < bkgn->rows();
+  auto tile = hero && onBoard ? bkgn->getTile(static_cast<int>(at.x), static_cast<int>(at.y)) : nullptr;
   engine->setActiveScene(std::string(SceneName::SCENE1));
   if (!scene || !hero || !tile || !engine->camera) {
     loadFailed(

@@ -414,12 +414,24 @@ TEST_F(GameSceneTest, ALevelThatCannotBeLoadedEndsOnTheMessageWithMenu) {
     const char* what;
     std::function<void(GameSceneTest&)> spoil;
   };
-  const Case cases[] = {
+  // A hero off the one-tile board: the tile lookup would clamp him onto "t".
+  auto heroAt = [](const char* place) {
+    return "<content><assets><textureAtlases><textureAtlas name=\"assets/worlds/desert/{0}x/desertGraphics.xml\"/>"
+           "</textureAtlases></assets><scene id=\"scene1\"><layer id=\"bkgn\" rows=\"1\" cols=\"1\" width=\"32\" "
+           "height=\"16\"><objects><hero id=\"hero\" " +
+           std::string(place) +
+           " steps=\"10\" mediatorMate=\"1\"/><tile id=\"t\" x=\"0\" y=\"0\" mediatorMate=\"1\"/></objects>"
+           "</layer></scene></content>";
+  };
+  std::vector<Case> cases = {
       {"missing", [](GameSceneTest& t) { std::filesystem::remove(t.mapPath(2)); }},
       {"corrupt", [](GameSceneTest& t) { t.writeMap(2, "<content><scene id=\"scene1\"><layer"); }},
       {"without a hero", [heroless](GameSceneTest& t) { t.writeMap(2, heroless); }},
       {"scene registry error", [](GameSceneTest& t) { t.writeMap(2, "<content><scene id=\"\"/></content>"); }},
   };
+  for (const char* place : {"x=\"1\" y=\"0\"", "x=\"0\" y=\"1\"", "x=\"0\" y=\"-1\"", "x=\"-0.5\" y=\"0\"",
+                            "x=\"1e12\" y=\"0\"", "x=\"nan\" y=\"0\""})
+    cases.push_back({place, [level = heroAt(place)](GameSceneTest& t) { t.writeMap(2, level); }});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     c.spoil(*this);
