@@ -322,8 +322,7 @@ void GameScene::closePopups() {
 }
 
 void GameScene::mapCompleted() {
-  LocalStorage::setLastPlayedLevel(static_cast<std::int32_t>(levelNo_));
-  LocalStorage::unlockLevel(levelNo_);
+  LocalStorage::completeLevel(levelNo_);
   if (auto next = LevelsData::getMenuComponentData(levelNo_)) levelData_ = *next;
   ++levelNo_;
   if (levelNo_ <= LevelsData::menuComponentsData_arr().size() && isoEngine_) {
