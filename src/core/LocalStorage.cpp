@@ -93,8 +93,8 @@ bool mendLastPlayed(Json& list, Json& lastPlayed) {
   if (!lockedIn(list, last)) return false;
   if (last > 0 && !lockedIn(list, last - 1)) {
     list[static_cast<std::size_t>(last)]["locked"] = false;
-    platform::logWarning("LocalStorage : init - chapter %lld was completed but not unlocked; unlocked",
-                         static_cast<long long>(last));
+    platform::logWarning("LocalStorage : init - chapter %lld was completed but chapter %lld not unlocked; unlocked",
+                         static_cast<long long>(last), static_cast<long long>(last + 1));
     return true;
   }
   std::int64_t open = last;
