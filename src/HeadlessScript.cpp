@@ -130,7 +130,7 @@ int HeadlessScript::run(Application& app, const Probes& probes, std::FILE* log, 
   };
   for (const Command& c : commands_) {
     if (app.quitRequested()) {
-      std::fprintf(log, "script line %d: not run, the run was asked to quit\n", c.line);
+      std::fprintf(log, "script line %d: not run, the run ended by a quit request\n", c.line);
       return 1;
     }
     const auto& n = c.numbers;
