@@ -99,6 +99,7 @@ bool mendLastPlayed(Json& list, Json& lastPlayed) {
   }
   std::int64_t open = last;
   while (open > 0 && lockedIn(list, open)) --open;
+  if (lockedIn(list, open)) return false;  // nothing open before it: not a store the game writes
   platform::logWarning("LocalStorage : init - last played chapter %lld is locked; the menu shows %lld",
                        static_cast<long long>(last + 1), static_cast<long long>(open + 1));
   lastPlayed = static_cast<std::int32_t>(open);

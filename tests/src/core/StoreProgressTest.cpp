@@ -64,9 +64,13 @@ TEST_F(StoreProgress, ALockedLastPlayedChapterOpensWhenItsUnlockWasLostElseTheMe
     int focusAfter;
     unsigned openAfter;
   } cases[] = {
-      {"chapter 4 completed, its unlock lost", 4, 4, 4, 5}, {"chapter 1 completed, its unlock lost", 1, 1, 1, 2},
-      {"a focus far past the open chapters", 9, 3, 2, 3},   {"a focus on the open chapter", 2, 3, 2, 3},
-      {"after the last chapter", 15, 15, 15, 15},           {"a negative focus", -4, 1, -4, 1},
+      {"chapter 4 completed, its unlock lost", 4, 4, 4, 5},
+      {"chapter 1 completed, its unlock lost", 1, 1, 1, 2},
+      {"a focus far past the open chapters", 9, 3, 2, 3},
+      {"a focus on the open chapter", 2, 3, 2, 3},
+      {"after the last chapter", 15, 15, 15, 15},
+      {"a negative focus", -4, 1, -4, 1},
+      {"every chapter locked (never written by the game)", 3, 0, 3, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -78,7 +82,7 @@ TEST_F(StoreProgress, ALockedLastPlayedChapterOpensWhenItsUnlockWasLostElseTheMe
     for (unsigned i = 0; i < LocalStorage::LEVEL_COUNT; ++i)
       EXPECT_EQ(LocalStorage::isLevelLocked(i), i >= c.openAfter) << "record " << i;
     // What the menu will focus can be played.
-    if (c.focusAfter >= 0 && c.focusAfter < 15) {
+    if (c.focusAfter >= 0 && c.focusAfter < 15 && c.openAfter > 0) {
       EXPECT_FALSE(LocalStorage::isLevelLocked(c.focusAfter));
     }
     EXPECT_EQ(storeOnDisk()["lastPlayedLevel"], c.focusAfter);
