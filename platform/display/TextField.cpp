@@ -1,5 +1,6 @@
 #include "platform/display/TextField.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Log.h"
@@ -11,11 +12,13 @@ namespace orv::platform {
 
 namespace {
 
-// UTF-8 to code points; a broken sequence becomes U+FFFD (which a font rarely has: skipped).
-std::vector<int> decodeUtf8(const std::string& s) {
+// UTF-8 to code points, at most `limit` of them; a broken sequence becomes U+FFFD (which a font
+// rarely has: skipped).
+std::vector<int> decodeUtf8(const std::string& s, std::size_t limit, bool& cut) {
   std::vector<int> out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size();) {
+  out.reserve(std::min(s.size(), limit));
+  std::size_t i = 0;
+  while (i < s.size() && out.size() < limit) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
     if (len == 0 || i + len > s.size()) {
@@ -41,6 +44,7 @@ std::vector<int> decodeUtf8(const std::string& s) {
     out.push_back(cp);
     i += len;
   }
+  cut = i < s.size();
   return out;
 }
 
@@ -220,7 +224,12 @@ void TextField::layout() {
   warnedFont_.clear();
   if (text_.empty() || !(font->size() > 0)) return;
 
-  const std::vector<int> cps = decodeUtf8(text_);
+  // Text comes from level files too: past the cap it is cut, so that a field never becomes
+  // millions of quads (memory, the layout's time, the vertex buffer).
+  bool cut = false;
+  const std::vector<int> cps = decodeUtf8(text_, MAX_CHARS, cut);
+  if (cut && !warnedLong_) logWarning("TextField : text of %zu bytes cut to %zu characters", text_.size(), MAX_CHARS);
+  warnedLong_ = cut;
   double size = (std::isfinite(fontSize_) && fontSize_ > 0) ? fontSize_ : font->size();
   std::vector<Line> lines;
   double scale = 1, boxW = 0, boxH = 0;

@@ -342,8 +342,7 @@ void GameScene::mapCompleted() {
   // A pause opened before the crystal's pick would stay up over the fade; taken away without
   // "popup back closed", so the camera stays frozen as the rules left it.
   removePausePopups();
-  LocalStorage::setLastPlayedLevel(static_cast<std::int32_t>(levelNo_));
-  LocalStorage::unlockLevel(levelNo_);
+  LocalStorage::completeLevel(levelNo_);
   if (auto next = LevelsData::getMenuComponentData(levelNo_)) levelData_ = *next;
   ++levelNo_;
   if (levelNo_ <= LevelsData::menuComponentsData_arr().size() && isoEngine_) {
