@@ -136,6 +136,7 @@ DisplayObjectPtr DisplayObjectContainer::addChildAt(DisplayObjectPtr child, int 
       auto& oc = old->children_;
       oc.erase(std::remove(oc.begin(), oc.end(), child), oc.end());
       if (child->enterFrameBelow_) old->addEnterFrameBelow(-child->enterFrameBelow_);
+      old->setRequiresRedraw();
       child->parentRaw_ = nullptr;
       child->parent_.reset();
       child->removing_ = false;  // its removal from there is over; one from here must run
@@ -146,6 +147,7 @@ DisplayObjectPtr DisplayObjectContainer::addChildAt(DisplayObjectPtr child, int 
   child->parentRaw_ = this;
   child->parent_ = weakSelf(this).lock();
   if (child->enterFrameBelow_) addEnterFrameBelow(child->enterFrameBelow_);
+  setRequiresRedraw();
 
   child->dispatchEventWith(Event::ADDED, true);
   if (child->parentRaw_ == this && stage()) broadcastStageEvent(child, Event::ADDED_TO_STAGE);
@@ -186,6 +188,7 @@ DisplayObjectPtr DisplayObjectContainer::removeLinked(DisplayObjectPtr child, bo
     if (child->enterFrameBelow_) addEnterFrameBelow(-child->enterFrameBelow_);
     child->parentRaw_ = nullptr;
     child->parent_.reset();
+    setRequiresRedraw();
   }
   if (dispose) child->dispose();
   return child;
@@ -204,6 +207,7 @@ bool DisplayObjectContainer::removeChildDeferred(const DisplayObjectPtr& child) 
 void DisplayObjectContainer::releaseRemovedChildren() {
   std::vector<DisplayObjectPtr> gone;
   gone.swap(removedLater_);
+  if (!gone.empty()) setRequiresRedraw();
   for (auto& c : gone) {
     if (c->parentRaw_ != this) continue;  // taken elsewhere meanwhile
     c->removing_ = false;
@@ -219,6 +223,7 @@ void DisplayObjectContainer::releaseRemovedChildren() {
 std::vector<DisplayObjectPtr> DisplayObjectContainer::takeChildren() {
   std::vector<DisplayObjectPtr> taken;
   taken.swap(children_);
+  if (!taken.empty()) setRequiresRedraw();
   return taken;
 }
 
@@ -260,12 +265,14 @@ void DisplayObjectContainer::setChildIndex(const DisplayObjectPtr& child, int in
   DisplayObjectPtr keep = child;
   children_.erase(children_.begin() + old);
   children_.insert(children_.begin() + index, keep);
+  setRequiresRedraw();
 }
 
 void DisplayObjectContainer::swapChildren(const DisplayObjectPtr& a, const DisplayObjectPtr& b) {
   int i = getChildIndex(a.get()), j = getChildIndex(b.get());
-  if (i < 0 || j < 0) return;
+  if (i < 0 || j < 0 || i == j) return;
   std::swap(children_[static_cast<std::size_t>(i)], children_[static_cast<std::size_t>(j)]);
+  setRequiresRedraw();
 }
 
 bool DisplayObjectContainer::contains(const DisplayObject* child) const { return child && isWithin(child, this); }
@@ -276,6 +283,7 @@ void DisplayObjectContainer::sortChildren(
   // Sort a copy: the comparison may look at the tree, and equal keys keep their order.
   std::vector<DisplayObjectPtr> sorted = children_;
   std::stable_sort(sorted.begin(), sorted.end(), less);
+  if (sorted != children_) setRequiresRedraw();
   children_ = std::move(sorted);
 }
 
@@ -547,6 +555,8 @@ void DisplayObjectContainer::sortChildrenByKeys(
     keys[i] = {std::isnan(k1) ? 0 : k1, std::isnan(k2) ? 0 : k2, static_cast<std::uint32_t>(i)};
     if (i > 0 && keyLess(keys[i], keys[i - 1])) ++descents;
   }
+  // Children out of order move: a new picture.
+  if (descents > 0) setRequiresRedraw();
   applyKeyOrder(children_, keys, descents);
 }
 
@@ -565,6 +575,7 @@ void DisplayObjectContainer::sortChildrenByPosition() {
     keys[i] = {num::finiteOr(o.y_, 0), num::finiteOr(o.x_, 0), static_cast<std::uint32_t>(i)};
     if (i > 0 && keyLess(keys[i], keys[i - 1])) ++descents;
   }
+  if (descents > 0) setRequiresRedraw();
   applyKeyOrder(children_, keys, descents);
 }
 
@@ -627,6 +638,7 @@ void DisplayObjectContainer::dispose() {
     }
   }
   // Disposed children are let go without events: their listeners are gone.
+  if (!children_.empty()) setRequiresRedraw();
   for (auto& c : children_) {
     if (c->parentRaw_ == this) {
       if (c->enterFrameBelow_) addEnterFrameBelow(-c->enterFrameBelow_);
