@@ -1,5 +1,6 @@
 // Engine costs per frame: the depth sort of a layer of 2,000 objects (already in order, as on
-// most frames, a few moved, and fully shuffled), the depth sort from 500 to 32,000 objects (the
+// most frames, a few moved, and fully shuffled: on the grid of tiles, one object off it, every
+// object off it, the last beside std::stable_sort), the depth sort from 500 to 32,000 objects (the
 // exponent is the slope of log(time) over log(N)), and one engine frame of a scene with 2,000 objects (the
 // active scene's layers, a depth-sorted layer with 200 auto-updated objects, and the camera
 // following its target, with the tweening library's tick), and the same frame from 500 to
@@ -23,6 +24,7 @@
 #include "engine/scene/CollisionGrid.h"
 #include "engine/scene/IsoLayer.h"
 #include "engine/scene/IsoScene.h"
+#include "platform/core/Numbers.h"
 #include "platform/tween/Tweens.h"
 
 namespace {
@@ -75,29 +77,68 @@ void BM_DepthSort2000InOrder(benchmark::State& state) {
 }
 BENCHMARK(BM_DepthSort2000InOrder)->Unit(benchmark::kMicrosecond);
 
-void shuffledSorts(benchmark::State& state, bool offGrid) {
-  auto scene = make<IsoScene>("scene1", 0, Rectangle(), 0.4);
-  auto layer = fillLayer(scene, 0);
-  // A mover between two tiles: positions no longer all on a grid of small steps.
-  if (offGrid) layer->container()->getChildAt(kCols + 1)->setX(layer->container()->getChildAt(kCols + 1)->x() + 0.3);
-  std::mt19937 rng(7);
+enum class Grid { On, OneOff, AllOff };
+
+// Shuffles the children: a stable sort on random keys, in n log n, where moving children one by
+// one would be quadratic.
+void shuffle(IsoLayer& layer, std::mt19937& rng) {
   std::uniform_real_distribution<double> any(0, 1);
+  layer.container()->sortChildrenByKeys([&](const orv::platform::DisplayObject&, double& k1, double& k2) {
+    k1 = any(rng);
+    k2 = 0;
+  });
+}
+
+IsoLayerPtr layerFor(const IsoScenePtr& scene, Grid grid) {
+  auto layer = fillLayer(scene, 0);
+  auto& c = *layer->container();
+  // A mover between two tiles: positions no longer all on a grid of small steps.
+  if (grid == Grid::OneOff) c.getChildAt(kCols + 1)->setX(c.getChildAt(kCols + 1)->x() + 0.3);
+  // Every object between tiles, each by a fraction of its own.
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<double> fraction(0.01, 0.99);
+  if (grid == Grid::AllOff)
+    for (const auto& o : c.children()) o->setPosition(o->x() + fraction(rng), o->y() + fraction(rng));
+  return layer;
+}
+
+void shuffledSorts(benchmark::State& state, Grid grid) {
+  auto scene = make<IsoScene>("scene1", 0, Rectangle(), 0.4);
+  auto layer = layerFor(scene, grid);
+  std::mt19937 rng(7);
   for (auto _ : state) {
-    // A stable sort on random keys: a shuffle in n log n, where moving children one by one
-    // would be quadratic.
-    layer->container()->sortChildrenByKeys([&](const orv::platform::DisplayObject&, double& k1, double& k2) {
-      k1 = any(rng);
-      k2 = 0;
-    });
+    shuffle(*layer, rng);
     timedSort(state, *layer);
   }
 }
 
-void BM_DepthSort2000Shuffled(benchmark::State& state) { shuffledSorts(state, false); }
+void BM_DepthSort2000Shuffled(benchmark::State& state) { shuffledSorts(state, Grid::On); }
 BENCHMARK(BM_DepthSort2000Shuffled)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void BM_DepthSort2000ShuffledOffGrid(benchmark::State& state) { shuffledSorts(state, true); }
-BENCHMARK(BM_DepthSort2000ShuffledOffGrid)->UseManualTime()->Unit(benchmark::kMicrosecond);
+void BM_DepthSort2000ShuffledOneOffGrid(benchmark::State& state) { shuffledSorts(state, Grid::OneOff); }
+BENCHMARK(BM_DepthSort2000ShuffledOneOffGrid)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_DepthSort2000ShuffledAllOffGrid(benchmark::State& state) { shuffledSorts(state, Grid::AllOff); }
+BENCHMARK(BM_DepthSort2000ShuffledAllOffGrid)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The reference: std::stable_sort of the same shuffled children by the same keys (y, then x).
+void BM_StableSort2000ShuffledAllOffGrid(benchmark::State& state) {
+  auto scene = make<IsoScene>("scene1", 0, Rectangle(), 0.4);
+  auto layer = layerFor(scene, Grid::AllOff);
+  std::mt19937 rng(7);
+  for (auto _ : state) {
+    shuffle(*layer, rng);
+    std::vector<orv::platform::DisplayObjectPtr> children = layer->container()->children();
+    const double start = threadSeconds();
+    std::stable_sort(children.begin(), children.end(), [](const auto& a, const auto& b) {
+      const double ay = orv::platform::num::finiteOr(a->y(), 0), by = orv::platform::num::finiteOr(b->y(), 0);
+      return ay < by || (ay == by && orv::platform::num::finiteOr(a->x(), 0) < orv::platform::num::finiteOr(b->x(), 0));
+    });
+    state.SetIterationTime(threadSeconds() - start);
+    benchmark::DoNotOptimize(children.data());
+  }
+}
+BENCHMARK(BM_StableSort2000ShuffledAllOffGrid)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Five objects swapped with others since the last frame: a hero and a few movers changing rows.
 void BM_DepthSort2000FewMoved(benchmark::State& state) {
@@ -123,13 +164,8 @@ void BM_DepthSortScale(benchmark::State& state) {
   layer->sort();
   const bool shuffled = state.range(1) != 0;
   std::mt19937 rng(7);
-  std::uniform_real_distribution<double> any(0, 1);
   for (auto _ : state) {
-    if (shuffled)
-      layer->container()->sortChildrenByKeys([&](const orv::platform::DisplayObject&, double& k1, double& k2) {
-        k1 = any(rng);
-        k2 = 0;
-      });
+    if (shuffled) shuffle(*layer, rng);
     timedSort(state, *layer);
   }
   state.counters["objects"] = rows * cols;

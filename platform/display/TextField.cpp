@@ -147,42 +147,49 @@ void TextField::setText(std::string t) {
   if (t != text_) {
     text_ = std::move(t);
     dirty_ = true;
+    setRequiresRedraw();
   }
 }
 void TextField::setFontName(std::string f) {
   if (f != fontName_) {
     fontName_ = std::move(f);
     dirty_ = true;
+    setRequiresRedraw();
   }
 }
 void TextField::setFontSize(double s) {
   if (s != fontSize_) {
     fontSize_ = s;
     dirty_ = true;
+    setRequiresRedraw();
   }
 }
 void TextField::setColor(std::uint32_t rgb) {
   if ((rgb & 0xFFFFFF) != color_) {
     color_ = rgb & 0xFFFFFF;
     dirty_ = true;
+    setRequiresRedraw();
   }
 }
 void TextField::setHAlign(HAlign a) {
   if (a != hAlign_) {
     hAlign_ = a;
     dirty_ = true;
+    setRequiresRedraw();
   }
 }
 void TextField::setVAlign(VAlign a) {
   if (a != vAlign_) {
     vAlign_ = a;
     dirty_ = true;
+    setRequiresRedraw();
   }
 }
 void TextField::setAutoScale(bool v) {
   if (v != autoScale_) {
     autoScale_ = v;
     dirty_ = true;
+    setRequiresRedraw();
   }
 }
 void TextField::setLeading(double v) {
@@ -190,12 +197,14 @@ void TextField::setLeading(double v) {
   if (v != leading_) {
     leading_ = v;
     dirty_ = true;
+    setRequiresRedraw();
   }
 }
 void TextField::setBoxSize(double w, double h) {
   boxW_ = std::isfinite(w) ? std::max(0.0, w) : 0;
   boxH_ = std::isfinite(h) ? std::max(0.0, h) : 0;
   dirty_ = true;
+  setRequiresRedraw();
 }
 
 Rectangle TextField::textBounds() {
