@@ -176,6 +176,8 @@ int HeadlessScript::run(Application& app, const Probes& probes, std::FILE* log, 
       touch(TouchPhase::Began, from->first, from->second);
       touch(TouchPhase::Ended, from->first, from->second);
     } else if (c.name == "drag-tile") {
+      std::fprintf(log, "script line %d: drag-tile %g,%g from %.0f,%.0f to %.0f,%.0f\n", c.line, n[0], n[1],
+                   from->first, from->second, to->first, to->second);
       // Pressed and held first, as a player takes hold of a platform.
       touch(TouchPhase::Began, from->first, from->second);
       for (long i = 1; i < DRAG_HOLD_FRAMES; ++i) frame();

@@ -1,5 +1,8 @@
 #include "ScriptProbes.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Root.h"
 #include "engine/IsoEngine.h"
 #include "engine/consts/GameObjectsName.h"
@@ -13,6 +16,7 @@
 #include "engine/scene/IsoLayer.h"
 #include "engine/scene/IsoScene.h"
 #include "platform/assets/AssetManager.h"
+#include "platform/display/Image.h"
 #include "platform/display/Quad.h"
 #include "view/misc/MovieClipExtended.h"
 #include "view/popups/PopupDescription.h"
@@ -125,15 +129,99 @@ HeadlessScript::Probes scriptProbes() {
   return p;
 }
 
+namespace {
+
+using Found = std::optional<std::pair<double, double>>;
+
+// Grows `into` by the stage rectangle of what `d` draws: the pictures under it that are shown
+// (visible, not fully transparent), each by the part of its frame its texture covers. An
+// invisible touch area, a hidden state picture or the transparent margin of a frame adds nothing.
+void addDrawn(const platform::DisplayObject& d, std::optional<platform::Rectangle>& into) {
+  if (!d.visible() || d.alpha() <= 0) return;
+  if (const auto* quad = dynamic_cast<const platform::Quad*>(&d)) {
+    double l = 0, t = 0, r = quad->quadWidth(), b = quad->quadHeight();
+    if (const auto* img = dynamic_cast<const platform::Image*>(&d); img && img->texture()) {
+      const auto& tex = *img->texture();
+      if (const auto& f = tex.frame()) {
+        const double sx = tex.width() > 0 ? r / tex.width() : 1, sy = tex.height() > 0 ? b / tex.height() : 1;
+        l = -f->x * sx;
+        t = -f->y * sy;
+        r = l + tex.region().width * sx;
+        b = t + tex.region().height * sy;
+      }
+    }
+    if (r <= l || b <= t) return;
+    for (const platform::Point& corner :
+         {platform::Point(l, t), platform::Point(r, t), platform::Point(l, b), platform::Point(r, b)}) {
+      const platform::Point g = d.localToGlobal(corner);
+      if (!into) {
+        into = platform::Rectangle(g.x, g.y, 0, 0);
+        continue;
+      }
+      const double x0 = std::min(into->x, g.x), y0 = std::min(into->y, g.y);
+      const double x1 = std::max(into->right(), g.x), y1 = std::max(into->bottom(), g.y);
+      *into = platform::Rectangle(x0, y0, x1 - x0, y1 - y0);
+    }
+    return;
+  }
+  if (const auto* c = dynamic_cast<const platform::DisplayObjectContainer*>(&d))
+    for (const auto& child : c->children())
+      if (child) addDrawn(*child, into);
+}
+
+std::optional<platform::Rectangle> drawnBounds(const platform::DisplayObject& d) {
+  std::optional<platform::Rectangle> r;
+  addDrawn(d, r);
+  if (r && !(r->width > 0 && r->height > 0)) return std::nullopt;
+  return r;
+}
+
+Found middle(const platform::DisplayObject& d) {
+  auto b = drawnBounds(d);
+  if (!b) return std::nullopt;
+  return std::make_pair(b->x + b->width / 2, b->y + b->height / 2);
+}
+
+// The middle of the top face of a tile's drawn floor picture: its widest shown picture (the
+// floor is as wide as the tile; state marks, arrows and the like are narrower or drawn on it),
+// whose top face is the diamond half as high as it is wide at its top. The touch area, the dot,
+// the tutorial marker and a switch's button are not the tile's picture.
+std::optional<platform::Rectangle> floorPicture(const Tile& tile) {
+  std::optional<platform::Rectangle> best;
+  const auto* sw = dynamic_cast<const Switch*>(&tile);
+  for (const auto& child : tile.children()) {
+    if (!child || child == tile.touchArea() || child == tile.dot() || child == tile.markerContainer()) continue;
+    if (sw && child == sw->tooltipContainer()) continue;
+    auto b = drawnBounds(*child);
+    if (b && (!best || b->width > best->width + 0.5)) best = b;
+  }
+  return best;
+}
+
+// The tile a player sees at a cell: the topmost shown tile there whose floor picture is as wide
+// as a tile (a platform or a locking block over the floor tile, not a crystal or a totem's block
+// standing on it), that takes taps yet (its touch area comes 100 ms after it is shown).
+Found topFaceMiddle(const IsoLayer& layer, const platform::Point& cell) {
+  const platform::Point o = layer.container()->localToGlobal({0, 0});
+  const platform::Point w = layer.container()->localToGlobal({2.0 * 2 * layer.tileWidth(), 0});
+  const double tileWidth = std::hypot(w.x - o.x, w.y - o.y);
+  const auto& tiles = layer.tilesArr();
+  for (auto it = tiles.rbegin(); it != tiles.rend(); ++it) {
+    auto tile = std::dynamic_pointer_cast<Tile>(*it);
+    // The dot is made right after the touch area (a locking tile's own area included).
+    if (!tile || tile->tileIndices() != cell || !tile->visible() || !tile->dot()) continue;
+    auto b = floorPicture(*tile);
+    if (!b || b->width < 0.9 * tileWidth) continue;
+    return std::make_pair(b->x + b->width / 2, b->y + b->width / 4);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 HeadlessScript::TileLocator scriptTileLocator() {
   using Part = HeadlessScript::TilePart;
-  using Found = std::optional<std::pair<double, double>>;
-  auto middle = [](const platform::DisplayObject& d) -> Found {
-    auto b = d.getBounds(nullptr);
-    if (!(b.width > 0 && b.height > 0)) return std::nullopt;
-    return std::make_pair(b.x + b.width / 2, b.y + b.height / 2);
-  };
-  return [middle](double x, double y, Part part, int index) -> Found {
+  return [](double x, double y, Part part, int index) -> Found {
     auto game = gameScene();
     if (!game || !game->engineOnScene()) return std::nullopt;
     auto scene = IsoEngine::instance()->activeScene();
@@ -147,14 +235,7 @@ HeadlessScript::TileLocator scriptTileLocator() {
       return std::make_pair(p.x, p.y);
     }
     auto tile = std::dynamic_pointer_cast<Tile>(layer->getTile(static_cast<int>(x), static_cast<int>(y)));
-    if (part == Part::Tile) {
-      if (!tile || !tile->touchArea() || tile->touchArea()->numChildren() == 0) return std::nullopt;
-      // The first quad of the touch area is the top face.
-      auto top = std::dynamic_pointer_cast<platform::Quad>(tile->touchArea()->getChildAt(0));
-      if (!top) return std::nullopt;
-      auto p = top->localToGlobal({top->quadWidth() / 2, top->quadHeight() / 2});
-      return std::make_pair(p.x, p.y);
-    }
+    if (part == Part::Tile) return topFaceMiddle(*layer, platform::Point(x, y));
     if (part == Part::Button) {
       auto sw = std::dynamic_pointer_cast<Switch>(tile);
       if (!sw || !sw->isTooltipOpen() || !sw->tooltipClip()) return std::nullopt;

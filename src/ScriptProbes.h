@@ -16,9 +16,10 @@ namespace orv {
 //   focus      the menu's centred card position, 0 to 18 (or "-")
 HeadlessScript::Probes scriptProbes();
 
-// The middle of the top face of the tile (x, y) on the walkable layer of the scene shown, in
-// stage pixels: where a player's tap selects that tile. Nothing outside a chapter's play or
-// where the cell holds no tile that takes taps yet.
+// Where a player aims, in stage pixels, found from what is drawn on the screen: for a tile (x, y)
+// of the walkable layer of the scene shown, the middle of the top face of its floor picture; for
+// a switch's button or an object on that tile, the middle of its drawn picture. Nothing outside
+// a chapter's play or where the cell holds no tile that takes taps yet.
 HeadlessScript::TileLocator scriptTileLocator();
 
 }  // namespace orv

@@ -156,9 +156,20 @@ class LevelPlay : public ::testing::Test {
     app_->injectTouch(1, platform::TouchPhase::Ended, p.x, p.y);
     step();
   }
-  // A tap at the middle of the tile's top face.
+  // A tap on the tile's top face where a player sees it: its middle or, where something drawn
+  // in front of the tile (a bell on the tile below it) hides the middle, the first point nearer
+  // a corner of the face that the tile itself takes.
   void tapOn(const Tile& t) {
     ASSERT_NE(t.touchArea(), nullptr);
+    const platform::Point candidates[] = {{0, 63}, {0, 12}, {-48, 63}, {48, 63}, {0, 114}};
+    for (const auto& c : candidates) {
+      const platform::Point p = t.touchArea()->localToGlobal(c);
+      for (auto hit = app_->stage().hitTest(p); hit; hit = hit->parent()) {
+        if (hit.get() != &t) continue;
+        touchAt(p);
+        return;
+      }
+    }
     touchAt(t.touchArea()->localToGlobal(platform::Point(0, 63)));
   }
   bool standsOn(platform::Point tile) const {

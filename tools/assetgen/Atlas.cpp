@@ -7,8 +7,8 @@
 
 namespace orv::tools {
 
-void Atlas::add(std::string name, std::shared_ptr<Canvas> picture) {
-  frames_.push_back({std::move(name), std::move(picture)});
+void Atlas::add(std::string name, std::shared_ptr<Canvas> picture, int shiftX, int shiftY) {
+  frames_.push_back({std::move(name), std::move(picture), 0, 0, shiftX, shiftY});
 }
 
 namespace {
@@ -190,6 +190,9 @@ std::string Atlas::xml(const std::vector<std::pair<const Atlas*, std::string>>& 
   for (auto& [f, p] : byName) {
     o << "  <SubTexture name=\"" << escape(f->name) << "\" x=\"" << f->x << "\" y=\"" << f->y << "\" width=\""
       << f->picture->width() << "\" height=\"" << f->picture->height() << "\"";
+    if (f->shiftX != 0 || f->shiftY != 0)
+      o << " frameX=\"" << -f->shiftX << "\" frameY=\"" << -f->shiftY << "\" frameWidth=\"" << f->picture->width()
+        << "\" frameHeight=\"" << f->picture->height() << "\"";
     if (p > 0) o << " imagePath=\"" << escape(pages[p].second) << "\"";
     o << "/>\n";
   }

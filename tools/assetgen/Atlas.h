@@ -15,11 +15,15 @@ struct AtlasFrame {
   std::string name;
   std::shared_ptr<Canvas> picture;
   int x = 0, y = 0;
+  // Where the picture is drawn within its frame (pixels): the frame keeps the picture's size
+  // and its origin, so a game that places the frame by its corner or centre draws the picture
+  // that far away.
+  int shiftX = 0, shiftY = 0;
 };
 
 class Atlas {
  public:
-  void add(std::string name, std::shared_ptr<Canvas> picture);
+  void add(std::string name, std::shared_ptr<Canvas> picture, int shiftX = 0, int shiftY = 0);
   // Packs into the smallest picture of a power-of-two width (skyline, tallest first, ties by
   // name, so the result depends only on the input).
   void pack(int padding = 2);

@@ -14,6 +14,8 @@ namespace {
 
 using nlohmann::json;
 constexpr int kPx = 2;  // atlas pixels per armature point
+// The root bone: the feet at (64, 96) in the walker, which shows the armature at (58, 68).
+constexpr double kFeetX = 64 - 58, kFeetY = 96 - 68;
 
 std::shared_ptr<Canvas> part(int wPt, int hPt) { return std::make_shared<Canvas>(wPt * kPx, hPt * kPx); }
 
@@ -119,7 +121,9 @@ Built build(const json& r) {
 
   const double bodyW = k.hero ? 30 : 40;
   json bones = json::array({
-      {{"name", "root"}, {"x", -58}, {"y", -68}},  // the walker shows the armature at (58, 68): feet on the tile centre
+      // The walker shows the armature at (58, 68); the feet stand (64, 96) from the walker's
+      // origin, as the tiles' pictures do from theirs (their top faces on the touch areas).
+      {{"name", "root"}, {"x", kFeetX}, {"y", kFeetY}},
       {{"name", "hips"}, {"parent", "root"}, {"y", -24}},
       {{"name", "leg_l"}, {"parent", "hips"}, {"x", -7}},
       {{"name", "leg_r"}, {"parent", "hips"}, {"x", 7}},
@@ -303,8 +307,8 @@ bool writeCharacterPreview(const std::string& pngPath, const json& r, const std:
       }
       return Affine{};
     };
-    // the walker shows the armature at (58, 68); put that walker origin at the cell's foot point
-    Affine place{1.3, 0, 0, 1.3, n * cellW + cellW / 2.0 + 58 * 1.3, cellH - 40 + 68 * 1.3};
+    // the feet (the root bone) at the cell's foot point
+    Affine place{1.3, 0, 0, 1.3, n * cellW + cellW / 2.0 - kFeetX * 1.3, cellH - 40 - kFeetY * 1.3};
     for (auto& slot : arm["slots"]) {
       json k = key0("slots", slot["name"].get<std::string>());
       int di = k.value("displayIndex", slot.value("displayIndex", 0));

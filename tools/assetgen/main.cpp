@@ -94,15 +94,20 @@ void addEntries(Atlas& atlas, const json& entries, const json& outer) {
         continue;
       }
       int frames = e.value("frames", 0);
+      int shiftX = 0, shiftY = 0;
+      if (auto s = e.find("shift"); s != e.end() && s->is_array() && s->size() == 2) {
+        shiftX = (*s)[0].get<int>();
+        shiftY = (*s)[1].get<int>();
+      }
       if (frames <= 0) {
-        atlas.add(name, drawRecipe(e));
+        atlas.add(name, drawRecipe(e), shiftX, shiftY);
         continue;
       }
       int digits = std::clamp(e.value("digits", 4), 1, 8);
       for (int i = 0; i < frames; ++i) {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, "%0*d", digits, i + 1);
-        atlas.add(name + suffix, drawRecipe(e, static_cast<double>(i) / frames));
+        atlas.add(name + suffix, drawRecipe(e, static_cast<double>(i) / frames), shiftX, shiftY);
       }
     }
   }

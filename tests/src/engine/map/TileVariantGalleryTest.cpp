@@ -74,9 +74,9 @@ class TileVariantGalleryTest : public ::testing::Test {
   std::shared_ptr<T> get(const std::string& id) {
     return std::dynamic_pointer_cast<T>(layer_->getObject(id));
   }
-  // The colour drawn at a tile's top face (the centre of its diamond).
+  // The colour drawn at a tile's top face (the centre of its diamond, (64, 96) from its origin).
   std::array<int, 3> colourAt(const IsoDisplayObject& o) {
-    const Point p = o.localToGlobal(Point(0, 0));
+    const Point p = o.localToGlobal(Point(64, 96));
     int w = 0, h = 0;
     auto px = app_->readPixels(w, h);
     const auto* c = &px[(static_cast<std::size_t>(p.y) * w + static_cast<std::size_t>(p.x)) * 4];
@@ -100,9 +100,9 @@ TEST_F(TileVariantGalleryTest, EachKindInItsStates) {
   // A second formation beside the one from the file, to be rung.
   auto rung = std::make_shared<Crystals>("rung", Point(5, 2), 0, layer_, MaskDirection(0, 0, 0, 0, 0),
                                          MaskDirection(1, 1, 1, 1, 0), 0);
-  rung->addBase("garden_crystals_base", Point(-20, 60));
-  rung->addGlow("garden_crystals_glow", Point(-35, 73));
-  rung->addExplosion("garden_crystals_explosion", Point(-40, 68), 10);
+  rung->addBase("garden_crystals_base", Point(12, 12));
+  rung->addGlow("garden_crystals_glow", Point(-3, 25));
+  rung->addExplosion("garden_crystals_explosion", Point(-8, 20), 10);
   layer_->addTile2(rung);
 
   holder_ = platform::make<platform::Sprite>();

@@ -51,6 +51,11 @@ void Totem::init(Event* e) {
 
 void Totem::touchHandler(TouchEvent& e) { Tile::touchHandler(e); }
 
+void Totem::addTouchArea() {
+  Tile::addTouchArea();
+  if (const auto& area = touchArea()) setChildIndex(area, 0);
+}
+
 void Totem::onBlockChange(Block& block, const Block::Change& change) {
   auto keep = sharedSelf<IsoDisplayObject>(this);
   const bool finished = change.state == Block::COMPLETE;

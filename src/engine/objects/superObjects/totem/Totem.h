@@ -45,6 +45,9 @@ class Totem : public SuperObject {
   void init(platform::Event* e = nullptr) override;
   // The totem's tile area works as a floor tile's.
   void touchHandler(platform::TouchEvent& e) override;
+  // The tile's touch area, behind the blocks: the blocks stand on the tile's top face, and a
+  // touch on a block turns it rather than sending the hero there.
+  void addTouchArea() override;
   virtual void onBlockChange(Block& block, const Block::Change& change);
 
   std::vector<BlockPtr> blocks_;
