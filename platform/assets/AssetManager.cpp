@@ -253,6 +253,9 @@ struct AssetManager::Impl {
     PictureHeader header;
   };
   std::map<std::string, Decode> decodes;
+  // Decoding time of this pump's steps that the worker spent ahead of them: charged to the pump's
+  // budget as if the steps had decoded here, so that a load keeps the pace in frames it had.
+  double chargedMs = 0;
 
   // A file, or every file of a folder (recursively, in name order), at the end of the queue.
   void add(const std::string& path) {
@@ -285,6 +288,9 @@ struct AssetManager::Impl {
   void decodeAhead(std::size_t first) {
     std::vector<std::string> paths;
     for (std::size_t i = first; i < queue.size(); ++i) paths.push_back(queue[i].path);
+    decodeAhead(paths);
+  }
+  void decodeAhead(const std::vector<std::string>& paths) {
     for (const auto& path : picturesInNeedOrder(paths)) {
       if (extensionOf(path) != ".png" || decodes.count(path)) continue;
       auto bytes = readPictureFile(path, nullptr);
@@ -321,6 +327,8 @@ void AssetManager::enqueueWithName(const std::string& path, const std::string& n
   impl_->decodeAhead(impl_->queue.size() - 1);
 }
 
+void AssetManager::decodeAhead(const std::vector<std::string>& paths) { impl_->decodeAhead(paths); }
+
 int AssetManager::numQueuedAssets() const {
   std::size_t n = impl_->queue.size();
   for (const auto& r : impl_->runs) n += r.items.size() - r.done;
@@ -346,9 +354,12 @@ bool AssetManager::isLoading() const { return !impl_->runs.empty(); }
 bool AssetManager::pump(double budgetMs) {
   using clock = std::chrono::steady_clock;
   const auto start = clock::now();
+  impl_->chargedMs = 0;
   bool first = true;
   while (!impl_->runs.empty()) {
-    if (!first && std::chrono::duration<double, std::milli>(clock::now() - start).count() >= budgetMs) break;
+    if (!first &&
+        std::chrono::duration<double, std::milli>(clock::now() - start).count() + impl_->chargedMs >= budgetMs)
+      break;
     first = false;
     Impl::Run& run = impl_->runs.front();
     if (run.done < run.items.size()) {
@@ -362,13 +373,15 @@ bool AssetManager::pump(double budgetMs) {
     // The last report is exactly 1, whatever the division gives; an empty queue reports 1 at once.
     double ratio = finished ? 1.0 : static_cast<double>(run.done) / static_cast<double>(run.items.size());
     auto cb = run.onProgress;
+    std::vector<Impl::Item> finishedItems;
     if (finished) {
+      finishedItems = std::move(run.items);
       impl_->runs.pop_front();
       if (impl_->runs.empty()) {
         impl_->loadedPictures.clear();
         impl_->consumedPictures.clear();
-        // Decodes no step took (a list that did not parse named them); not those queued since.
-        if (impl_->queue.empty()) impl_->decodes.clear();
+        // Decodes that no step of the run took (a list that did not parse named them).
+        for (const auto& item : finishedItems) impl_->decodes.erase(item.path);
       }
     }
     // Called last: the callback may enqueue, load again or purge.
@@ -388,7 +401,12 @@ TexturePtr AssetManager::loadPicture(const std::string& path, const std::string&
   if (pending != impl_->decodes.end()) {
     Impl::Decode d = std::move(pending->second);
     impl_->decodes.erase(pending);
-    data = fromPngDecode(d.job->bytes(), d.job->take(), d.header, scaleFactor_, &why);
+    const auto start = std::chrono::steady_clock::now();
+    PngRows::Decoded decoded = d.job->take();
+    const double waited = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    // The pump's budget counts what this step cost, wherever its decode ran.
+    impl_->chargedMs += std::max(0.0, decoded.ms - waited);
+    data = fromPngDecode(d.job->bytes(), std::move(decoded), d.header, scaleFactor_, &why);
   } else {
     data = loadTextureData(path, scaleFactor_, &why);
   }

@@ -48,6 +48,10 @@ class AssetManager {
   void loadQueue(std::function<void(double)> onProgress);
   void loadQueueSync(std::function<void(double)> onProgress = {});
   bool isLoading() const;
+  // Starts decoding the PNG pictures of these files (pictures, or the atlas and font lists that
+  // name them) on the worker, for a load that will queue them later (while a fade or a movie
+  // shows). Their rows stay held until that load takes them, or until purge().
+  void decodeAhead(const std::vector<std::string>& paths);
   // Runs up to `budgetMs` of load steps. Returns true while work remains.
   bool pump(double budgetMs = 8);
 

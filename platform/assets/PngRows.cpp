@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <chrono>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -90,6 +91,13 @@ std::atomic<std::uint64_t> PngRows::decodes_{0};
 PngRows::~PngRows() = default;
 
 PngRows::Decoded PngRows::decode(const std::vector<std::uint8_t>& bytes) {
+  const auto start = std::chrono::steady_clock::now();
+  Decoded d = decodeRows(bytes);
+  d.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return d;
+}
+
+PngRows::Decoded PngRows::decodeRows(const std::vector<std::uint8_t>& bytes) {
   Decoded d;
   ++decodes_;
   Reader r;

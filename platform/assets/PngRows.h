@@ -24,6 +24,7 @@ class PngRows : public PixelSource {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rows;  // premultiplied RGBA8, top-down
     std::string error;               // why it does not decode
+    double ms = 0;                   // how long the decode took
   };
   // Checks and decodes every row; counted in decodes(). Safe on any thread.
   static Decoded decode(const std::vector<std::uint8_t>& bytes);
@@ -58,6 +59,7 @@ class PngRows : public PixelSource {
 
  private:
   PngRows() = default;
+  static Decoded decodeRows(const std::vector<std::uint8_t>& bytes);
   static std::atomic<std::uint64_t> decodes_;
   std::shared_ptr<const std::vector<std::uint8_t>> bytes_;
   std::vector<std::uint8_t> decoded_;

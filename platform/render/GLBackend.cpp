@@ -331,7 +331,6 @@ bool GLBackend::fillBands(TexEntry& e, PixelSource& source, int w, int maxRows) 
 }
 
 bool GLBackend::uploadAhead(std::size_t bytes) {
-  for (auto& w : TextureData::takeUploadsAhead()) ahead_.push_back(std::move(w));
   std::size_t done = 0;
   while (!ahead_.empty() && done < bytes) {
     const TextureDataPtr data = ahead_.front().lock();
@@ -461,6 +460,9 @@ void GLBackend::draw(const std::vector<BatchVertex>& verts, const TexturePtr& te
 void GLBackend::endFrame() {
   glDisable(GL_SCISSOR_TEST);
   collectTextures();
+  // Pictures loaded during this frame go ahead from the next one on: the frame that loaded them
+  // has had its work.
+  for (auto& w : TextureData::takeUploadsAhead()) ahead_.push_back(std::move(w));
 }
 
 std::size_t GLBackend::deleteTexturesWhere(const std::function<bool(const TexEntry&)>& drop) {

@@ -57,8 +57,8 @@ class GLBackend : public RenderBackend {
   static constexpr std::size_t kAheadBytesPerFrame = 4u << 20;
   // Frames a picture uploaded ahead is kept without being drawn (3 s at 50 frames a second).
   static constexpr std::uint64_t kAheadGraceFrames = 150;
-  // Uploads up to `bytes` of rows of the pictures waiting for their first draw; called by
-  // beginFrame. Returns true while some wait still.
+  // Uploads up to `bytes` of rows of the pictures waiting for their first draw (those queued
+  // before the last frame ended); called by beginFrame. Returns true while some wait still.
   bool uploadAhead(std::size_t bytes = kAheadBytesPerFrame);
 
  private:

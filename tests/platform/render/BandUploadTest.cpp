@@ -232,6 +232,8 @@ TEST_F(RenderFixture, LoadedPicturesGoToTheGpuAheadInSlicesBeforeTheirFirstDraw)
   auto data = striped(reads);
   const std::size_t held = backend->textureCount();
   TextureData::uploadAhead(data);
+  draw();  // the frame it was loaded in: it waits for the next
+  EXPECT_EQ(*reads, 0);
   // 2.3 MiB in slices of 1 MiB: three calls, the first two leave some waiting.
   EXPECT_TRUE(backend->uploadAhead(1u << 20));
   const int afterOne = *reads;
@@ -268,6 +270,7 @@ TEST_F(RenderFixture, APictureDrawnHalfUploadedAheadGetsTheRestAtTheDraw) {
   TextureData::uploadAhead(gone);
   TextureData::uploadAhead(data);
   gone.reset();
+  draw();
   EXPECT_TRUE(backend->uploadAhead(1u << 20));
   EXPECT_EQ(*goneReads, 0);
   const int half = *reads;

@@ -72,5 +72,27 @@ TEST_F(PictureDecodesTest, EachPictureOfAChapterLoadIsDecodedOnce) {
   }
 }
 
+// Decoded ahead (while a fade or a movie shows), the pictures are the ones the load takes: still
+// one decode each.
+TEST_F(PictureDecodesTest, PicturesDecodedAheadAreTheOnesTheLoadTakes) {
+  const int listed = picturesListed(1);
+  ASSERT_GE(listed, 1);
+  drawnFrames(2);
+  const std::uint64_t before = PngRows::decodes();
+  GameAssetManager::instance().decodeAhead(GameScene::levelFileName(1));
+  drawnFrames(10);
+  show(record(1));
+  for (int i = 0; i < 300 && scene->state() != GameScene::State::Started; ++i) drawnFrames(1);
+  ASSERT_EQ(scene->state(), GameScene::State::Started);
+  drawnFrames(5);
+  EXPECT_EQ(chapterDecodes(), listed);
+  EXPECT_EQ(PngRows::decodes() - before, static_cast<std::uint64_t>(listed));
+  // A file outside the application folder, or one that is not there, starts nothing.
+  GameAssetManager::instance().decodeAhead("../game_level_1.xml");
+  GameAssetManager::instance().decodeAhead("maps/none.xml");
+  drawnFrames(2);
+  EXPECT_EQ(PngRows::decodes() - before, static_cast<std::uint64_t>(listed));
+}
+
 }  // namespace
 }  // namespace orv::test
