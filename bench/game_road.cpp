@@ -2,7 +2,8 @@
 // launch to the menu's first frame, a pick to the first frame of the built chapter (no movie),
 // for chapter 1 and for each chapter in a program just launched, one frame of play with the hero
 // walking, with and without drawing (chapter 1 and the chapter with the most objects), and 100
-// chapter loads in one process with the resident memory after the first and the last. Run with
+// chapter loads in one process with the resident memory after the first and the last; the slowest
+// frame of a launch to the menu and of a pick to the reveal, frames timed one by one. Run with
 // --benchmark_counters_tabular=true.
 #include <benchmark/benchmark.h>
 
@@ -112,6 +113,88 @@ void BM_PickToFirstFrameOfTheChapter(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PickToFirstFrameOfTheChapter)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The frames of a road timed one by one on the wall clock: the slowest is what the player sees
+// stall. The same road on the code before a change gives the figure to set beside it.
+struct FrameTimes {
+  double slowestMs = 0;
+  int frames = 0, slowestAt = 0;
+  template <class F>
+  void time(F&& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (ms > slowestMs) slowestMs = ms, slowestAt = frames;
+    ++frames;
+  }
+};
+
+// The mean over the iterations of each road's slowest frame, where in the road it came and how
+// many frames the road took.
+struct SlowestFrames {
+  double slowest = 0, frames = 0, at = 0;
+  void add(const FrameTimes& t) {
+    slowest += t.slowestMs;
+    frames += t.frames;
+    at += t.slowestAt;
+  }
+  void report(benchmark::State& state) const {
+    const double n = static_cast<double>(state.iterations());
+    state.counters["slowest_frame_ms"] = slowest / n;
+    state.counters["frames"] = frames / n;
+    state.counters["slowest_at"] = at / n;
+  }
+};
+
+// A launch to the menu on a store past its first run: the splash and progress bar, the set-up,
+// the menu's first frame and 10 frames after it. The start-up before the first frame (the splash
+// read, the queue made) is its own figure.
+void BM_LaunchToMenuSlowestFrame(benchmark::State& state) {
+  SlowestFrames road;
+  double start = 0;
+  for (auto _ : state) {
+    Program p;
+    FrameTimes t;
+    const auto t0 = std::chrono::steady_clock::now();
+    p.game = std::make_unique<Orrinvale>(*p.app);
+    start += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    for (int i = 0; i < 500 && !std::dynamic_pointer_cast<MenuScene>(Root::activeScene()); ++i)
+      t.time([&] { p.frame(); });
+    for (int i = 0; i < 11; ++i) t.time([&] { p.frame(); });
+    road.add(t);
+  }
+  road.report(state);
+  state.counters["start_ms"] = start / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_LaunchToMenuSlowestFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A pick of chapter 1 in the menu (no movie) to its reveal: the loading popup while the level
+// and its pictures load, the build, the fixed pause, the frame that shows the world and 10
+// frames after it. The pick itself runs in the first timed frame, as a tap would.
+void BM_PickToRevealSlowestFrame(benchmark::State& state) {
+  Program p;
+  p.launchToMenu();
+  SlowestFrames road;
+  for (auto _ : state) {
+    auto card = LevelsData::getMenuComponentData(0);
+    LevelData d = card->clone();
+    d.moviePath.reset();
+    FrameTimes t;
+    t.time([&] {
+      p.game->root()->showScene(make<GameScene>(d));
+      p.frame();
+    });
+    for (int i = 0; i < 500 && p.gameScene()->state() != GameScene::State::Started; ++i) t.time([&] { p.frame(); });
+    for (int i = 0; i < 10; ++i) t.time([&] { p.frame(); });
+    state.PauseTiming();
+    p.leaveToMenu();
+    for (int i = 0; i < 10; ++i) p.frame();
+    state.ResumeTiming();
+    road.add(t);
+  }
+  road.report(state);
+}
+BENCHMARK(BM_PickToRevealSlowestFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Every object of the chapter on the stage, over all its scenes and layers.
 std::size_t objectCount() {

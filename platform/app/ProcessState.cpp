@@ -2,9 +2,11 @@
 
 #include "platform/app/Application.h"
 #include "platform/armature/WorldClock.h"
+#include "platform/assets/PictureDecoder.h"
 #include "platform/clock/FrameClock.h"
 #include "platform/clock/Timers.h"
 #include "platform/core/Log.h"
+#include "platform/display/Texture.h"
 #include "platform/particles/ParticleRenderer.h"
 #include "platform/tween/Tweens.h"
 
@@ -19,6 +21,8 @@ void resetProcessState() {
   Timers::instance().reset();
   Application::destroy();
   ParticleRenderer::reset();
+  PictureDecoder::instance().reset();  // joins the picture decoder's worker
+  TextureData::takeUploadsAhead();     // pictures that were to go to the GPU ahead: forgotten
   // The clearing above may have run destructors that logged; the sink goes last.
   setLogSink({});
   setLogLevel(LogLevel::Info);

@@ -12,6 +12,7 @@
 #include <set>
 #include <string_view>
 
+#include "platform/assets/PictureDecoder.h"
 #include "platform/assets/PictureHeader.h"
 #include "platform/assets/PngRows.h"
 #include "platform/core/Log.h"
@@ -50,6 +51,7 @@ TextureDataPtr fromSurface(SDL_Surface* loaded, double scale) {
   if (!s) return nullptr;
   const int w = s->w, h = s->h;
   std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+  bool opaque = true;
   bool locked = SDL_MUSTLOCK(s) ? SDL_LockSurface(s) == 0 : true;
   if (locked) {
     for (int y = 0; y < h; ++y) {
@@ -57,6 +59,7 @@ TextureDataPtr fromSurface(SDL_Surface* loaded, double scale) {
       std::uint8_t* out = px.data() + static_cast<std::size_t>(y) * w * 4;
       for (int x = 0; x < w; ++x) {
         std::uint32_t a = row[x * 4 + 3];
+        opaque = opaque && a == 255;
         for (int c = 0; c < 3; ++c) out[x * 4 + c] = static_cast<std::uint8_t>((row[x * 4 + c] * a + 127) / 255);
         out[x * 4 + 3] = static_cast<std::uint8_t>(a);
       }
@@ -65,7 +68,9 @@ TextureDataPtr fromSurface(SDL_Surface* loaded, double scale) {
   }
   SDL_FreeSurface(s);
   if (!locked) return nullptr;
-  return std::make_shared<TextureData>(w, h, std::move(px), scale);
+  auto data = std::make_shared<TextureData>(w, h, std::move(px), scale);
+  data->opaque = opaque;
+  return data;
 }
 
 }  // namespace
@@ -113,7 +118,10 @@ TextureDataPtr decode(const std::uint8_t* bytes, std::size_t size, double scale,
 
 }  // namespace
 
-TextureDataPtr loadTextureData(const std::string& path, double scale, std::string* why) {
+namespace {
+
+// A picture file's bytes, or nullptr with the reason.
+std::shared_ptr<const std::vector<std::uint8_t>> readPictureFile(const std::string& path, std::string* why) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) {
     if (why) *why = "not a regular file";
@@ -125,39 +133,93 @@ TextureDataPtr loadTextureData(const std::string& path, double scale, std::strin
     return nullptr;
   }
   std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+  auto bytes = std::make_shared<std::vector<std::uint8_t>>(static_cast<std::size_t>(size));
+  if (!in || !in.read(reinterpret_cast<char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()))) {
     if (why) *why = "cannot be read";
     return nullptr;
   }
-  const bool tga = extensionOf(path) == ".tga";
-  const auto header = checkPicture(bytes.data(), bytes.size(), tga, why);
-  if (!header) return nullptr;
-  if (std::string_view(header->type) == "PNG") {
-    // Kept encoded: the renderer decodes it in bands straight into its GPU copy.
-    bool interlaced = false;
-    std::string reason;
-    auto rows = PngRows::open(bytes, &reason, &interlaced);
-    if (rows) {
-      if (rows->width() != header->width || rows->height() != header->height) {
-        if (why) *why = "decoded larger than its header says";
-        return nullptr;
-      }
-      auto data = std::make_shared<TextureData>(rows->width(), rows->height(), std::move(rows), scale);
-      data->releaseAfterUpload = true;
-      return data;
-    }
-    if (!interlaced) {
-      if (why) *why = reason;
+  return bytes;
+}
+
+// A PNG picture from its decode (made here or on the worker): its rows kept until the upload.
+TextureDataPtr fromPngDecode(const std::shared_ptr<const std::vector<std::uint8_t>>& bytes, PngRows::Decoded decoded,
+                             const PictureHeader& header, double scale, std::string* why) {
+  bool interlaced = false;
+  std::string reason;
+  auto rows = PngRows::fromDecoded(bytes, std::move(decoded), &reason, &interlaced);
+  if (rows) {
+    if (rows->width() != header.width || rows->height() != header.height) {
+      if (why) *why = "decoded larger than its header says";
       return nullptr;
     }
+    const bool opaque = rows->opaque();
+    auto data = std::make_shared<TextureData>(rows->width(), rows->height(), std::move(rows), scale);
+    data->releaseAfterUpload = true;
+    data->opaque = opaque;
+    return data;
   }
-  return decode(bytes.data(), bytes.size(), scale, tga, why);
+  // Interlaced rows are whole only after the last pass: that kind is decoded whole.
+  if (interlaced) return decode(bytes->data(), bytes->size(), scale, false, why);
+  if (why) *why = reason;
+  return nullptr;
+}
+
+}  // namespace
+
+TextureDataPtr loadTextureData(const std::string& path, double scale, std::string* why) {
+  const auto bytes = readPictureFile(path, why);
+  if (!bytes) return nullptr;
+  const bool tga = extensionOf(path) == ".tga";
+  const auto header = checkPicture(bytes->data(), bytes->size(), tga, why);
+  if (!header) return nullptr;
+  if (std::string_view(header->type) == "PNG")
+    return fromPngDecode(bytes, PngRows::decode(*bytes), *header, scale, why);
+  return decode(bytes->data(), bytes->size(), scale, tga, why);
 }
 
 TextureDataPtr loadTextureDataFromMemory(const void* bytes, std::size_t size, double scale, std::string* why) {
   return decode(static_cast<const std::uint8_t*>(bytes), size, scale, false, why);
 }
+
+namespace {
+
+// The picture a list names is looked for beside the list, by its file name only: a list cannot
+// reach outside its own folder.
+std::string pictureBeside(const std::string& listPath, const std::string& named) {
+  std::string file = fs::path(named).filename().string();
+  if (file.empty() || file == "." || file == "..") file = fs::path(listPath).stem().string() + ".png";
+  return (fs::path(listPath).parent_path() / file).string();
+}
+
+// The pictures of a queue in the order its steps take them: a picture at its own step, or at the
+// step of the atlas or font list before it that names it (an atlas's pages all at its step).
+std::vector<std::string> picturesInNeedOrder(const std::vector<std::string>& paths) {
+  std::vector<std::string> out;
+  std::set<std::string> seen;
+  auto add = [&](std::string p) {
+    if (seen.insert(p).second) out.push_back(std::move(p));
+  };
+  for (const auto& path : paths) {
+    const std::string ext = extensionOf(path);
+    if (isPicture(ext)) add(path);
+    if (!isXml(ext)) continue;
+    auto text = xml::readFile(path);
+    pugi::xml_document doc;
+    std::string error;
+    if (!text || !xml::parse(doc, *text, error)) continue;
+    const pugi::xml_node root = doc.document_element();
+    if (std::string_view(root.name()) == "TextureAtlas") {
+      add(pictureBeside(path, root.attribute("imagePath").value()));
+      for (const auto& sub : root.children("SubTexture"))
+        if (const char* file = sub.attribute("imagePath").value(); *file) add(pictureBeside(path, file));
+    } else if (std::string_view(root.name()) == "font") {
+      add(pictureBeside(path, root.child("pages").child("page").attribute("file").value()));
+    }
+  }
+  return out;
+}
+
+}  // namespace
 
 struct AssetManager::Impl {
   struct Item {
@@ -181,6 +243,63 @@ struct AssetManager::Impl {
   std::set<std::string> consumedPictures;
   // Bumped by purge(): a callback run inside a step (onSoundLoaded) may drop the runs.
   std::uint64_t generation = 0;
+  // PNG files queued and being decoded on the worker, by full path. The step that needs one
+  // takes it from here, waiting for it if need be: the step ends in the frame it always did, so
+  // a load takes the frames it took when the step decoded the file itself (the game's timing
+  // counts frames), while the decode has been going on since the file was queued. Dropping an
+  // entry drops its result.
+  struct Decode {
+    DecodeJobPtr job;
+    PictureHeader header;
+  };
+  std::map<std::string, Decode> decodes;
+  // Decoding time of this pump's steps that the worker spent ahead of them: charged to the pump's
+  // budget as if the steps had decoded here, so that a load keeps the pace in frames it had.
+  double chargedMs = 0;
+
+  // A file, or every file of a folder (recursively, in name order), at the end of the queue.
+  void add(const std::string& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+      std::vector<fs::path> entries;
+      for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(it->path());
+      std::sort(entries.begin(), entries.end(),
+                [](const fs::path& a, const fs::path& b) { return a.filename().string() < b.filename().string(); });
+      for (const auto& e : entries) {
+        std::string name = e.filename().string();
+        if (!name.empty() && name[0] == '.') continue;  // hidden files of the file system
+        // Linked folders are not followed: a link to a parent would never end.
+        if (fs::is_symlink(fs::symlink_status(e, ec)) && fs::is_directory(e, ec)) continue;
+        if (fs::is_directory(e, ec))
+          add(e.string());
+        else
+          queue.push_back({e.string(), baseName(e.string())});
+      }
+      return;
+    }
+    // A missing file stays in the queue: its step reports the failure and counts as done.
+    queue.push_back({path, baseName(path)});
+  }
+
+  // The PNG files of the queue from `first` on go to the worker as they are queued, in the order
+  // their steps take them, so that they are decoded while the program goes on (the splash, the
+  // frames before their steps); a file that cannot be read or that its header refuses is left to
+  // its step.
+  void decodeAhead(std::size_t first) {
+    std::vector<std::string> paths;
+    for (std::size_t i = first; i < queue.size(); ++i) paths.push_back(queue[i].path);
+    decodeAhead(paths);
+  }
+  void decodeAhead(const std::vector<std::string>& paths) {
+    for (const auto& path : picturesInNeedOrder(paths)) {
+      if (extensionOf(path) != ".png" || decodes.count(path)) continue;
+      auto bytes = readPictureFile(path, nullptr);
+      if (!bytes) continue;
+      const auto header = checkPicture(bytes->data(), bytes->size(), false, nullptr);
+      if (!header || std::string_view(header->type) != "PNG") continue;
+      decodes[path] = {PictureDecoder::instance().submit(std::move(bytes)), *header};
+    }
+  }
 };
 
 AssetManager::AssetManager(double scaleFactor)
@@ -198,31 +317,17 @@ void unregisterOwn(std::map<std::string, BitmapFontPtr>& fonts) {
 AssetManager::~AssetManager() { unregisterOwn(impl_->fonts); }
 
 void AssetManager::enqueue(const std::string& path) {
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) {
-    std::vector<fs::path> entries;
-    for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(it->path());
-    std::sort(entries.begin(), entries.end(),
-              [](const fs::path& a, const fs::path& b) { return a.filename().string() < b.filename().string(); });
-    for (const auto& e : entries) {
-      std::string name = e.filename().string();
-      if (!name.empty() && name[0] == '.') continue;  // hidden files of the file system
-      // Linked folders are not followed: a link to a parent would never end.
-      if (fs::is_symlink(fs::symlink_status(e, ec)) && fs::is_directory(e, ec)) continue;
-      if (fs::is_directory(e, ec))
-        enqueue(e.string());
-      else
-        impl_->queue.push_back({e.string(), baseName(e.string())});
-    }
-    return;
-  }
-  // A missing file stays in the queue: its step reports the failure and counts as done.
-  impl_->queue.push_back({path, baseName(path)});
+  const std::size_t first = impl_->queue.size();
+  impl_->add(path);
+  impl_->decodeAhead(first);
 }
 
 void AssetManager::enqueueWithName(const std::string& path, const std::string& name) {
   impl_->queue.push_back({path, name});
+  impl_->decodeAhead(impl_->queue.size() - 1);
 }
+
+void AssetManager::decodeAhead(const std::vector<std::string>& paths) { impl_->decodeAhead(paths); }
 
 int AssetManager::numQueuedAssets() const {
   std::size_t n = impl_->queue.size();
@@ -249,9 +354,12 @@ bool AssetManager::isLoading() const { return !impl_->runs.empty(); }
 bool AssetManager::pump(double budgetMs) {
   using clock = std::chrono::steady_clock;
   const auto start = clock::now();
+  impl_->chargedMs = 0;
   bool first = true;
   while (!impl_->runs.empty()) {
-    if (!first && std::chrono::duration<double, std::milli>(clock::now() - start).count() >= budgetMs) break;
+    if (!first &&
+        std::chrono::duration<double, std::milli>(clock::now() - start).count() + impl_->chargedMs >= budgetMs)
+      break;
     first = false;
     Impl::Run& run = impl_->runs.front();
     if (run.done < run.items.size()) {
@@ -265,11 +373,15 @@ bool AssetManager::pump(double budgetMs) {
     // The last report is exactly 1, whatever the division gives; an empty queue reports 1 at once.
     double ratio = finished ? 1.0 : static_cast<double>(run.done) / static_cast<double>(run.items.size());
     auto cb = run.onProgress;
+    std::vector<Impl::Item> finishedItems;
     if (finished) {
+      finishedItems = std::move(run.items);
       impl_->runs.pop_front();
       if (impl_->runs.empty()) {
         impl_->loadedPictures.clear();
         impl_->consumedPictures.clear();
+        // Decodes that no step of the run took (a list that did not parse named them).
+        for (const auto& item : finishedItems) impl_->decodes.erase(item.path);
       }
     }
     // Called last: the callback may enqueue, load again or purge.
@@ -284,7 +396,22 @@ TexturePtr AssetManager::loadPicture(const std::string& path, const std::string&
   auto it = impl_->loadedPictures.find(path);
   if (it != impl_->loadedPictures.end()) return it->second;
   std::string why;
-  auto data = loadTextureData(path, scaleFactor_, &why);
+  TextureDataPtr data;
+  auto pending = impl_->decodes.find(path);
+  if (pending != impl_->decodes.end()) {
+    Impl::Decode d = std::move(pending->second);
+    impl_->decodes.erase(pending);
+    const auto start = std::chrono::steady_clock::now();
+    PngRows::Decoded decoded = d.job->take();
+    const double waited = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    // The pump's budget counts what this step cost, wherever its decode ran.
+    impl_->chargedMs += std::max(0.0, decoded.ms - waited);
+    data = fromPngDecode(d.job->bytes(), std::move(decoded), d.header, scaleFactor_, &why);
+  } else {
+    data = loadTextureData(path, scaleFactor_, &why);
+  }
+  // Decoded and not drawn yet: the renderer may send it to the GPU in slices before its first draw.
+  if (data && data->pixelSource()) TextureData::uploadAhead(data);
   TexturePtr t = data ? Texture::fromData(std::move(data)) : nullptr;
   if (!t) diagnostic("picture refused - " + path + ": " + why + (forList.empty() ? "" : " (for " + forList + ")"));
   impl_->loadedPictures[path] = t;
@@ -323,11 +450,7 @@ void AssetManager::loadItem(const std::string& path, const std::string& name) {
 
   // The picture a list names is looked for beside the list, by its file name only: a list cannot
   // reach outside its own folder.
-  auto picturePath = [&](const std::string& named) {
-    std::string file = fs::path(named).filename().string();
-    if (file.empty() || file == "." || file == "..") file = fs::path(path).stem().string() + ".png";
-    return (fs::path(path).parent_path() / file).string();
-  };
+  auto picturePath = [&](const std::string& named) { return pictureBeside(path, named); };
   auto takePicture = [&](const std::string& pic) -> TexturePtr {
     const bool known = impl_->loadedPictures.count(pic) != 0;
     TexturePtr t = loadPicture(pic, path);
@@ -445,6 +568,7 @@ void AssetManager::purge() {
   impl_->runs.clear();
   impl_->loadedPictures.clear();
   impl_->consumedPictures.clear();
+  impl_->decodes.clear();
 }
 
 }  // namespace orv::platform

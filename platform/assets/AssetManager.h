@@ -17,8 +17,8 @@ namespace orv::platform {
 // Decodes a PNG, JPEG, BMP, GIF or TGA picture into premultiplied RGBA; nullptr on failure, with
 // the reason in `why`. The size is read from the header first: a picture larger than
 // maxPictureSide() on a side or than MAX_PICTURE_PIXELS in all is refused before any decoding,
-// and so is a file whose kind the header does not tell. A PNG file is checked row by row and kept
-// encoded until drawn (the renderer decodes it straight into its GPU copy).
+// and so is a file whose kind the header does not tell. A PNG file is checked and decoded in one
+// pass; its rows are kept until the renderer has uploaded them, then only its encoded bytes.
 TextureDataPtr loadTextureData(const std::string& path, double scale, std::string* why = nullptr);
 TextureDataPtr loadTextureDataFromMemory(const void* bytes, std::size_t size, double scale, std::string* why = nullptr);
 
@@ -42,10 +42,16 @@ class AssetManager {
   int numQueuedAssets() const;
   // Loads the queue one file per step; `onProgress` gets ratios in (0, 1], the last exactly 1.
   // Steps run from `pump()` (the application calls it each frame) so loading never blocks a
-  // frame for long; `loadQueueSync` loads everything within the call.
+  // frame for long; `loadQueueSync` loads everything within the call. PNG files are decoded on
+  // the picture decoder's worker from the moment they are queued; a step whose picture is not
+  // decoded yet waits for it.
   void loadQueue(std::function<void(double)> onProgress);
   void loadQueueSync(std::function<void(double)> onProgress = {});
   bool isLoading() const;
+  // Starts decoding the PNG pictures of these files (pictures, or the atlas and font lists that
+  // name them) on the worker, for a load that will queue them later (while a fade or a movie
+  // shows). Their rows stay held until that load takes them, or until purge().
+  void decodeAhead(const std::vector<std::string>& paths);
   // Runs up to `budgetMs` of load steps. Returns true while work remains.
   bool pump(double budgetMs = 8);
 

@@ -2,9 +2,12 @@
 
 #include <png.h>
 
+#include <chrono>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/assets/AssetManager.h"
 
 namespace orv::platform {
 
@@ -69,63 +72,116 @@ bool readRows(PngRows::Reader& r, std::uint8_t* out, int rows, std::size_t strid
   return true;
 }
 
-void premultiply(std::uint8_t* row, std::size_t pixels) {
+// True when every pixel of the row is opaque.
+bool premultiply(std::uint8_t* row, std::size_t pixels) {
+  bool opaque = true;
   for (std::size_t x = 0; x < pixels; ++x, row += 4) {
     const std::uint32_t a = row[3];
     if (a == 255) continue;
+    opaque = false;
     for (int c = 0; c < 3; ++c) row[c] = static_cast<std::uint8_t>((row[c] * a + 127) / 255);
   }
+  return opaque;
 }
 
 }  // namespace
 
+std::atomic<std::uint64_t> PngRows::decodes_{0};
+
 PngRows::~PngRows() = default;
 
-std::unique_ptr<PngRows> PngRows::open(std::vector<std::uint8_t> bytes, std::string* why, bool* interlaced) {
-  if (interlaced) *interlaced = false;
-  std::unique_ptr<PngRows> p(new PngRows());
-  p->bytes_ = std::move(bytes);
-  auto r = std::make_unique<Reader>();
-  r->bytes = &p->bytes_;
+PngRows::Decoded PngRows::decode(const std::vector<std::uint8_t>& bytes) {
+  const auto start = std::chrono::steady_clock::now();
+  Decoded d = decodeRows(bytes);
+  d.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return d;
+}
+
+PngRows::Decoded PngRows::decodeRows(const std::vector<std::uint8_t>& bytes) {
+  Decoded d;
+  ++decodes_;
+  Reader r;
+  r.bytes = &bytes;
   png_uint_32 w = 0, h = 0;
   int interlace = PNG_INTERLACE_NONE;
-  if (!start(*r, w, h, interlace) || w == 0 || h == 0 || w > 0x7FFFFFFFu || h > 0x7FFFFFFFu) {
-    if (why) *why = std::string("does not decode: ") + (r->error[0] ? r->error : "not 8-bit RGBA");
-    return nullptr;
+  if (!start(r, w, h, interlace) || w == 0 || h == 0 ||
+      static_cast<std::uint64_t>(w) * h > static_cast<std::uint64_t>(MAX_PICTURE_PIXELS)) {
+    d.error = std::string("does not decode: ") + (r.error[0] ? r.error : "not 8-bit RGBA");
+    return d;
   }
+  d.width = static_cast<int>(w);
+  d.height = static_cast<int>(h);
   if (interlace != PNG_INTERLACE_NONE) {
-    if (interlaced) *interlaced = true;
-    if (why) *why = "interlaced";
+    d.interlaced = true;
+    d.error = "interlaced";
+    return d;
+  }
+  const std::size_t stride = static_cast<std::size_t>(w) * 4;
+  d.rows.resize(stride * h);
+  if (!readRows(r, d.rows.data(), d.height, stride)) {
+    d.error = std::string("does not decode: ") + (r.error[0] ? r.error : "rows");
+    d.rows = {};
+    return d;
+  }
+  // Premultiplied as it goes; an alpha short of 255 anywhere makes the picture not opaque.
+  bool opaque = true;
+  for (int y = 0; y < d.height; ++y) opaque = premultiply(d.rows.data() + y * stride, w) && opaque;
+  d.opaque = opaque;
+  d.ok = true;
+  return d;
+}
+
+std::unique_ptr<PngRows> PngRows::open(std::vector<std::uint8_t> bytes, std::string* why, bool* interlaced) {
+  auto shared = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+  Decoded d = decode(*shared);
+  return fromDecoded(std::move(shared), std::move(d), why, interlaced);
+}
+
+std::unique_ptr<PngRows> PngRows::fromDecoded(std::shared_ptr<const std::vector<std::uint8_t>> bytes, Decoded d,
+                                              std::string* why, bool* interlaced) {
+  if (interlaced) *interlaced = d.interlaced;
+  if (!d.ok || !bytes) {
+    if (why) *why = d.error.empty() ? std::string("does not decode") : d.error;
     return nullptr;
   }
-  p->width_ = static_cast<int>(w);
-  p->height_ = static_cast<int>(h);
-  p->reader_ = std::move(r);
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 4);
-  for (int y = 0; y < p->height_; ++y)
-    if (!p->read(row.data(), 1)) {
-      if (why) *why = "does not decode: " + (p->error_.empty() ? std::string("rows") : p->error_);
-      return nullptr;
-    }
-  if (!p->rewind()) return nullptr;
+  std::unique_ptr<PngRows> p(new PngRows());
+  p->bytes_ = std::move(bytes);
+  p->width_ = d.width;
+  p->height_ = d.height;
+  p->opaque_ = d.opaque;
+  p->decoded_ = std::move(d.rows);
+  p->timesDecoded_ = 1;
   return p;
 }
 
 bool PngRows::rewind() {
-  auto r = std::make_unique<Reader>();
-  r->bytes = &bytes_;
-  png_uint_32 w = 0, h = 0;
-  int interlace = PNG_INTERLACE_NONE;
   reader_.reset();
   row_ = 0;
+  if (!decoded_.empty()) return true;
+  if (!bytes_) return false;
+  ++decodes_;
+  ++timesDecoded_;
+  auto r = std::make_unique<Reader>();
+  r->bytes = bytes_.get();
+  png_uint_32 w = 0, h = 0;
+  int interlace = PNG_INTERLACE_NONE;
   if (!start(*r, w, h, interlace) || static_cast<int>(w) != width_ || static_cast<int>(h) != height_) return false;
   reader_ = std::move(r);
   return true;
 }
 
 bool PngRows::read(std::uint8_t* out, int rows) {
-  if (!reader_ || rows < 0 || rows > height_ - row_) return false;
+  if (rows < 0 || rows > height_ - row_) return false;
   const std::size_t stride = static_cast<std::size_t>(width_) * 4;
+  if (!decoded_.empty()) {
+    std::memcpy(out, decoded_.data() + static_cast<std::size_t>(row_) * stride,
+                static_cast<std::size_t>(rows) * stride);
+    row_ += rows;
+    // Read through once: the GPU holds it now, and a later read decodes the file again.
+    if (row_ == height_) std::vector<std::uint8_t>().swap(decoded_);
+    return true;
+  }
+  if (!reader_) return false;
   if (!readRows(*reader_, out, rows, stride)) {
     error_ = reader_->error;
     reader_.reset();  // libpng's state is unusable after an error: only rewind() goes on

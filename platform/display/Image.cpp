@@ -45,6 +45,6 @@ std::array<BatchVertex, 4> Image::localVertices() const {
   return {{{fl, ft, fu0, fv0, rgba}, {fr, ft, fu1, fv0, rgba}, {fl, fb, fu0, fv1, rgba}, {fr, fb, fu1, fv1, rgba}}};
 }
 
-void Image::render(Painter& painter) { painter.batchQuad(texture_, localVertices(), smoothing); }
+void Image::render(Painter& painter) { painter.batchPictureQuad(texture_, localVertices(), smoothing); }
 
 }  // namespace orv::platform

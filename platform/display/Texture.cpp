@@ -52,9 +52,27 @@ void TextureData::update(int widthPx, int heightPx, std::vector<std::uint8_t> rg
   heightPx_ = std::max(0, heightPx);
   source_.reset();
   pixels_ = fitPixels(widthPx_, heightPx_, std::move(rgbaPremultiplied));
+  opaque = false;
   ++version_;
   // Whoever shows it does not know: every stage is drawn again.
   Stage::requireRedrawOfAll();
+}
+
+namespace {
+std::vector<std::weak_ptr<TextureData>>& uploadsAhead() {
+  static std::vector<std::weak_ptr<TextureData>> list;
+  return list;
+}
+}  // namespace
+
+void TextureData::uploadAhead(const std::shared_ptr<TextureData>& data) {
+  if (data) uploadsAhead().push_back(data);
+}
+
+std::vector<std::weak_ptr<TextureData>> TextureData::takeUploadsAhead() {
+  std::vector<std::weak_ptr<TextureData>> out;
+  out.swap(uploadsAhead());
+  return out;
 }
 
 void TextureData::releasePixels() {
@@ -96,7 +114,9 @@ TexturePtr Texture::fromColor(double width, double height, std::uint32_t argb, d
     pixels[i + 2] = b;
     pixels[i + 3] = static_cast<std::uint8_t>(a);
   }
-  return fromData(std::make_shared<TextureData>(w, h, std::move(pixels), scale));
+  auto data = std::make_shared<TextureData>(w, h, std::move(pixels), scale);
+  data->opaque = a == 255;
+  return fromData(std::move(data));
 }
 
 TexturePtr Texture::empty() {

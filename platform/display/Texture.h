@@ -50,7 +50,15 @@ class TextureData {
   // copy (pixels() is then empty; the sizes stay). One still encoded keeps its source, so that the
   // renderer can upload it again after letting its GPU copy go.
   bool releaseAfterUpload = false;
+  // Every pixel's alpha is 255 (known where the picture is decoded): the painter draws it without
+  // blending where nothing else makes it see-through. update() clears it; its caller sets it again.
+  bool opaque = false;
   void releasePixels();
+
+  // Pictures loaded and not drawn yet, which the renderer may upload ahead of their first draw a
+  // slice a frame (main thread only). takeUploadsAhead() hands the list over and empties it.
+  static void uploadAhead(const std::shared_ptr<TextureData>& data);
+  static std::vector<std::weak_ptr<TextureData>> takeUploadsAhead();
 
  private:
   int widthPx_, heightPx_;

@@ -125,6 +125,23 @@ GLBackend::GLBackend() {
   const std::string v = version ? version : "", x = ext ? ext : "";
   npotMipmaps_ = v.rfind("OpenGL ES 3", 0) == 0 || x.find("GL_OES_texture_npot") != std::string::npos ||
                  (v.rfind("OpenGL ES", 0) != 0 && !v.empty());
+  warmUpMipmaps();
+}
+
+void GLBackend::warmUpMipmaps() {
+  // A software driver compiles its mipmap code at the first use (tens of milliseconds): made
+  // here, before the first frame, that is not the frame that first shows a font page. A small
+  // picture of odd height takes the same code as the pages.
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  const int w = 64, h = npotMipmaps_ ? 33 : 32;
+  const std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glDeleteTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 GLBackend::~GLBackend() {
@@ -212,17 +229,30 @@ void GLBackend::beginFrame(std::uint32_t clearColor, double stageWidth, double s
   // deleted texture only once the frames that used it are drawn, so those are waited for; this
   // happens only on the frames after a scene change.
   if (collectTextures() > 0) finishDeletes();
+  uploadAhead();
 }
 
 unsigned GLBackend::textureFor(const TextureDataPtr& data) {
   if (!data) return 0;
   auto it = textures_.find(data->id());
-  if (it != textures_.end() && it->second.version == data->version() && !it->second.data.expired()) {
-    it->second.lastDrawn = frame_;
-    return it->second.name;
-  }
-  const int w = data->widthPx(), h = data->heightPx();
   PixelSource* source = data->pixelSource();
+  const int w = data->widthPx(), h = data->heightPx();
+  if (it != textures_.end() && it->second.version == data->version() && !it->second.data.expired()) {
+    TexEntry& e = it->second;
+    e.lastDrawn = frame_;
+    if (e.rows >= e.height) return e.name;
+    // Uploaded ahead in part: the rest now, from where it stopped.
+    if (source && source == e.source) {
+      glBindTexture(GL_TEXTURE_2D, e.name);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      if (!fillBands(e, *source, w, h)) {
+        dropFailed(*data);
+        return 0;
+      }
+      finishUpload(e, *data);
+      return e.name;
+    }
+  }
   const std::vector<std::uint8_t> none;
   const auto& px = source ? none : data->pixels();
   if (w <= 0 || h <= 0 || (!source && px.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4)) {
@@ -239,44 +269,115 @@ unsigned GLBackend::textureFor(const TextureDataPtr& data) {
   glBindTexture(GL_TEXTURE_2D, e.name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (source) {
-    if (!uploadInBands(*source, w, h)) {
-      logError("GLBackend: a picture of %d x %d does not decode", w, h);
-      glDeleteTextures(1, &e.name);
-      textures_.erase(data->id());
-      data->releasePixels();  // draws nothing from now on, without trying again every frame
+    if (!beginBands(e, *source, w, h) || !fillBands(e, *source, w, h)) {
+      dropFailed(*data);
       return 0;
     }
   } else {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    e.source = nullptr;
+    e.rows = e.height = h;
   }
-  // Non-power-of-two textures in GLES2 need clamping and no mipmaps.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  const bool pot = (w & (w - 1)) == 0 && (h & (h - 1)) == 0;
-  e.mipmapped = data->mipmaps && (pot || npotMipmaps_);
-  if (e.mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
-  e.version = data->version();
+  finishUpload(e, *data);
   // A picture still encoded keeps its encoded rows (a fraction of its pixels), so that it can
   // leave the GPU while it is not drawn.
   if (releaseUploadedPictures && data->releaseAfterUpload && !source) data->releasePixels();
   return e.name;
 }
 
-bool GLBackend::uploadInBands(PixelSource& source, int w, int h) {
-  // Bands of about 1 MiB: the driver's copy is the only whole one.
-  const std::size_t row = static_cast<std::size_t>(w) * 4;
-  const int rows = static_cast<int>(std::clamp<std::size_t>((1u << 20) / row, 1, static_cast<std::size_t>(h)));
-  std::vector<std::uint8_t> band(row * static_cast<std::size_t>(rows));
+void GLBackend::finishUpload(TexEntry& e, const TextureData& data) {
+  // Non-power-of-two textures in GLES2 need clamping and no mipmaps.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  const int w = data.widthPx(), h = data.heightPx();
+  const bool pot = (w & (w - 1)) == 0 && (h & (h - 1)) == 0;
+  e.mipmapped = data.mipmaps && (pot || npotMipmaps_);
+  if (e.mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
+  e.version = data.version();
+}
+
+void GLBackend::dropFailed(TextureData& data) {
+  logError("GLBackend: a picture of %d x %d does not decode", data.widthPx(), data.heightPx());
+  auto it = textures_.find(data.id());
+  if (it != textures_.end()) {
+    if (it->second.name) glDeleteTextures(1, &it->second.name);
+    textures_.erase(it);
+  }
+  data.releasePixels();  // draws nothing from now on, without trying again every frame
+}
+
+bool GLBackend::beginBands(TexEntry& e, PixelSource& source, int w, int h) {
+  e.source = &source;
+  e.rows = 0;
+  e.height = h;
   if (!source.rewind()) return false;
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  for (int y = 0; y < h; y += rows) {
-    const int n = std::min(rows, h - y);
-    if (!source.read(band.data(), n)) return false;
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, w, n, GL_RGBA, GL_UNSIGNED_BYTE, band.data());
-  }
   return true;
+}
+
+bool GLBackend::fillBands(TexEntry& e, PixelSource& source, int w, int maxRows) {
+  // Bands of about 1 MiB: the driver's copy is the only whole one.
+  const std::size_t row = static_cast<std::size_t>(w) * 4;
+  const int rows = static_cast<int>(std::clamp<std::size_t>((1u << 20) / row, 1, static_cast<std::size_t>(e.height)));
+  if (band_.size() < row * static_cast<std::size_t>(rows)) band_.resize(row * static_cast<std::size_t>(rows));
+  const int end = std::min(e.height, e.rows + std::max(0, maxRows));
+  while (e.rows < end) {
+    const int n = std::min(rows, end - e.rows);
+    if (!source.read(band_.data(), n)) return false;
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, e.rows, w, n, GL_RGBA, GL_UNSIGNED_BYTE, band_.data());
+    e.rows += n;
+  }
+  // The band buffer of a big picture is not kept between frames.
+  if (band_.size() > (2u << 20)) std::vector<std::uint8_t>().swap(band_);
+  return true;
+}
+
+bool GLBackend::uploadAhead(std::size_t bytes) {
+  std::size_t done = 0;
+  while (!ahead_.empty() && done < bytes) {
+    const TextureDataPtr data = ahead_.front().lock();
+    PixelSource* source = data ? data->pixelSource() : nullptr;
+    auto it = data ? textures_.find(data->id()) : textures_.end();
+    const bool whole =
+        it != textures_.end() && it->second.rows >= it->second.height && it->second.version == data->version();
+    const int w = data ? data->widthPx() : 0, h = data ? data->heightPx() : 0;
+    if (!source || whole || w <= 0 || h <= 0) {
+      ahead_.erase(ahead_.begin());  // gone, decoded whole elsewhere, or drawn already
+      continue;
+    }
+    TexEntry& e = textures_[data->id()];
+    if (!e.name) glGenTextures(1, &e.name);
+    glBindTexture(GL_TEXTURE_2D, e.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
+    bool ok = true;
+    if (e.source != source || e.version != data->version() || e.data.expired()) {
+      e.data = data;
+      e.version = data->version();
+      ok = beginBands(e, *source, w, h);
+    }
+    // Counted as drawn for a while, so that the eviction of idle pictures leaves it be.
+    e.lastDrawn = frame_ + kAheadGraceFrames;
+    const int rows =
+        static_cast<int>(std::clamp<std::size_t>((bytes - done) / rowBytes, 1, static_cast<std::size_t>(h)));
+    const int before = e.rows;
+    ok = ok && fillBands(e, *source, w, rows);
+    done += static_cast<std::size_t>(e.rows - before) * rowBytes;
+    if (!ok) {
+      dropFailed(*data);
+      ahead_.erase(ahead_.begin());
+      continue;
+    }
+    if (e.rows >= e.height) {
+      finishUpload(e, *data);
+      ahead_.erase(ahead_.begin());
+      // Making mipmaps costs a software driver as much as many slices: the frame's share.
+      if (e.mipmapped) break;
+    }
+  }
+  return !ahead_.empty();
 }
 
 void GLBackend::draw(const std::vector<BatchVertex>& verts, const TexturePtr& texture, bool smoothing, BlendMode blend,
@@ -371,6 +472,9 @@ void GLBackend::draw(const std::vector<BatchVertex>& verts, const TexturePtr& te
 void GLBackend::endFrame() {
   glDisable(GL_SCISSOR_TEST);
   collectTextures();
+  // Pictures loaded during this frame go ahead from the next one on: the frame that loaded them
+  // has had its work.
+  for (auto& w : TextureData::takeUploadsAhead()) ahead_.push_back(std::move(w));
 }
 
 std::size_t GLBackend::deleteTexturesWhere(const std::function<bool(const TexEntry&)>& drop) {

@@ -7,7 +7,9 @@
 // A picture that can be read again (still encoded on the CPU) leaves the GPU when a picture is
 // uploaded and it was drawn in neither this frame nor the last (the menu screen's page while a
 // chapter plays, say), and at a collection between frames when the last frame did not draw it.
-// It is uploaded again when next drawn.
+// It is uploaded again when next drawn. Pictures loaded and not drawn yet (TextureData::uploadAhead)
+// go to the GPU ahead of their first draw, a slice of rows each frame, so that the frame that
+// first shows them does not stall; until then they count as drawn, so that nothing evicts them.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,6 +53,13 @@ class GLBackend : public RenderBackend {
   // Between frames: deletes the textures whose pictures are gone and those the last frame did
   // not draw, and waits until their memory has gone.
   void collectBetweenFrames();
+  // Rows of pictures waiting for their first draw that one frame uploads ahead (bytes).
+  static constexpr std::size_t kAheadBytesPerFrame = 4u << 20;
+  // Frames a picture uploaded ahead is kept without being drawn (3 s at 50 frames a second).
+  static constexpr std::uint64_t kAheadGraceFrames = 150;
+  // Uploads up to `bytes` of rows of the pictures waiting for their first draw (those queued
+  // before the last frame ended); called by beginFrame. Returns true while some wait still.
+  bool uploadAhead(std::size_t bytes = kAheadBytesPerFrame);
 
  private:
   struct Program {
@@ -64,15 +73,25 @@ class GLBackend : public RenderBackend {
     std::uint64_t version = 0;
     std::uint64_t lastDrawn = 0;  // frame number
     bool mipmapped = false;
+    // Rows filled so far from `source`; the texture is whole when it reaches the height.
+    int rows = 0, height = 0;
+    const PixelSource* source = nullptr;
   };
   // After textures were deleted: waits until the driver has let go of their memory.
   void finishDeletes();
   // Deletes the GL textures of the entries `drop` picks; returns how many.
   std::size_t deleteTexturesWhere(const std::function<bool(const TexEntry&)>& drop);
   bool buildProgram(Program& p, bool textured, bool matrix);
+  void warmUpMipmaps();
   unsigned textureFor(const TextureDataPtr& data);
-  // Allocates the bound texture and fills it from `source` band by band; false when it fails.
-  bool uploadInBands(PixelSource& source, int w, int h);
+  // Allocates the bound texture for an upload from `source`; false when it cannot be read.
+  bool beginBands(TexEntry& e, PixelSource& source, int w, int h);
+  // Fills up to `maxRows` more rows of the bound texture band by band; false when they fail.
+  bool fillBands(TexEntry& e, PixelSource& source, int w, int maxRows);
+  // The parameters and mipmaps of a whole texture (bound).
+  void finishUpload(TexEntry& e, const TextureData& data);
+  // Forgets a texture whose rows do not decode: it draws nothing from now on.
+  void dropFailed(TextureData& data);
   void ensureIndices(std::size_t quads);
 
   bool ok_ = false;
@@ -85,6 +104,8 @@ class GLBackend : public RenderBackend {
   int vpW_ = 1, vpH_ = 1;
   std::uint64_t frame_ = 0;
   std::unordered_map<std::uint64_t, TexEntry> textures_;
+  std::vector<std::weak_ptr<TextureData>> ahead_;  // waiting for their first draw, in load order
+  std::vector<std::uint8_t> band_;
 };
 
 }  // namespace orv::platform

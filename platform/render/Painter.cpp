@@ -1,5 +1,6 @@
 #include "platform/render/Painter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/render/RenderBackend.h"
@@ -103,6 +104,24 @@ void Painter::addQuadVertices(const TexturePtr& texture, bool smoothing, BlendMo
 void Painter::batchQuad(const TexturePtr& texture, const std::array<BatchVertex, 4>& local, bool smoothing) {
   const PainterState& s = stack_.back();
   addQuadVertices(texture, smoothing, s.blend, s.filter, local.data(), 4);
+}
+
+void Painter::batchPictureQuad(const TexturePtr& texture, const std::array<BatchVertex, 4>& local, bool smoothing) {
+  const PainterState& s = stack_.back();
+  BlendMode blend = s.blend;
+  const TextureData* data = dataOf(texture);
+  // An opaque picture at full alpha covers what is under it: no blending, which spares the fill
+  // its read of the target. Not inside a recording, whose replay may be drawn see-through; and a
+  // quad that a blended batch of the same picture could take joins it instead of breaking it.
+  if (data && data->opaque && !s.filter && (blend == BlendMode::Normal || blend == BlendMode::Auto) &&
+      recordings_.empty() && std::all_of(local.begin(), local.end(), [&](const BatchVertex& v) {
+        return scaleColor(v.rgba, s.alpha) >> 24 == 0xFF;
+      })) {
+    const bool joins = !verts_.empty() && data == curData_ && smoothing == curSmoothing_ && curState_.blend == blend &&
+                       curState_.filter == s.filter && curState_.clip == s.clip;
+    if (!joins) blend = BlendMode::None;
+  }
+  addQuadVertices(texture, smoothing, blend, s.filter, local.data(), 4);
 }
 
 void Painter::batchQuadBatch(const QuadBatch& batch) {

@@ -1,6 +1,8 @@
 #pragma once
 // The painter walks the display tree (through DisplayObject::render) and collects quads into
 // batches; a batch breaks only when texture, blend mode, filter, clip or render target changes.
+// An image of an opaque picture (TextureData::opaque) at full alpha with the normal blend is
+// drawn without blending: the blend is part of the batch key.
 // It keeps a matrix and alpha stack. The GL backend draws the batches.
 //
 // How display objects draw (the contract with display/*.cpp):
@@ -68,6 +70,9 @@ class Painter {
   void setStateTo(const DisplayObject& obj);
   // Adds a quad of four corners in the current object's space.
   void batchQuad(const TexturePtr& texture, const std::array<BatchVertex, 4>& local, bool smoothing = true);
+  // The same for the one quad of a picture (an image): drawn without blending where the picture
+  // is opaque and the quad at full alpha, unless a blended batch of that picture can take it.
+  void batchPictureQuad(const TexturePtr& texture, const std::array<BatchVertex, 4>& local, bool smoothing = true);
   void batchQuadBatch(const QuadBatch& batch);
   // Intersects the clip with a rectangle given in the current object's space.
   void pushClip(const Rectangle& localRect);

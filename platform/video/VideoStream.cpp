@@ -49,6 +49,7 @@ struct VideoStream::Impl {
   bool anyFrame = false;
   int decoded = 0, shown = 0;
   int width = 0, height = 0;
+  bool opaque = false;  // the last converted frame has no alpha
 
   ~Impl() { release(); }
 
@@ -158,6 +159,9 @@ struct VideoStream::Impl {
     if (av.sws_scale(sws, due->data, due->linesize, 0, h, dst, dstStride) != h) return false;
     width = w;
     height = h;
+    // Frames of these kinds carry no alpha: the conversion gives every pixel an alpha of 255.
+    const auto f = AVPixelFormat(due->format);
+    opaque = f == AV_PIX_FMT_YUV420P || f == AV_PIX_FMT_YUVJ420P || f == AV_PIX_FMT_NV12;
     return true;
   }
 };
@@ -251,6 +255,7 @@ void VideoStream::advance(double seconds) {
         } else {
           texData_->update(s.width, s.height, std::move(rgba));
         }
+        texData_->opaque = s.opaque;
         if (s.shown++ == 0) s.reports.push_back(VideoStatus::FirstFrame);
       }
       if (s.lib) s.lib->av_frame_unref(s.due);

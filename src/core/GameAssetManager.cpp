@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/xml/Xml.h"
 
 namespace orv {
 
@@ -63,6 +64,40 @@ std::string GameAssetManager::withScaleFactor(std::string name, double scaleFact
 
 bool GameAssetManager::isConfinedPath(const std::string& path) { return platform::paths::isConfinedRelative(path); }
 
+namespace {
+// The files of the atlases a level document lists, resolved in the application folder; the names
+// that would leave it or that are not regular files there are reported once each.
+std::vector<std::string> atlasFiles(const pugi::xml_node& xml, double scaleFactor, bool report) {
+  std::vector<std::string> out;
+  const std::string appDir = Runtime::applicationDirectory();
+  for (const auto& raw : GameAssetManager::atlasNames(xml)) {
+    std::string name = GameAssetManager::withScaleFactor(raw, scaleFactor);
+    if (!GameAssetManager::isConfinedPath(name)) {
+      if (report) platform::logWarning("GameAssetManager : atlas path refused - %s", name.c_str());
+      continue;
+    }
+    std::string path = Runtime::resolve(appDir, name);
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+      if (report) platform::logWarning("GameAssetManager : atlas file missing - %s", path.c_str());
+      continue;
+    }
+    out.push_back(std::move(path));
+  }
+  return out;
+}
+}  // namespace
+
+void GameAssetManager::decodeAhead(const std::string& levelFile) {
+  AssetManager* a = shared();
+  if (!a || !isConfinedPath(levelFile)) return;
+  auto text = xml::readFile(Runtime::resolve(Runtime::applicationDirectory(), levelFile));
+  pugi::xml_document doc;
+  std::string error;
+  if (!text || !xml::parse(doc, *text, error)) return;  // its load says why
+  a->decodeAhead(atlasFiles(doc, a->scaleFactor(), false));
+}
+
 void GameAssetManager::loadAssets(const pugi::xml_node& xml, std::function<void()> loadedAssetCallBackFunction) {
   AssetManager* a = shared();
   auto done = std::make_shared<bool>(false);
@@ -76,21 +111,7 @@ void GameAssetManager::loadAssets(const pugi::xml_node& xml, std::function<void(
     callOnce();
     return;
   }
-  const std::string appDir = Runtime::applicationDirectory();
-  for (const auto& raw : atlasNames(xml)) {
-    std::string name = withScaleFactor(raw, a->scaleFactor());
-    if (!isConfinedPath(name)) {
-      platform::logWarning("GameAssetManager : atlas path refused - %s", name.c_str());
-      continue;
-    }
-    std::string path = Runtime::resolve(appDir, name);
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
-      platform::logWarning("GameAssetManager : atlas file missing - %s", path.c_str());
-      continue;
-    }
-    a->enqueue(path);
-  }
+  for (const auto& path : atlasFiles(xml, a->scaleFactor(), true)) a->enqueue(path);
   const double startMs = getTimer();
   // An empty queue reports 1 on the manager's next step, so an empty list still calls back.
   a->loadQueue([callOnce, startMs](double ratio) {

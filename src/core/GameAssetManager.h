@@ -29,6 +29,10 @@ class GameAssetManager : public platform::EventDispatcher {
   // once. Names that would leave the application folder, or that are not regular files there,
   // are skipped with a diagnostic; a list with nothing to load still calls back.
   void loadAssets(const pugi::xml_node& xml, std::function<void()> loadedAssetCallBackFunction);
+  // Starts decoding, on the picture decoder's worker, the pictures of the atlases that the level
+  // file `levelFile` (in the application folder) lists, for its load to come (the fade or the
+  // movie before it is the time for it). Nothing for a file that cannot be read.
+  void decodeAhead(const std::string& levelFile);
 
   // The `name` of every `textureAtlas` that is a direct child of a `textureAtlases` element,
   // anywhere in the document, in document order (entries in comments are not elements).

@@ -219,3 +219,71 @@ TEST_F(RenderFixture, EncodedPictureThatFailsDrawsNothingAndIsNotTriedAgain) {
 }
 
 }  // namespace orv::platform::testing
+
+namespace orv::platform::testing {
+
+// A picture loaded and not drawn yet goes to the GPU ahead, a slice of rows a frame, while the
+// screen shows something else: its first draw reads nothing more, shows every band at its rows,
+// and a collection before that first draw leaves it on the GPU.
+TEST_F(RenderFixture, LoadedPicturesGoToTheGpuAheadInSlicesBeforeTheirFirstDraw) {
+  auto* backend = gl();
+  ASSERT_NE(backend, nullptr);
+  auto reads = std::make_shared<int>(0);
+  auto data = striped(reads);
+  const std::size_t held = backend->textureCount();
+  TextureData::uploadAhead(data);
+  draw();  // the frame it was loaded in: it waits for the next
+  EXPECT_EQ(*reads, 0);
+  // 2.3 MiB in slices of 1 MiB: three calls, the first two leave some waiting.
+  EXPECT_TRUE(backend->uploadAhead(1u << 20));
+  const int afterOne = *reads;
+  EXPECT_GE(afterOne, 1);
+  EXPECT_TRUE(backend->uploadAhead(1u << 20));
+  EXPECT_GT(*reads, afterOne);
+  EXPECT_FALSE(backend->uploadAhead(1u << 20));
+  EXPECT_EQ(backend->textureCount(), held + 1);
+  // Frames that do not draw it, then a collection: it stays, and is not read again.
+  draw();
+  draw();
+  Runtime::collectGarbage();
+  EXPECT_EQ(backend->textureCount(), held + 1);
+  const int uploaded = *reads;
+  auto img = make<Image>(Texture::fromData(data));
+  img->setScale(0.1);
+  stage().addChild(img);
+  draw();
+  EXPECT_EQ(*reads, uploaded) << "the first draw reads no rows";
+  EXPECT_RGB_NEAR(rgb(50, 5), 255, 0, 0);
+  EXPECT_RGB_NEAR(rgb(50, 25), 255, 0, 0);
+  EXPECT_RGB_NEAR(rgb(50, 35), 0, 255, 0);
+  EXPECT_RGB_NEAR(rgb(50, 55), 0, 255, 0);
+}
+
+// Drawn while only part of it is on the GPU: the draw uploads the rest from where the slices
+// stopped, and a picture gone before its turn is passed over.
+TEST_F(RenderFixture, APictureDrawnHalfUploadedAheadGetsTheRestAtTheDraw) {
+  auto* backend = gl();
+  ASSERT_NE(backend, nullptr);
+  auto goneReads = std::make_shared<int>(0), reads = std::make_shared<int>(0);
+  auto gone = striped(goneReads);
+  auto data = striped(reads);
+  TextureData::uploadAhead(gone);
+  TextureData::uploadAhead(data);
+  gone.reset();
+  draw();
+  EXPECT_TRUE(backend->uploadAhead(1u << 20));
+  EXPECT_EQ(*goneReads, 0);
+  const int half = *reads;
+  ASSERT_GE(half, 1);
+  auto img = make<Image>(Texture::fromData(data));
+  img->setScale(0.1);
+  stage().addChild(img);
+  draw();
+  EXPECT_GT(*reads, half);
+  EXPECT_LE(*reads, half + 3) << "not read from the top again";
+  EXPECT_RGB_NEAR(rgb(50, 5), 255, 0, 0);
+  EXPECT_RGB_NEAR(rgb(50, 55), 0, 255, 0);
+  EXPECT_FALSE(backend->uploadAhead(1u << 20));
+}
+
+}  // namespace orv::platform::testing

@@ -72,6 +72,8 @@ void GameScene::road() {
     state_ = State::Movie;
     // The last chapter's pictures go before the movie's decoder comes in, not after the movie.
     GameAssetManager::instance().clearAsset();
+    // The chapter's pictures are decoded while the movie plays.
+    GameAssetManager::instance().decodeAhead(levelFileName(levelNo_));
     moviePopup_ = make<PopupVideo>(*levelData_.moviePath);
     auto weak = weakSelf(this);
     const unsigned generation = generation_;
@@ -347,6 +349,8 @@ void GameScene::mapCompleted() {
   ++levelNo_;
   if (levelNo_ <= LevelsData::menuComponentsData_arr().size() && isoEngine_) {
     state_ = State::Fading;
+    // The next chapter's pictures are decoded while the screen fades to black.
+    GameAssetManager::instance().decodeAhead(levelFileName(levelNo_));
     auto cover = isoEngine_->cover(0);
     cover->setAlpha(0);
     fadeCover_ = cover;
