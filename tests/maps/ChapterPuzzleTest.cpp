@@ -62,7 +62,7 @@ const std::vector<Chapter>& chapters() {
       {4, "scene1", {}, {}, {{Piece::Open, "stoneA"}, {Piece::Move, "pad", 4, 2}}},
       {5, "scene1", {}, {}, {{Piece::Move, "raft", 3, 2}, {Piece::Move, "pad", 5, 2}}},
       {6, "scene1", {}, {}, {{Piece::Open, "roots"}}},
-      {7, "scene1", {}, {}, {{Piece::Move, "floe", 5, 2}, {Piece::Move, "lift", 3, 2, 0}}},
+      {7, "scene1", {}, {}, {{Piece::Move, "floe", 5, 3}, {Piece::Move, "lift", 3, 2, 0}}},
       {8, "scene1", {}, {}, {{Piece::Open, "step"}}},
       {9, "scene1", {}, {}, {{Piece::Open, "iceBlock"}}},
       // Through the wall into the other world; there the pawn stands in the way until dragged.
