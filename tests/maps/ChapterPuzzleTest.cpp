@@ -192,6 +192,17 @@ TEST_F(ChapterPuzzle, TheCrystalsSwitchIsReachedOnlyWithTheLastPieceOfTheSolutio
       EXPECT_EQ(reachable(*s, from, target->tileIndices()), last)
           << "after " << ch.solution[i].id << (last ? ": still unreachable" : ": reachable too early");
     }
+    // An enemy of the chapter stands in the way: with the tiles of its patrol taken, the open
+    // board no longer leads to the switch (else it walks where the hero never needs to go).
+    for (auto& e : doc.select_nodes("//layer//oponentPointToPoint")) {
+      auto grid = s->collisionArr();
+      for (auto p : e.node().child("path").children("position"))
+        s->overwriteCollisionArrayByMaskDirections(p.attribute("x").as_uint(), p.attribute("y").as_uint(),
+                                                   MaskDirection(1, 1, 1, 1, 1));
+      EXPECT_FALSE(reachable(*s, from, target->tileIndices()))
+          << e.node().attribute("id").as_string() << " patrols off the way to " << switchId;
+      s->setCollisionArr(grid);
+    }
   }
 }
 
@@ -248,6 +259,10 @@ TEST(ChapterPieces, EveryPieceOfEveryChapterIsWorkedBySomethingOrSomeone) {
       EXPECT_TRUE(worked) << kind << " \"" << id << "\" at (" << ox << ", " << oy
                           << ") is worked by no piece and no step of the solution";
     }
+    // A totem turns something: each of its blocks tells its angle to some piece.
+    for (auto& b : doc.select_nodes("//layer//*[self::totem or self::totemForMasks]//block"))
+      EXPECT_TRUE(b.node().select_node("tiles/tile[@id]"))
+          << "a block of " << b.node().parent().parent().attribute("id").as_string() << " moves nothing";
   }
 }
 
@@ -284,12 +299,13 @@ TEST(ChapterTutorials, TriggersWaitWhereAWalkEndsAndPointAhead) {
           at = i;
       EXPECT_LT(at, steps.size()) << "trigger " << id << " stands on (" << x << ", " << y
                                   << "), where no walk of the solution ends to work something";
+      if (at == steps.size()) continue;
       for (auto& mk : trigger.select_nodes(".//marker")) {
         const std::string tileId = mk.node().attribute("tileId").as_string();
         auto marked = doc.select_node(("//layer//*[@id='" + tileId + "']").c_str()).node();
         ASSERT_TRUE(marked) << "marker on " << tileId << ", which is no object";
         const int mx = marked.attribute("x").as_int(), my = marked.attribute("y").as_int();
-        for (std::size_t i = 0; i < at && i < steps.size(); ++i)
+        for (std::size_t i = 0; i < at; ++i)
           EXPECT_FALSE(steps[i].what != "tap-tile" && steps[i].x == mx && steps[i].y == my)
               << "trigger " << id << " marks " << tileId << ", worked before the hero reaches the trigger";
       }
