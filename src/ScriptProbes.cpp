@@ -1,6 +1,7 @@
 #include "ScriptProbes.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Root.h"
 #include "engine/IsoEngine.h"
@@ -185,7 +186,7 @@ Found middle(const platform::DisplayObject& d) {
 // floor is as wide as the tile; state marks, arrows and the like are narrower or drawn on it),
 // whose top face is the diamond half as high as it is wide at its top. The touch area, the dot,
 // the tutorial marker and a switch's button are not the tile's picture.
-Found topFaceMiddle(const Tile& tile) {
+std::optional<platform::Rectangle> floorPicture(const Tile& tile) {
   std::optional<platform::Rectangle> best;
   const auto* sw = dynamic_cast<const Switch*>(&tile);
   for (const auto& child : tile.children()) {
@@ -194,8 +195,26 @@ Found topFaceMiddle(const Tile& tile) {
     auto b = drawnBounds(*child);
     if (b && (!best || b->width > best->width + 0.5)) best = b;
   }
-  if (!best) return std::nullopt;
-  return std::make_pair(best->x + best->width / 2, best->y + best->width / 4);
+  return best;
+}
+
+// The tile a player sees at a cell: the topmost shown tile there whose floor picture is as wide
+// as a tile (a platform or a locking block over the floor tile, not a crystal or a totem's block
+// standing on it), that takes taps yet (its touch area comes 100 ms after it is shown).
+Found topFaceMiddle(const IsoLayer& layer, const platform::Point& cell) {
+  const platform::Point o = layer.container()->localToGlobal({0, 0});
+  const platform::Point w = layer.container()->localToGlobal({2.0 * 2 * layer.tileWidth(), 0});
+  const double tileWidth = std::hypot(w.x - o.x, w.y - o.y);
+  const auto& tiles = layer.tilesArr();
+  for (auto it = tiles.rbegin(); it != tiles.rend(); ++it) {
+    auto tile = std::dynamic_pointer_cast<Tile>(*it);
+    // The dot is made right after the touch area (a locking tile's own area included).
+    if (!tile || tile->tileIndices() != cell || !tile->visible() || !tile->dot()) continue;
+    auto b = floorPicture(*tile);
+    if (!b || b->width < 0.9 * tileWidth) continue;
+    return std::make_pair(b->x + b->width / 2, b->y + b->width / 4);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -216,11 +235,7 @@ HeadlessScript::TileLocator scriptTileLocator() {
       return std::make_pair(p.x, p.y);
     }
     auto tile = std::dynamic_pointer_cast<Tile>(layer->getTile(static_cast<int>(x), static_cast<int>(y)));
-    if (part == Part::Tile) {
-      // Only a tile that takes taps yet: its touch area comes 100 ms after it is shown.
-      if (!tile || !tile->touchArea() || tile->touchArea()->numChildren() == 0) return std::nullopt;
-      return topFaceMiddle(*tile);
-    }
+    if (part == Part::Tile) return topFaceMiddle(*layer, platform::Point(x, y));
     if (part == Part::Button) {
       auto sw = std::dynamic_pointer_cast<Switch>(tile);
       if (!sw || !sw->isTooltipOpen() || !sw->tooltipClip()) return std::nullopt;
