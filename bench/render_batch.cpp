@@ -1,12 +1,14 @@
 // CPU cost per frame of traversing and batching a layer of 5,000 images of one atlas, without a
 // backend (pure traversal and batching) and with the GL backend on the headless driver; and the
 // whole headless frame as the game runs it, handed to the driver at its end, so that the
-// software rasteriser's work is in the figure, beside SDL2's own renderer drawing the same
-// sprites on the same driver.
+// software rasteriser's work is in the figure, beside SDL2's own OpenGL ES 2 renderer (forced,
+// as the game's context is one) drawing the same sprites on the same driver. The two whole
+// frames twice: the CPU of this thread, then of the process (the rasteriser's threads too).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "platform/app/Application.h"
 #include "platform/display/Image.h"
@@ -69,6 +71,7 @@ BENCHMARK(BM_BatchWithGLHeadless)->Unit(benchmark::kMicrosecond);
 // One headless frame of the loop (draw and flush): each frame first waits for the rasteriser to
 // finish the one before, so the time per frame includes its drawing.
 void BM_FrameWithGLHeadlessFlushed(benchmark::State& state) {
+  setenv("LP_NUM_THREADS", "2", 0);
   AppConfig cfg;
   cfg.headless = true;
   cfg.width = 960;
@@ -81,17 +84,23 @@ void BM_FrameWithGLHeadlessFlushed(benchmark::State& state) {
   }
   fillLayer(app.stage(), 960, 640);
   app.step(0.02);
-  for (auto _ : state) app.step(0.02);
+  for (auto _ : state) {
+    app.requestRedraw();  // the stage does not change, and would not be drawn again
+    app.step(0.02);
+  }
   int w = 0, h = 0;
   benchmark::DoNotOptimize(app.readPixels(w, h));  // the last frame is really drawn
   Application::destroy();
 }
 BENCHMARK(BM_FrameWithGLHeadlessFlushed)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_FrameWithGLHeadlessFlushed)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // The reference: SDL2's renderer drawing 5,000 sprites of one 256 x 256 texture with the same
 // positions and rotations, presented and drawn each frame, on the same offscreen driver.
 void BM_FrameWithSdlRenderer(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("LP_NUM_THREADS", "2", 0);
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     state.SkipWithError("no video");
     return;
@@ -128,6 +137,7 @@ void BM_FrameWithSdlRenderer(benchmark::State& state) {
   for (auto _ : state) frame();
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(r, &info);
+  if (!info.name || std::string(info.name) != "opengles2") state.SkipWithError("SDL did not take its GLES2 renderer");
   state.SetLabel(info.name ? info.name : "?");
   SDL_DestroyTexture(tex);
   SDL_DestroyRenderer(r);
@@ -135,5 +145,6 @@ void BM_FrameWithSdlRenderer(benchmark::State& state) {
   SDL_Quit();
 }
 BENCHMARK(BM_FrameWithSdlRenderer)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_FrameWithSdlRenderer)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace

@@ -1,13 +1,17 @@
-// A long headless run: the first chapter's level on the stage, drawn every frame through the GL
-// backend of the offscreen driver, the hero walking back and forth across it, for 20,000 frames
-// of 20 ms. Reports the resident memory at frame 1,000 and at the end (and its growth), the peak,
-// and the slowest frame after the first 100. Run by hand:
+// A long headless run: the first chapter's level on the stage, drawn through the GL backend of
+// the offscreen driver, the hero walking without a pause from one end of a column of tiles to the
+// other and back (a frame that changes nothing is not drawn: he keeps it changing), for 20,000
+// frames of 20 ms. Reports the resident memory at frame 1,000 and at the end (and its growth), the
+// peak, the slowest frame after the first 100, the frames drawn, the walks and the tiles walked,
+// and the CPU of a frame: of this thread, and of the process (the rasteriser's threads too).
+// Run by hand:
 //   build/release/bench/bench_soak --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -35,6 +39,12 @@
 namespace {
 
 using namespace orv;
+
+double cpuSeconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 using orv::platform::Point;
 
 void BM_HeadlessSoak(benchmark::State& state) {
@@ -81,8 +91,13 @@ void BM_HeadlessSoak(benchmark::State& state) {
   for (int i = 0; i < 60; ++i) app.step(0.02, false);
   engine.updateCollisionArray();
   auto bkgn = engine.activeScene()->getLayerById("bkgn");
+  // Both ends of the hero's column, away from the tutorial's trigger beside it.
   const TilePtr ends[2] = {std::dynamic_pointer_cast<Tile>(bkgn->getObject("t0_0")),
-                           std::dynamic_pointer_cast<Tile>(bkgn->getObject("t5_5"))};
+                           std::dynamic_pointer_cast<Tile>(bkgn->getObject("t0_4"))};
+  if (!ends[0] || !ends[1]) {
+    state.SkipWithError("the walk's ends are not in the chapter");
+    return;
+  }
   auto tap = [&](const Tile& t) {
     if (!t.touchArea()) return;
     const Point p = t.touchArea()->localToGlobal(Point(0, 63));
@@ -93,10 +108,14 @@ void BM_HeadlessSoak(benchmark::State& state) {
   double rssAt1000 = 0, peak = 0, slowest = 0;
   int walks = 0, steps = 0;
   Point lastTile = hero->tileIndices();
+  const std::uint64_t drawnBefore = app.framesDrawn();
+  const double threadStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID), processStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
   for (auto _ : state) {
     for (int f = 1; f <= frames; ++f) {
-      // A new walk every 4 s: far enough to take most of that time.
-      if (f % 200 == 1 && ends[walks % 2]) tap(*ends[walks++ % 2]);
+      // On at once to the other end when he is at one, standing.
+      const Tile& to = *ends[walks % 2];
+      if (walks == 0 || (hero->tileIndices() == to.tileIndices() && hero->state() != WalkableObject::WALKING))
+        tap(*ends[++walks % 2]);
       const auto t0 = std::chrono::steady_clock::now();
       app.step(0.02, true);
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -110,7 +129,11 @@ void BM_HeadlessSoak(benchmark::State& state) {
       }
     }
   }
+  const double threadMs = (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart) * 1000 / frames;
+  const double processMs = (cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart) * 1000 / frames;
   const double rssEnd = rssMiB();
+  const auto drawn = static_cast<double>(app.framesDrawn() - drawnBefore);
+  if (steps < frames / 100) state.SkipWithError("the hero hardly walked");
   state.counters["rss_1000_MiB"] = rssAt1000;
   state.counters["rss_end_MiB"] = rssEnd;
   state.counters["growth_pct"] = rssAt1000 > 0 ? 100.0 * (rssEnd - rssAt1000) / rssAt1000 : 0;
@@ -118,6 +141,9 @@ void BM_HeadlessSoak(benchmark::State& state) {
   state.counters["slowest_frame_ms"] = slowest;
   state.counters["walks"] = walks;
   state.counters["tiles_walked"] = steps;
+  state.counters["frames_drawn"] = drawn;
+  state.counters["thread_cpu_ms"] = threadMs;
+  state.counters["process_cpu_ms"] = processMs;
 
   mediator->dispose();
   engine.dispose();

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 #include "platform/app/Application.h"
+#include "platform/core/RegularFile.h"
 #include "platform/display/Touch.h"
 
 namespace orv {
@@ -25,7 +25,7 @@ const std::map<std::string, Shape>& shapes() {
       {"move", {2, 2, 0}},         {"up", {2, 2, 0}},         {"swipe", {4, 5, 0}},      {"back", {0, 0, 0}},
       {"shot", {0, 0, 1}},         {"expect", {0, 0, 2}},     {"until", {0, 1, 2}},      {"print", {0, 0, 1}},
       {"tap-tile", {2, 2, 0}},     {"tap-button", {2, 2, 0}}, {"tap-object", {2, 3, 0}}, {"drag-tile", {4, 5, 0}},
-      {"swipe-object", {4, 5, 0}}, {"tap-if", {2, 2, 2}},
+      {"swipe-object", {4, 5, 0}}, {"tap-if", {2, 2, 2}},     {"deactivate", {0, 0, 0}}, {"activate", {0, 0, 0}},
   };
   return s;
 }
@@ -80,14 +80,12 @@ std::optional<HeadlessScript> HeadlessScript::parse(const std::string& text, std
 }
 
 std::optional<HeadlessScript> HeadlessScript::load(const std::string& path, std::string* error) {
-  std::ifstream f(path);
-  if (!f) {
-    if (error) *error = "cannot read " + path;
+  std::string text, why;
+  if (files::readWhole(path, {MAX_FILE_BYTES, true}, text, &why) != files::ReadResult::Read) {
+    if (error) *error = "cannot read " + path + " (" + why + ")";
     return std::nullopt;
   }
-  std::stringstream buf;
-  buf << f.rdbuf();
-  return parse(buf.str(), error);
+  return parse(text, error);
 }
 
 long HeadlessScript::maxFrames() const {
@@ -112,7 +110,10 @@ long HeadlessScript::maxFrames() const {
 }
 
 int HeadlessScript::run(Application& app, const Probes& probes, std::FILE* log, const TileLocator& tiles) const {
-  auto frame = [&app] { app.step(FRAME_SECONDS, true); };
+  // After a quit request no frame runs: the command under way ends at once, the next one stops.
+  auto frame = [&app] {
+    if (!app.quitRequested()) app.step(FRAME_SECONDS, true);
+  };
   auto read = [&probes](const std::string& name) -> std::optional<std::string> {
     auto p = probes.find(name);
     if (p == probes.end() || !p->second) return std::nullopt;
@@ -128,6 +129,10 @@ int HeadlessScript::run(Application& app, const Probes& probes, std::FILE* log, 
     touch(TouchPhase::Ended, x2, y2);
   };
   for (const Command& c : commands_) {
+    if (app.quitRequested()) {
+      std::fprintf(log, "script line %d: not run, the run ended by a quit request\n", c.line);
+      return 1;
+    }
     const auto& n = c.numbers;
     const int steps = n.size() > 4 ? std::max(1, static_cast<int>(n[4])) : 8;
     // The tile commands find their points when they run: the camera moves between commands.
@@ -195,6 +200,10 @@ int HeadlessScript::run(Application& app, const Probes& probes, std::FILE* log, 
     } else if (c.name == "back") {
       app.injectBackKey();
       frame();
+    } else if (c.name == "deactivate" || c.name == "activate") {
+      // Through the application, as the system's background and foreground events go.
+      app.injectActivation(c.name == "activate");
+      frame();
     } else if (c.name == "shot") {
       if (!app.saveScreenshot(c.words[0])) {
         std::fprintf(log, "script line %d: cannot write %s\n", c.line, c.words[0].c_str());
@@ -213,10 +222,14 @@ int HeadlessScript::run(Application& app, const Probes& probes, std::FILE* log, 
       }
       if (c.name == "until") {
         const long limit = framesFor(n.empty() ? 10 : n[0]);
-        for (long i = 0; i < limit && *value != c.words[1]; ++i) {
+        for (long i = 0; i < limit && *value != c.words[1] && !app.quitRequested(); ++i) {
           frame();
           value = read(c.words[0]);
         }
+      }
+      if (*value != c.words[1] && app.quitRequested()) {
+        std::fprintf(log, "script line %d: ended by a quit request\n", c.line);
+        return 1;
       }
       if (*value != c.words[1]) {
         std::fprintf(log, "script line %d: %s is \"%s\", expected \"%s\"\n", c.line, c.words[0].c_str(), value->c_str(),
@@ -225,6 +238,10 @@ int HeadlessScript::run(Application& app, const Probes& probes, std::FILE* log, 
       }
       std::fprintf(log, "script line %d: %s is %s\n", c.line, c.words[0].c_str(), value->c_str());
     }
+  }
+  if (app.quitRequested()) {
+    std::fprintf(log, "script: ended by a quit request\n");
+    return 1;
   }
   return 0;
 }

@@ -56,9 +56,12 @@ class HeadlessScript {
 
   // Nothing (and a message naming the line) when a line is not a known command.
   static std::optional<HeadlessScript> parse(const std::string& text, std::string* error);
+  // A regular file of at most MAX_FILE_BYTES (a script of every chapter is a few kilobytes).
+  static constexpr std::size_t MAX_FILE_BYTES = std::size_t{1} << 20;
   static std::optional<HeadlessScript> load(const std::string& path, std::string* error);
 
-  // Runs the commands in order; 0 when every one held, 1 at the first that did not.
+  // Runs the commands in order; 0 when every one held, 1 at the first that did not, and 1 when
+  // a quit request (SIGINT, SIGTERM) ends it early.
   // Tile commands fail when there is no locator or it finds no tile.
   int run(platform::Application& app, const Probes& probes, std::FILE* log = stderr,
           const TileLocator& tiles = {}) const;

@@ -138,7 +138,8 @@ struct Application::Gfx {
   SDL_GLContext context = nullptr;
   std::unique_ptr<GLBackend> backend;
   SDL_threadID thread = 0;
-  bool frameDrawn = false;  // the back buffer holds the last frame (headless: never swapped)
+  bool frameDrawn = false;   // the back buffer holds the last frame (headless: never swapped)
+  bool unpresented = false;  // a frame drawn and not handed to the window yet
   std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> fingers;
 
   int fingerIdFor(SDL_TouchID t, SDL_FingerID f, bool create) {
@@ -336,6 +337,10 @@ void Application::handleSdlEvent(const void* ev) {
         setActive(true);
       else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         updateMetrics(true);
+      // The system may have dropped the window's picture.
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+          e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        requestRedraw();
       break;
     case SDL_KEYDOWN:
       if (!e.key.repeat && (e.key.keysym.sym == SDLK_AC_BACK || e.key.keysym.sym == SDLK_ESCAPE)) backKey();
@@ -433,10 +438,13 @@ void Application::runFrame(double seconds, bool draw) {
   StagePtr stage = stage_;
   stage->advanceTime(seconds);
   if (draw) {
-    renderNow();
-    present();
+    // Nothing changed: the window keeps the picture it has, and the frame costs no drawing.
+    if (drawingIsStale()) renderNow();
+    if (gfx_->unpresented) present();
   }
 }
+
+bool Application::drawingIsStale() const { return redrawRequested_ || framesDrawn_ == 0 || stage_->requiresRedraw(); }
 
 void Application::renderNow() {
   StagePtr stage = stage_;
@@ -444,11 +452,17 @@ void Application::renderNow() {
   // software driver has at most one frame queued (it holds each queued frame's memory) while it
   // still draws one frame as the program works out the next.
   if (config_.headless && gfx_->backend) glFinish();
+  // Changes made from here on, also while drawing, are drawn by the next frame.
+  stage->beginDraw();
+  redrawRequested_ = false;
   painter_->renderFrame(*stage, stage->color(), stage->stageWidth(), stage->stageHeight(), screenW_, screenH_);
   gfx_->frameDrawn = true;
+  gfx_->unpresented = true;
+  ++framesDrawn_;
 }
 
 void Application::present() {
+  gfx_->unpresented = false;
   // Headless nobody looks at the window: keep the frame in the back buffer for read-back, but
   // hand the frame's work to the driver, which would otherwise queue frame after frame (a
   // software driver holds every queued frame's memory until something flushes).
@@ -461,8 +475,9 @@ void Application::present() {
 std::vector<std::uint8_t> Application::readPixels(int& w, int& h) {
   w = h = 0;
   if (!gfx_->backend) return {};
-  // After a swap the back buffer is undefined: draw the (unchanged) stage again.
-  if (!gfx_->frameDrawn) renderNow();
+  // After a swap the back buffer is undefined: draw the (unchanged) stage again; and draw one
+  // that changed since its last frame (frames not drawn, or changes after the last one).
+  if (!gfx_->frameDrawn || drawingIsStale()) renderNow();
   return gfx_->backend->readPixels(w, h);
 }
 

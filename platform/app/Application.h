@@ -2,7 +2,8 @@
 // The application: SDL2 window (or the offscreen driver headless), an OpenGL ES 2.0 context, the
 // stage, the frame clock and the single-threaded loop at 50 frames per second (5 in the
 // background). Each frame: input events, due timers, the frame clock, the tweening library,
-// enter-frame, drawing. Activation and deactivation are raised on the application; the back key
+// enter-frame, drawing; a frame whose stage has not changed since it was last drawn is not drawn
+// again (the window keeps its picture). Activation and deactivation are raised on the application; the back key
 // (Escape on desktop) as a KeyboardEvent "keyDown" with code 16777238 on the stage, whose default
 // action (none here) can be prevented.
 #include <cstdint>
@@ -60,11 +61,15 @@ class Application : public EventDispatcher {
   bool quitRequested() const { return quitRequested_; }
 
   // One frame of exactly `seconds` (tests and headless): events, timers, clocks, enter-frame,
-  // and drawing when `draw` is true.
+  // and, when `draw` is true, drawing if the stage changed since it was last drawn.
   void step(double seconds, bool draw = true);
-  // Draws the stage now (without advancing).
+  // Draws the stage now (without advancing), changed or not.
   void renderNow();
-  // RGBA8 rows top-down of what the last drawn frame shows.
+  // The next frame is drawn even if the stage did not change (the window lost its picture).
+  void requestRedraw() { redrawRequested_ = true; }
+  // Frames drawn since the start (the ones left out because nothing changed do not count).
+  std::uint64_t framesDrawn() const { return framesDrawn_; }
+  // RGBA8 rows top-down of what the stage shows now (drawn first when it changed meanwhile).
   std::vector<std::uint8_t> readPixels(int& w, int& h);
   bool saveScreenshot(const std::string& pngPath);
 
@@ -108,6 +113,8 @@ class Application : public EventDispatcher {
   void handleSdlEvent(const void* sdlEvent);
   void setActive(bool active);
   void runFrame(double seconds, bool draw);
+  // True when the picture drawn last may not be the stage's now.
+  bool drawingIsStale() const;
   void present();
   // With `announce`, a changed size raises Event::RESIZE on the stage (data: the Point of the new
   // screen size in pixels).
@@ -125,6 +132,8 @@ class Application : public EventDispatcher {
   int screenW_ = 0, screenH_ = 0;
   bool lastBackPrevented_ = false;
   bool quitRequested_ = false;
+  bool redrawRequested_ = false;
+  std::uint64_t framesDrawn_ = 0;
 };
 
 }  // namespace orv::platform

@@ -313,8 +313,9 @@ void AssetManager::loadItem(const std::string& path, const std::string& name) {
     if (!fs::exists(path, ec)) diagnostic("folder not found - " + path);
     return;  // other files in an asset folder are not ours
   }
-  auto text = xml::readFile(path);
-  if (!text) return diagnostic("file not found - " + path);
+  std::string why;
+  auto text = xml::readFile(path, &why);
+  if (!text) return diagnostic(why == "not found" ? "file not found - " + path : "file refused - " + path + ": " + why);
   pugi::xml_document doc;
   std::string error;
   if (!xml::parse(doc, *text, error)) return diagnostic("XML does not parse - " + path + ": " + error);

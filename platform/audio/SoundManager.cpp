@@ -12,6 +12,7 @@
 #include <map>
 
 #include "platform/core/Log.h"
+#include "platform/core/RegularFile.h"
 
 namespace orv::platform {
 
@@ -184,6 +185,11 @@ struct Mixer {
   std::shared_ptr<Sample> load(const std::string& path) {
     if (auto it = cache.find(path); it != cache.end())
       if (auto s = it->second.lock()) return s;
+    std::string why;
+    if (files::check(path, {SoundManager::kMaxSoundFileBytes, true}, &why) != files::ReadResult::Read) {
+      logWarning("audio: cannot load %s (%s)", path.c_str(), why.c_str());
+      return nullptr;
+    }
     auto s = std::make_shared<Sample>();
     const bool wav = path.size() >= 4 && SDL_strcasecmp(path.c_str() + path.size() - 4, ".wav") == 0;
     if (open && wav) {

@@ -55,6 +55,10 @@ class SoundManager {
   // played for longest (and not playing) give theirs back, to be decoded again on their next play:
   // a long session does not end up holding every sound of the pack.
   static constexpr std::size_t kDecodedBudget = 4u << 20;
+  // A sound file past this is refused unread (one diagnostic): the pack's longest music is well
+  // under a megabyte, three minutes of CD-quality WAV some 32 MB; a larger file would stall the
+  // frame that reads it and hold its whole decoded copy.
+  static constexpr std::size_t kMaxSoundFileBytes = std::size_t{64} << 20;
   static std::size_t decodedBytes();
 
   struct Impl;

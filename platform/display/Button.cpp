@@ -12,12 +12,15 @@ Button::Button(TexturePtr upState, std::string text, TexturePtr downState)
       body_(make<Image>(upState_)),
       text_(std::move(text)) {
   contents_->addChild(body_);
+  drawAsPart(*contents_);
   if (!text_.empty()) textField()->setText(text_);
   // The listener lives in this object: `this` cannot outlive it, and dispatch holds us alive.
   addEventListener(Event::TOUCH, [this](Event& e) {
     if (auto* te = dynamic_cast<TouchEvent*>(&e)) onTouch(*te);
   });
 }
+
+Button::~Button() { drawAsPart(*contents_, false); }
 
 const TextFieldPtr& Button::textField() {
   if (!label_) {

@@ -16,6 +16,7 @@ class TouchEvent;
 class Button : public DisplayObjectContainer {
  public:
   explicit Button(TexturePtr upState, std::string text = "", TexturePtr downState = nullptr);
+  ~Button() override;
 
   const std::string& text() const { return text_; }
   void setText(std::string t);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/display/Stage.h"
+
 namespace orv::platform {
 
 namespace {
@@ -17,10 +19,17 @@ float clampUnit(double v) {
 }  // namespace
 
 void ColorMatrixFilter::reset() {
-  m_ = {1, 0, 0, 0, 0,  //
-        0, 1, 0, 0, 0,  //
-        0, 0, 1, 0, 0,  //
-        0, 0, 0, 1, 0};
+  setMatrix({1, 0, 0, 0, 0,  //
+             0, 1, 0, 0, 0,  //
+             0, 0, 1, 0, 0,  //
+             0, 0, 0, 1, 0});
+}
+
+void ColorMatrixFilter::setMatrix(const std::array<float, 20>& m) {
+  if (m == m_) return;
+  m_ = m;
+  // The objects it is set on do not know: every stage is drawn again.
+  Stage::requireRedrawOfAll();
 }
 
 void ColorMatrixFilter::adjustSaturation(double s) {
@@ -104,7 +113,7 @@ void ColorMatrixFilter::concat(const std::array<float, 20>& m) {
       r[row * 5 + col] = v;
     }
   }
-  m_ = r;
+  setMatrix(r);
 }
 
 void ColorMatrixFilter::apply(float rgba[4]) const {

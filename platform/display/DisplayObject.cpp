@@ -14,48 +14,56 @@ void DisplayObject::setX(double v) {
   if (x_ != v) {
     x_ = v;
     matrixDirty_ = true;
+    setRequiresRedraw();
   }
 }
 void DisplayObject::setY(double v) {
   if (y_ != v) {
     y_ = v;
     matrixDirty_ = true;
+    setRequiresRedraw();
   }
 }
 void DisplayObject::setPivotX(double v) {
   if (pivotX_ != v) {
     pivotX_ = v;
     matrixDirty_ = true;
+    setRequiresRedraw();
   }
 }
 void DisplayObject::setPivotY(double v) {
   if (pivotY_ != v) {
     pivotY_ = v;
     matrixDirty_ = true;
+    setRequiresRedraw();
   }
 }
 void DisplayObject::setScaleX(double v) {
   if (scaleX_ != v) {
     scaleX_ = v;
     matrixDirty_ = true;
+    setRequiresRedraw();
   }
 }
 void DisplayObject::setScaleY(double v) {
   if (scaleY_ != v) {
     scaleY_ = v;
     matrixDirty_ = true;
+    setRequiresRedraw();
   }
 }
 void DisplayObject::setSkewX(double v) {
   if (skewX_ != v) {
     skewX_ = v;
     matrixDirty_ = true;
+    setRequiresRedraw();
   }
 }
 void DisplayObject::setSkewY(double v) {
   if (skewY_ != v) {
     skewY_ = v;
     matrixDirty_ = true;
+    setRequiresRedraw();
   }
 }
 
@@ -65,11 +73,37 @@ void DisplayObject::setRotation(double radians) {
   if (rotation_ != r) {
     rotation_ = r;
     matrixDirty_ = true;
+    setRequiresRedraw();
   }
 }
 
 void DisplayObject::setAlpha(double v) {
-  alpha_ = v > 1 ? 1 : (v > 0 ? v : 0);  // NaN gives 0
+  const double a = v > 1 ? 1 : (v > 0 ? v : 0);  // NaN gives 0
+  if (alpha_ != a) {
+    alpha_ = a;
+    setRequiresRedraw();
+  }
+}
+
+void DisplayObject::setVisible(bool v) {
+  if (visible_ != v) {
+    visible_ = v;
+    setRequiresRedraw();
+  }
+}
+
+void DisplayObject::setBlendMode(BlendMode m) {
+  if (blendMode_ != m) {
+    blendMode_ = m;
+    setRequiresRedraw();
+  }
+}
+
+void DisplayObject::setFilter(FragmentFilterPtr f) {
+  if (filter_ != f) {
+    filter_ = std::move(f);
+    setRequiresRedraw();
+  }
 }
 
 double DisplayObject::width() { return getBounds(parentRaw_).width; }
@@ -139,7 +173,14 @@ Point DisplayObject::globalToLocal(const Point& p) const {
 
 DisplayObjectPtr DisplayObject::hitTest(const Point& localPoint) {
   if (!visible_ || !touchable_) return nullptr;
-  if (getBounds(this).containsPoint(localPoint)) return sharedSelf(this);
+  const Rectangle b = getBounds(this);
+  if (b.isEmpty()) return nullptr;
+  // Edges included, with a hair to spare: turned or sheared faces that share an edge leave no
+  // line between them for the rounding of the inverse transforms to let a touch through.
+  constexpr double edge = 1e-9;
+  const Point& p = localPoint;
+  if (p.x >= b.x - edge && p.x <= b.right() + edge && p.y >= b.y - edge && p.y <= b.bottom() + edge)
+    return sharedSelf(this);
   return nullptr;
 }
 
@@ -171,15 +212,27 @@ void DisplayObject::dispose() {
   removeEventListeners();
 }
 
-EventDispatcherPtr DisplayObject::bubbleParent() const { return parent_.lock(); }
+DisplayObjectContainerPtr DisplayObject::parent() const {
+  if (!parentRaw_) return nullptr;
+  auto owner = parentRaw_->weak_from_this().lock();
+  return owner ? DisplayObjectContainerPtr(std::move(owner), parentRaw_) : nullptr;
+}
+
+EventDispatcherPtr DisplayObject::bubbleParent() const { return parent(); }
 
 const EventDispatcher* DisplayObject::bubbleParentRaw() const { return parentRaw_; }
 
-void DisplayObject::setRequiresRedraw() {}
+void DisplayObject::setRequiresRedraw() {
+  const std::uint64_t generation = Stage::drawGeneration();
+  for (DisplayObject* o = this; o; o = o->parentRaw_ ? o->parentRaw_ : o->drawnBy_) {
+    if (o->redrawGeneration_ == generation) return;
+    o->redrawGeneration_ = generation;
+    if (o->isStage_) static_cast<Stage*>(o)->changed_ = true;
+  }
+}
 
 void DisplayObject::setParent(const DisplayObjectContainerPtr& p) {
   if (parentRaw_ && enterFrameBelow_) parentRaw_->addEnterFrameBelow(-enterFrameBelow_);
-  parent_ = p;
   parentRaw_ = p.get();
   if (parentRaw_ && enterFrameBelow_) parentRaw_->addEnterFrameBelow(enterFrameBelow_);
 }

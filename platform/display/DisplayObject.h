@@ -1,6 +1,7 @@
 #pragma once
 // Base of everything in the display tree: transform, alpha, visibility, touchability, bounds,
 // hit tests and disposal. Display objects live in std::shared_ptr; a parent owns its children.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,11 +56,11 @@ class DisplayObject : public EventDispatcher {
   double alpha() const { return alpha_; }
   void setAlpha(double v);
   bool visible() const { return visible_; }
-  void setVisible(bool v) { visible_ = v; }
+  void setVisible(bool v);
   bool touchable() const { return touchable_; }
   void setTouchable(bool v) { touchable_ = v; }
   BlendMode blendMode() const { return blendMode_; }
-  void setBlendMode(BlendMode m) { blendMode_ = m; }
+  void setBlendMode(BlendMode m);
   const std::string& name() const { return name_; }
   void setName(std::string n) { name_ = std::move(n); }
 
@@ -83,7 +84,7 @@ class DisplayObject : public EventDispatcher {
   virtual DisplayObjectPtr hitTest(const Point& localPoint);
 
   // --- tree ---
-  DisplayObjectContainerPtr parent() const { return parent_.lock(); }
+  DisplayObjectContainerPtr parent() const;
   DisplayObjectContainer* parentRaw() const { return parentRaw_; }
   // The stage this object is on, or nullptr.
   Stage* stage() const;
@@ -98,9 +99,13 @@ class DisplayObject : public EventDispatcher {
   // --- drawing ---
   virtual void render(Painter& painter) = 0;
   const FragmentFilterPtr& filter() const { return filter_; }
-  void setFilter(FragmentFilterPtr f) { filter_ = std::move(f); }
+  void setFilter(FragmentFilterPtr f);
   // True when it would draw anything (visible, alpha > 0, scale non-zero).
   bool hasVisibleArea() const;
+  // Tells the stage this object is on that its picture has changed, so that the next frame is
+  // drawn (an unchanged stage is not drawn again). Every setter that changes what is drawn calls
+  // it; an object whose picture changes by itself (particles) calls it while it draws.
+  void setRequiresRedraw();
 
   // --- life ---
   // Drops listeners (and, for containers, disposes the children). Idempotent; the memory goes
@@ -112,7 +117,6 @@ class DisplayObject : public EventDispatcher {
   EventDispatcherPtr bubbleParent() const override;
   const EventDispatcher* bubbleParentRaw() const override;
   void listenerCountChanged(std::string_view type, long delta) override;
-  void setRequiresRedraw();
 
  private:
   friend class DisplayObjectContainer;
@@ -126,7 +130,8 @@ class DisplayObject : public EventDispatcher {
   bool visible_ = true, touchable_ = true, disposed_ = false;
   BlendMode blendMode_ = BlendMode::Auto;
   std::string name_;
-  std::weak_ptr<DisplayObjectContainer> parent_;
+  // The owner is found through the parent itself, not kept here: a container that adds children
+  // in its own constructor is not yet owned then, and a copy taken at that moment would stay empty.
   DisplayObjectContainer* parentRaw_ = nullptr;
   FragmentFilterPtr filter_;
   mutable Matrix matrix_;
@@ -139,6 +144,13 @@ class DisplayObject : public EventDispatcher {
   bool isContainer_ = false;
   bool isStage_ = false;  // the same by Stage's, for stage() at the root of every walk up
   long enterFrameBelow_ = 0;
+  // The drawing generation in which setRequiresRedraw() last passed here: a later change in the
+  // same generation stops here, its ancestors have heard (a move to another parent tells the
+  // new one itself). A new generation starts with every drawn frame.
+  std::uint64_t redrawGeneration_ = 0;
+  // A control that draws this object as a part of its own, outside its children (a button's
+  // picture): changes go up to it.
+  DisplayObject* drawnBy_ = nullptr;
 };
 
 // Shorthand for making display objects: auto img = make<Image>(texture);

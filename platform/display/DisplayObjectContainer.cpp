@@ -1,10 +1,10 @@
 #include "platform/display/DisplayObjectContainer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "platform/core/Log.h"
 #include "platform/core/Numbers.h"
@@ -107,7 +107,6 @@ DisplayObjectContainer::~DisplayObjectContainer() {
     if (c && c->parentRaw_ == this) {
       enterFrameBelow_ -= c->enterFrameBelow_;
       c->parentRaw_ = nullptr;
-      c->parent_.reset();
     }
   }
 }
@@ -136,16 +135,16 @@ DisplayObjectPtr DisplayObjectContainer::addChildAt(DisplayObjectPtr child, int 
       auto& oc = old->children_;
       oc.erase(std::remove(oc.begin(), oc.end(), child), oc.end());
       if (child->enterFrameBelow_) old->addEnterFrameBelow(-child->enterFrameBelow_);
+      old->setRequiresRedraw();
       child->parentRaw_ = nullptr;
-      child->parent_.reset();
       child->removing_ = false;  // its removal from there is over; one from here must run
     }
   }
   index = std::clamp(index, 0, numChildren());
   children_.insert(children_.begin() + index, child);
   child->parentRaw_ = this;
-  child->parent_ = weakSelf(this).lock();
   if (child->enterFrameBelow_) addEnterFrameBelow(child->enterFrameBelow_);
+  setRequiresRedraw();
 
   child->dispatchEventWith(Event::ADDED, true);
   if (child->parentRaw_ == this && stage()) broadcastStageEvent(child, Event::ADDED_TO_STAGE);
@@ -185,7 +184,7 @@ DisplayObjectPtr DisplayObjectContainer::removeLinked(DisplayObjectPtr child, bo
     children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
     if (child->enterFrameBelow_) addEnterFrameBelow(-child->enterFrameBelow_);
     child->parentRaw_ = nullptr;
-    child->parent_.reset();
+    setRequiresRedraw();
   }
   if (dispose) child->dispose();
   return child;
@@ -204,12 +203,12 @@ bool DisplayObjectContainer::removeChildDeferred(const DisplayObjectPtr& child) 
 void DisplayObjectContainer::releaseRemovedChildren() {
   std::vector<DisplayObjectPtr> gone;
   gone.swap(removedLater_);
+  if (!gone.empty()) setRequiresRedraw();
   for (auto& c : gone) {
     if (c->parentRaw_ != this) continue;  // taken elsewhere meanwhile
     c->removing_ = false;
     if (c->enterFrameBelow_) addEnterFrameBelow(-c->enterFrameBelow_);
     c->parentRaw_ = nullptr;
-    c->parent_.reset();
   }
   children_.erase(std::remove_if(children_.begin(), children_.end(),
                                  [this](const DisplayObjectPtr& c) { return c->parentRaw_ != this; }),
@@ -219,6 +218,7 @@ void DisplayObjectContainer::releaseRemovedChildren() {
 std::vector<DisplayObjectPtr> DisplayObjectContainer::takeChildren() {
   std::vector<DisplayObjectPtr> taken;
   taken.swap(children_);
+  if (!taken.empty()) setRequiresRedraw();
   return taken;
 }
 
@@ -226,7 +226,6 @@ void DisplayObjectContainer::releaseChild(DisplayObject& child) {
   if (child.parentRaw_ != this) return;
   if (child.enterFrameBelow_) addEnterFrameBelow(-child.enterFrameBelow_);
   child.parentRaw_ = nullptr;
-  child.parent_.reset();
 }
 
 void DisplayObjectContainer::removeChildren(int begin, int end, bool dispose) {
@@ -260,12 +259,14 @@ void DisplayObjectContainer::setChildIndex(const DisplayObjectPtr& child, int in
   DisplayObjectPtr keep = child;
   children_.erase(children_.begin() + old);
   children_.insert(children_.begin() + index, keep);
+  setRequiresRedraw();
 }
 
 void DisplayObjectContainer::swapChildren(const DisplayObjectPtr& a, const DisplayObjectPtr& b) {
   int i = getChildIndex(a.get()), j = getChildIndex(b.get());
-  if (i < 0 || j < 0) return;
+  if (i < 0 || j < 0 || i == j) return;
   std::swap(children_[static_cast<std::size_t>(i)], children_[static_cast<std::size_t>(j)]);
+  setRequiresRedraw();
 }
 
 bool DisplayObjectContainer::contains(const DisplayObject* child) const { return child && isWithin(child, this); }
@@ -276,6 +277,7 @@ void DisplayObjectContainer::sortChildren(
   // Sort a copy: the comparison may look at the tree, and equal keys keep their order.
   std::vector<DisplayObjectPtr> sorted = children_;
   std::stable_sort(sorted.begin(), sorted.end(), less);
+  if (sorted != children_) setRequiresRedraw();
   children_ = std::move(sorted);
 }
 
@@ -289,23 +291,9 @@ struct DepthKey {
 
 bool keyLess(const DepthKey& a, const DepthKey& b) { return a.k1 < b.k1 || (a.k1 == b.k1 && a.k2 < b.k2); }
 
-// The keys as one 128-bit integer (hi, lo) that orders as the pair does, for the radix sort.
-struct RadixKey {
-  std::uint64_t hi, lo;
-  std::uint32_t index;
-};
-
-std::uint64_t orderedBits(double v) {
-  v += 0.0;  // -0 and +0 compare equal, so they must share one key
-  std::uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  // Negative numbers: all bits flipped; positive: the sign bit set.
-  return (b & 0x8000000000000000ull) ? ~b : (b | 0x8000000000000000ull);
-}
-
 // Scratch kept between calls: the sort runs every frame on every sorted layer.
-thread_local std::vector<DepthKey> scratchKeys;
-thread_local std::vector<RadixKey> scratchRadix, scratchOut;
+thread_local std::vector<DepthKey> scratchKeys, scratchBucketed;
+thread_local std::vector<std::uint32_t> scratchCounts;
 thread_local std::vector<DepthKey> scratchKeptKeys, scratchMovedKeys;
 thread_local std::vector<std::uint64_t> scratchPacked, scratchRadix64;
 thread_local std::vector<DisplayObjectPtr> scratchChildren;  // empty between calls
@@ -446,51 +434,73 @@ bool sortPacked(std::vector<DepthKey>& keys) {
   return true;
 }
 
+// The smallest and largest finite value of one key, and the bucket of a value: about one
+// bucket per key over that range, in the same order as the values (infinities in the end ones).
+struct BucketRange {
+  double lo = INFINITY, hi = -INFINITY, scale = 0;
+  std::uint32_t last = 0;
+  void take(double v) {
+    if (std::isfinite(v)) lo = std::min(lo, v), hi = std::max(hi, v);
+  }
+  void setBuckets(std::uint32_t count) {
+    last = count - 1;
+    const double span = hi - lo;
+    scale = span > 0 && std::isfinite(span) ? last / span : 0;
+  }
+  std::uint32_t of(double v) const {
+    if (!(v > lo)) return 0;
+    if (!(v < hi)) return last;
+    return std::min(last, static_cast<std::uint32_t>((v - lo) * scale));
+  }
+};
+
+// Stable counting sort of `from` into `to` by the bucket of one key.
+template <class Bucket>
+void sortByBucket(const std::vector<DepthKey>& from, std::vector<DepthKey>& to, std::uint32_t buckets, Bucket bucket) {
+  auto& counts = scratchCounts;
+  counts.assign(buckets + 1, 0);
+  for (const DepthKey& k : from) ++counts[bucket(k) + 1];
+  for (std::uint32_t b = 1; b <= buckets; ++b) counts[b] += counts[b - 1];
+  for (const DepthKey& k : from) to[counts[bucket(k)]++] = k;
+}
+
+// Keys anywhere (objects between tiles): sorted by the buckets of the second key and then,
+// stably, of the first, the keys are out of order only among those that share buckets, which an
+// insertion sort on the exact keys puts right; when the keys crowd into a few buckets (a huge
+// outlier widens the range), a std::sort finishes the job.
+void sortByBuckets(std::vector<DepthKey>& keys) {
+  const std::size_t n = keys.size();
+  const auto buckets = static_cast<std::uint32_t>(std::bit_ceil(n));
+  BucketRange r1, r2;
+  for (const DepthKey& k : keys) r1.take(k.k1), r2.take(k.k2);
+  r1.setBuckets(buckets);
+  r2.setBuckets(buckets);
+  auto& other = scratchBucketed;
+  other.resize(n);
+  sortByBucket(keys, other, buckets, [&](const DepthKey& k) { return r2.of(k.k2); });
+  sortByBucket(other, keys, buckets, [&](const DepthKey& k) { return r1.of(k.k1); });
+  std::size_t shifts = 0;
+  for (std::size_t i = 1; i < n; ++i) {
+    const DepthKey k = keys[i];
+    std::size_t j = i;
+    for (; j > 0 && keyIndexLess(k, keys[j - 1]); --j) keys[j] = keys[j - 1];
+    keys[j] = k;
+    shifts += i - j;
+    if (shifts > 4 * n) {
+      std::sort(keys.begin(), keys.end(), keyIndexLess);
+      return;
+    }
+  }
+}
+
 // Stable sort of the keys (ties keep index order), chosen by the number of neighbours out of
 // order: few, and the ones out of place are merged back into the rest; many, and a radix sort
-// of packed keys, or of 128-bit keys when the positions do not pack.
+// of packed keys, or a bucket sort when the positions do not pack.
 void sortKeys(std::vector<DepthKey>& keys, std::size_t descents) {
   const std::size_t n = keys.size();
   if (descents <= n / 32 + 4 && sortFewMoved(keys, n / 8 + 16)) return;
   if (sortPacked(keys)) return;
-  auto& in = scratchRadix;
-  in.resize(n);
-  for (std::size_t i = 0; i < n; ++i) in[i] = {orderedBits(keys[i].k1), orderedBits(keys[i].k2), keys[i].index};
-  // The bytes on which some keys differ, then one counting pass for those.
-  std::uint64_t diffLo = 0, diffHi = 0;
-  for (const RadixKey& k : in) diffLo |= k.lo ^ in[0].lo, diffHi |= k.hi ^ in[0].hi;
-  int passes[16], count = 0;
-  for (int b = 0; b < 8; ++b)
-    if ((diffLo >> (8 * b)) & 0xff) passes[count++] = b;
-  for (int b = 0; b < 8; ++b)
-    if ((diffHi >> (8 * b)) & 0xff) passes[count++] = 8 + b;
-  std::uint32_t counts[16][256] = {};
-  for (const RadixKey& k : in)
-    for (int p = 0; p < count; ++p) {
-      const int b = passes[p];
-      ++counts[p][((b < 8 ? k.lo : k.hi) >> (8 * (b & 7))) & 0xff];
-    }
-  auto& out = scratchOut;
-  out.resize(n);
-  RadixKey* src = in.data();
-  RadixKey* dst = out.data();
-  for (int p = 0; p < count; ++p) {
-    std::uint32_t* c = counts[p];
-    const int pass = passes[p], shift = 8 * (pass & 7);
-    std::uint32_t sum = 0;
-    for (int v = 0; v < 256; ++v) {
-      const std::uint32_t cv = c[v];
-      c[v] = sum;
-      sum += cv;
-    }
-    if (pass < 8)
-      for (std::size_t i = 0; i < n; ++i) dst[c[(src[i].lo >> shift) & 0xff]++] = src[i];
-    else
-      for (std::size_t i = 0; i < n; ++i) dst[c[(src[i].hi >> shift) & 0xff]++] = src[i];
-    std::swap(src, dst);
-  }
-  // Only the order is needed from here.
-  for (std::size_t i = 0; i < n; ++i) keys[i].index = src[i].index;
+  sortByBuckets(keys);
 }
 
 void applyKeyOrder(std::vector<DisplayObjectPtr>& children, std::vector<DepthKey>& keys, std::size_t descents) {
@@ -539,6 +549,8 @@ void DisplayObjectContainer::sortChildrenByKeys(
     keys[i] = {std::isnan(k1) ? 0 : k1, std::isnan(k2) ? 0 : k2, static_cast<std::uint32_t>(i)};
     if (i > 0 && keyLess(keys[i], keys[i - 1])) ++descents;
   }
+  // Children out of order move: a new picture.
+  if (descents > 0) setRequiresRedraw();
   applyKeyOrder(children_, keys, descents);
 }
 
@@ -557,6 +569,7 @@ void DisplayObjectContainer::sortChildrenByPosition() {
     keys[i] = {num::finiteOr(o.y_, 0), num::finiteOr(o.x_, 0), static_cast<std::uint32_t>(i)};
     if (i > 0 && keyLess(keys[i], keys[i - 1])) ++descents;
   }
+  if (descents > 0) setRequiresRedraw();
   applyKeyOrder(children_, keys, descents);
 }
 
@@ -619,11 +632,11 @@ void DisplayObjectContainer::dispose() {
     }
   }
   // Disposed children are let go without events: their listeners are gone.
+  if (!children_.empty()) setRequiresRedraw();
   for (auto& c : children_) {
     if (c->parentRaw_ == this) {
       if (c->enterFrameBelow_) addEnterFrameBelow(-c->enterFrameBelow_);
       c->parentRaw_ = nullptr;
-      c->parent_.reset();
     }
   }
   children_.clear();

@@ -66,6 +66,9 @@ class DisplayObjectContainer : public DisplayObject {
   // For a control that draws a picture of its own (`contents`, kept out of the children) under
   // its children: the picture is drawn the way a child is, then the children.
   void renderWithContents(Painter& painter, DisplayObject& contents);
+  // Such a picture's changes reach the stage through this control (from its constructor; undone
+  // by its destructor, in case the picture outlives it).
+  void drawAsPart(DisplayObject& contents, bool part = true) { contents.drawnBy_ = part ? this : nullptr; }
   // Such a control is hit through a child, else where `box` (local coordinates) holds the point.
   DisplayObjectPtr hitTestWithBox(const Point& localPoint, const Rectangle& box);
 

@@ -13,12 +13,14 @@ TexturePtr orEmpty(TexturePtr t) { return t ? std::move(t) : Texture::empty(); }
 Image::Image(TexturePtr texture)
     : Quad(orEmpty(texture)->width(), orEmpty(texture)->height(), 0xFFFFFF), texture_(orEmpty(std::move(texture))) {}
 
-void Image::setTexture(TexturePtr t) { texture_ = orEmpty(std::move(t)); }
-
-void Image::readjustSize() {
-  w_ = texture_->width();
-  h_ = texture_->height();
+void Image::setTexture(TexturePtr t) {
+  t = orEmpty(std::move(t));
+  if (t == texture_) return;
+  texture_ = std::move(t);
+  setRequiresRedraw();
 }
+
+void Image::readjustSize() { setQuadSize(texture_->width(), texture_->height()); }
 
 std::array<BatchVertex, 4> Image::localVertices() const {
   // The image's size is the untrimmed frame; a trimmed region is drawn at its place within it.

@@ -28,11 +28,14 @@ Joystick::Joystick(TexturePtr holder, TexturePtr stick, bool horizontalOnly, boo
   centre(*stick_);
   contents_->addChild(holder_);
   contents_->addChild(stick_);
+  drawAsPart(*contents_);
   // The listener lives in this object: `this` cannot outlive it, and dispatch holds us alive.
   addEventListener(Event::TOUCH, [this](Event& e) {
     if (auto* te = dynamic_cast<TouchEvent*>(&e)) onTouch(*te);
   });
 }
+
+Joystick::~Joystick() { drawAsPart(*contents_, false); }
 
 double Joystick::radius() const {
   const TexturePtr& t = holder_->texture();

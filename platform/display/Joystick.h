@@ -17,6 +17,7 @@ class Joystick : public DisplayObjectContainer {
   // the stick stays where the finger left it.
   Joystick(TexturePtr holder, TexturePtr stick, bool horizontalOnly = false, bool verticalOnly = false,
            bool springBack = false);
+  ~Joystick() override;
 
   double velocityX() const { return vx_; }
   double velocityY() const { return vy_; }

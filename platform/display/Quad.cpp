@@ -6,6 +6,19 @@ namespace orv::platform {
 
 Quad::Quad(double width, double height, std::uint32_t color) : w_(width), h_(height) { setColor(color); }
 
+void Quad::setColor(std::uint32_t rgb) {
+  if (color_ == (rgb & 0xFFFFFF)) return;
+  color_ = rgb & 0xFFFFFF;
+  setRequiresRedraw();
+}
+
+void Quad::setQuadSize(double w, double h) {
+  if (w_ == w && h_ == h) return;
+  w_ = w;
+  h_ = h;
+  setRequiresRedraw();
+}
+
 Rectangle Quad::getBounds(const DisplayObject* target) const {
   return transformRect(getTransformationMatrix(target), Rectangle(0, 0, w_, h_));
 }

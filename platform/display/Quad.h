@@ -15,14 +15,11 @@ class Quad : public DisplayObject {
   Quad(double width, double height, std::uint32_t color = 0xFFFFFF);
   // 24-bit RGB of all four corners.
   std::uint32_t color() const { return color_; }
-  void setColor(std::uint32_t rgb) { color_ = rgb & 0xFFFFFF; }
+  void setColor(std::uint32_t rgb);
   // Local size (before the transform).
   double quadWidth() const { return w_; }
   double quadHeight() const { return h_; }
-  void setQuadSize(double w, double h) {
-    w_ = w;
-    h_ = h;
-  }
+  void setQuadSize(double w, double h);
 
   Rectangle getBounds(const DisplayObject* target) const override;
   void render(Painter& painter) override;

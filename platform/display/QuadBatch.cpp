@@ -23,9 +23,18 @@ std::uint32_t scaleColor(std::uint32_t rgba, double alpha) {
 void QuadBatch::reset() {
   vertices_.clear();
   texture_.reset();
+  setRequiresRedraw();
 }
 
-void QuadBatch::addQuad(const std::array<BatchVertex, 4>& v) { vertices_.insert(vertices_.end(), v.begin(), v.end()); }
+void QuadBatch::setTexture(TexturePtr t) {
+  texture_ = std::move(t);
+  setRequiresRedraw();
+}
+
+void QuadBatch::addQuad(const std::array<BatchVertex, 4>& v) {
+  vertices_.insert(vertices_.end(), v.begin(), v.end());
+  setRequiresRedraw();
+}
 
 void QuadBatch::addQuadObject(Quad& quad, const Matrix& m, double alpha) {
   if (!texture_) texture_ = quad.quadTexture();

@@ -33,7 +33,7 @@ class QuadBatch : public DisplayObject {
   int numQuads() const { return static_cast<int>(vertices_.size() / 4); }
   const std::vector<BatchVertex>& vertices() const { return vertices_; }
   const TexturePtr& texture() const { return texture_; }
-  void setTexture(TexturePtr t) { texture_ = std::move(t); }
+  void setTexture(TexturePtr t);
   bool smoothing = true;
 
   Rectangle getBounds(const DisplayObject* target) const override;

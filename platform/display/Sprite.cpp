@@ -8,15 +8,23 @@ namespace orv::platform {
 Sprite::Sprite() = default;
 Sprite::~Sprite() = default;
 
+void Sprite::setClipRect(std::optional<Rectangle> r) {
+  if (clipRect_ == r) return;
+  clipRect_ = r;
+  setRequiresRedraw();
+}
+
 void Sprite::flatten() {
   flattened_ = true;
   flattenRequested_ = true;  // (re)record on the next draw
+  setRequiresRedraw();
 }
 
 void Sprite::unflatten() {
   flattened_ = false;
   flattenRequested_ = false;
   flattenedBatches_.clear();
+  setRequiresRedraw();
 }
 
 Rectangle Sprite::getBounds(const DisplayObject* target) const {

@@ -14,7 +14,7 @@ class Sprite : public DisplayObjectContainer {
   ~Sprite() override;
 
   const std::optional<Rectangle>& clipRect() const { return clipRect_; }
-  void setClipRect(std::optional<Rectangle> r) { clipRect_ = r; }
+  void setClipRect(std::optional<Rectangle> r);
 
   void flatten();
   void unflatten();

@@ -1,6 +1,15 @@
 #include "platform/display/Stage.h"
 
+#include <atomic>
+
 namespace orv::platform {
+
+namespace {
+
+std::atomic<std::uint64_t> outsideChanges{0};
+std::uint64_t generation = 1;  // 0 is no object's: every object starts unreported
+
+}  // namespace
 
 Stage::Stage(double width, double height, std::uint32_t color)
     : stageWidth_(width), stageHeight_(height), color_(color & 0xFFFFFF) {
@@ -8,9 +17,31 @@ Stage::Stage(double width, double height, std::uint32_t color)
 }
 
 void Stage::setStageSize(double w, double h) {
+  if (stageWidth_ == w && stageHeight_ == h) return;
   stageWidth_ = w;
   stageHeight_ = h;
+  setRequiresRedraw();
 }
+
+void Stage::setColor(std::uint32_t rgb) {
+  if (color_ == (rgb & 0xFFFFFF)) return;
+  color_ = rgb & 0xFFFFFF;
+  setRequiresRedraw();
+}
+
+void Stage::requireRedrawOfAll() { outsideChanges.fetch_add(1, std::memory_order_relaxed); }
+
+bool Stage::requiresRedraw() const {
+  return changed_ || outsideChangesSeen_ != outsideChanges.load(std::memory_order_relaxed);
+}
+
+void Stage::beginDraw() {
+  changed_ = false;
+  outsideChangesSeen_ = outsideChanges.load(std::memory_order_relaxed);
+  ++generation;
+}
+
+std::uint64_t Stage::drawGeneration() { return generation; }
 
 void Stage::advanceTime(double seconds) { broadcastEventWith(Event::ENTER_FRAME, seconds); }
 

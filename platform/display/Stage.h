@@ -18,7 +18,18 @@ class Stage : public DisplayObjectContainer {
   double stageHeight() const { return stageHeight_; }
   void setStageSize(double w, double h);
   std::uint32_t color() const { return color_; }
-  void setColor(std::uint32_t rgb) { color_ = rgb & 0xFFFFFF; }
+  void setColor(std::uint32_t rgb);
+
+  // An unchanged stage need not be drawn again. Its objects report their changes
+  // (setRequiresRedraw); what no display object hears of (the pixels of a texture, a filter's
+  // matrix) is reported here, for every stage. Any thread may report.
+  static void requireRedrawOfAll();
+  // True when the picture may differ from the one drawn after the last beginDraw().
+  bool requiresRedraw() const;
+  // Called as the stage is about to be drawn: changes from here on require the next drawing.
+  void beginDraw();
+  // The number of the drawing under way, for the objects' reports.
+  static std::uint64_t drawGeneration();
 
   // Broadcasts "enterFrame" with the passed seconds to the whole tree.
   void advanceTime(double seconds);
@@ -36,8 +47,11 @@ class Stage : public DisplayObjectContainer {
 
  private:
   void report(int id, TouchPhase phase, double x, double y, double timestamp);
+  friend class DisplayObject;
   double stageWidth_, stageHeight_;
   std::uint32_t color_;
+  bool changed_ = true;
+  std::uint64_t outsideChangesSeen_ = 0;
   std::map<int, Touch> touches_;
 };
 

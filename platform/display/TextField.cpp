@@ -1,5 +1,6 @@
 #include "platform/display/TextField.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Log.h"
@@ -11,11 +12,13 @@ namespace orv::platform {
 
 namespace {
 
-// UTF-8 to code points; a broken sequence becomes U+FFFD (which a font rarely has: skipped).
-std::vector<int> decodeUtf8(const std::string& s) {
+// UTF-8 to code points, at most `limit` of them; a broken sequence becomes U+FFFD (which a font
+// rarely has: skipped).
+std::vector<int> decodeUtf8(const std::string& s, std::size_t limit, bool& cut) {
   std::vector<int> out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size();) {
+  out.reserve(std::min(s.size(), limit));
+  std::size_t i = 0;
+  while (i < s.size() && out.size() < limit) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
     if (len == 0 || i + len > s.size()) {
@@ -41,6 +44,7 @@ std::vector<int> decodeUtf8(const std::string& s) {
     out.push_back(cp);
     i += len;
   }
+  cut = i < s.size();
   return out;
 }
 
@@ -143,42 +147,49 @@ void TextField::setText(std::string t) {
   if (t != text_) {
     text_ = std::move(t);
     dirty_ = true;
+    setRequiresRedraw();
   }
 }
 void TextField::setFontName(std::string f) {
   if (f != fontName_) {
     fontName_ = std::move(f);
     dirty_ = true;
+    setRequiresRedraw();
   }
 }
 void TextField::setFontSize(double s) {
   if (s != fontSize_) {
     fontSize_ = s;
     dirty_ = true;
+    setRequiresRedraw();
   }
 }
 void TextField::setColor(std::uint32_t rgb) {
   if ((rgb & 0xFFFFFF) != color_) {
     color_ = rgb & 0xFFFFFF;
     dirty_ = true;
+    setRequiresRedraw();
   }
 }
 void TextField::setHAlign(HAlign a) {
   if (a != hAlign_) {
     hAlign_ = a;
     dirty_ = true;
+    setRequiresRedraw();
   }
 }
 void TextField::setVAlign(VAlign a) {
   if (a != vAlign_) {
     vAlign_ = a;
     dirty_ = true;
+    setRequiresRedraw();
   }
 }
 void TextField::setAutoScale(bool v) {
   if (v != autoScale_) {
     autoScale_ = v;
     dirty_ = true;
+    setRequiresRedraw();
   }
 }
 void TextField::setLeading(double v) {
@@ -186,12 +197,14 @@ void TextField::setLeading(double v) {
   if (v != leading_) {
     leading_ = v;
     dirty_ = true;
+    setRequiresRedraw();
   }
 }
 void TextField::setBoxSize(double w, double h) {
   boxW_ = std::isfinite(w) ? std::max(0.0, w) : 0;
   boxH_ = std::isfinite(h) ? std::max(0.0, h) : 0;
   dirty_ = true;
+  setRequiresRedraw();
 }
 
 Rectangle TextField::textBounds() {
@@ -220,7 +233,12 @@ void TextField::layout() {
   warnedFont_.clear();
   if (text_.empty() || !(font->size() > 0)) return;
 
-  const std::vector<int> cps = decodeUtf8(text_);
+  // Text comes from level files too: past the cap it is cut, so that a field never becomes
+  // millions of quads (memory, the layout's time, the vertex buffer).
+  bool cut = false;
+  const std::vector<int> cps = decodeUtf8(text_, MAX_CHARS, cut);
+  if (cut && !warnedLong_) logWarning("TextField : text of %zu bytes cut to %zu characters", text_.size(), MAX_CHARS);
+  warnedLong_ = cut;
   double size = (std::isfinite(fontSize_) && fontSize_ > 0) ? fontSize_ : font->size();
   std::vector<Line> lines;
   double scale = 1, boxW = 0, boxH = 0;

@@ -20,6 +20,10 @@ VAlign vAlignFromString(const std::string& s);
 
 class TextField : public DisplayObjectContainer {
  public:
+  // The most characters laid out; the rest of a longer text is not shown (one diagnostic). The
+  // game's longest texts are a few hundred characters.
+  static constexpr std::size_t MAX_CHARS = 8192;
+
   // A missing font is a diagnostic and an empty text; the field still has its box.
   TextField(double width, double height, std::string text = "", std::string fontName = "menuFontRegular",
             double fontSize = 20, std::uint32_t color = 0xFFFFFF);
@@ -60,7 +64,8 @@ class TextField : public DisplayObjectContainer {
  private:
   void layout();
   double boxW_, boxH_;
-  std::string warnedFont_;  // the missing font already reported, so a field logs it once
+  std::string warnedFont_;   // the missing font already reported, so a field logs it once
+  bool warnedLong_ = false;  // a cut text already reported
   std::string text_, fontName_;
   double fontSize_;
   std::uint32_t color_;

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cmath>
 
+#include "platform/display/Stage.h"
+
 namespace orv::platform {
 
 namespace {
@@ -51,6 +53,8 @@ void TextureData::update(int widthPx, int heightPx, std::vector<std::uint8_t> rg
   source_.reset();
   pixels_ = fitPixels(widthPx_, heightPx_, std::move(rgbaPremultiplied));
   ++version_;
+  // Whoever shows it does not know: every stage is drawn again.
+  Stage::requireRedrawOfAll();
 }
 
 void TextureData::releasePixels() {

@@ -12,7 +12,10 @@ namespace orv::platform {
 class ParticleDisplay : public DisplayObject {
  public:
   ParticleDisplay() { setTouchable(false); }
-  void setEffect(ParticleEffectPtr effect) { effect_ = std::move(effect); }
+  void setEffect(ParticleEffectPtr effect) {
+    effect_ = std::move(effect);
+    setRequiresRedraw();
+  }
   const ParticleEffectPtr& effect() const { return effect_; }
 
   Rectangle getBounds(const DisplayObject* target) const override;

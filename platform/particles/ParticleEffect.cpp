@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/display/Stage.h"
+
 namespace orv::platform {
 
 namespace {
@@ -153,6 +155,8 @@ void ParticleEffect::stop() {
 }
 
 void ParticleEffect::destroy() {
+  // Its particles vanish from whatever shows them, which does not know.
+  if (!destroyed_ && particleCount() > 0) Stage::requireRedrawOfAll();
   destroyed_ = true;
   emitters_.clear();
 }

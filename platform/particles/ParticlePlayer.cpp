@@ -23,7 +23,10 @@ void ParticlePlayer::setRenderTarget(const DisplayObjectContainerPtr& target) {
 
 void ParticlePlayer::advance(int steps) {
   if (!effect_) return;
+  const bool had = effect_->particleCount() > 0;
   for (int i = 0; i < steps; ++i) effect_->step();
+  // Particles that moved, came or went are a new picture.
+  if (steps > 0 && (had || effect_->particleCount() > 0)) display_->setRequiresRedraw();
 }
 
 void ParticlePlayer::detach() {

@@ -18,6 +18,10 @@ namespace {
 // 16-bit indices are all GLES2 guarantees: one GL draw holds at most this many quads, so a
 // bigger batch is drawn in slices (still one batch for the painter).
 constexpr std::size_t MAX_QUADS_PER_DRAW = 16383;
+// The most vertex bytes handed to the driver at once (a frame of the game uses well under a
+// megabyte): a larger batch is uploaded one draw's worth at a time, so no driver is asked for a
+// buffer of gigabytes.
+constexpr std::size_t MAX_VERTEX_BUFFER_BYTES = std::size_t{64} << 20;
 
 const char* VERTEX_SRC = R"(
 attribute vec2 aPos;
@@ -328,10 +332,13 @@ void GLBackend::draw(const std::vector<BatchVertex>& verts, const TexturePtr& te
 
   const std::size_t quads = verts.size() / 4;
   const std::size_t bytes = quads * 4 * sizeof(BatchVertex);
+  const bool whole = bytes <= MAX_VERTEX_BUFFER_BYTES;
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   // A fresh store each draw: the driver need not wait for the previous draw that reads the old one.
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), verts.data(), GL_STREAM_DRAW);
-  vboBytes_ = bytes;
+  if (whole) {
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), verts.data(), GL_STREAM_DRAW);
+    vboBytes_ = bytes;
+  }
   ensureIndices(quads);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
 
@@ -344,7 +351,12 @@ void GLBackend::draw(const std::vector<BatchVertex>& verts, const TexturePtr& te
   constexpr GLsizei stride = sizeof(BatchVertex);
   for (std::size_t first = 0; first < quads; first += MAX_QUADS_PER_DRAW) {
     std::size_t n = std::min(MAX_QUADS_PER_DRAW, quads - first);
-    const std::size_t base = first * 4 * stride;
+    std::size_t base = first * 4 * stride;
+    if (!whole) {
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * 4 * stride), verts.data() + first * 4, GL_STREAM_DRAW);
+      vboBytes_ = n * 4 * stride;
+      base = 0;
+    }
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(base + offsetof(BatchVertex, x)));
     if (tex)

@@ -1,14 +1,18 @@
 #include "platform/runtime/Analytics.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/core/RegularFile.h"
 #include "platform/store/LocalStore.h"
 
 namespace orv::platform {
@@ -17,27 +21,55 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Keeps the newest whole lines of the log within `keepBytes`; the rewrite goes through a
-// temporary file, so that a crash leaves the old log or the trimmed one, never half of it.
-void trimLog(const std::string& path, std::uintmax_t keepBytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
-  std::size_t from = text.size() > keepBytes ? text.size() - keepBytes : 0;
-  if (from > 0) {
-    const std::size_t nl = text.find('\n', from - 1);
-    from = nl == std::string::npos ? text.size() : nl + 1;
+// The log is only ever a regular file of ours: never opened through a link (which could point
+// anywhere outside the data folder), never a FIFO or a device (which would block start-up or
+// never end). The open itself never waits.
+constexpr int kOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+
+// A log that is not a regular file, or that cannot be kept within its bound, is said once per
+// run; records are dropped rather than let the file grow.
+void sayOnce(const std::string& line) {
+  static std::string said;
+  if (said == line) return;
+  said = line;
+  logWarning("%s", line.c_str());
+}
+
+// Rewrites the log as its newest whole lines within `keepBytes`, reading only that tail, through
+// the store's write (a temporary file of its own, renamed over the log). False when the log is
+// not a regular file or the rewrite fails.
+bool trimLog(const std::string& path, std::uintmax_t keepBytes, std::string& why) {
+  std::string tail;
+  std::uint64_t size = 0;
+  // One byte more than is kept, to see whether the kept part starts at a line.
+  if (files::readTail(path, static_cast<std::size_t>(keepBytes) + 1, /*followLinks=*/false, tail, size, &why) !=
+      files::ReadResult::Read)
+    return false;
+  std::size_t from = 0;
+  if (size > tail.size()) {  // the tail starts inside a line (or at the newline before one): drop up to it
+    const std::size_t nl = tail.find('\n');
+    from = nl == std::string::npos ? tail.size() : nl + 1;
   }
-  const std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(text.data() + from, static_cast<std::streamsize>(text.size() - from));
-    if (!out) return;
+  if (!LocalStore::writeFileAtomically(path, tail.substr(from))) {
+    why = "the trimmed log cannot be written";
+    return false;
   }
-  std::error_code ec;
-  fs::rename(tmp, path, ec);
-  if (ec) fs::remove(tmp, ec);
+  return true;
+}
+
+// Opens the log for appending, made when missing; false (said once) unless it is a regular file.
+bool openLog(const std::string& path, int& fd, std::uintmax_t& size) {
+  fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | kOpenFlags, 0644);
+  struct stat st {};
+  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    size = static_cast<std::uintmax_t>(st.st_size);
+    return true;
+  }
+  sayOnce("analytics: " + path + " is not a regular file of ours (" +
+          (fd < 0 ? std::string(std::strerror(errno)) : std::string("not a regular file")) + "); records dropped");
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+  return false;
 }
 
 bool appendLine(nlohmann::json record) {
@@ -49,18 +81,36 @@ bool appendLine(nlohmann::json record) {
   fs::create_directories(fs::path(path).parent_path(), ec);
   // One line per record: JSON escapes every newline inside the texts.
   const std::string line = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-  const std::uintmax_t size = fs::file_size(path, ec);
-  if (!ec && size + line.size() > Analytics::MAX_LOG_BYTES) {
-    const std::uintmax_t half = Analytics::MAX_LOG_BYTES / 2;
-    trimLog(path, half > line.size() ? half - line.size() : 0);
+  if (line.size() > Analytics::MAX_LOG_BYTES / 2) return false;  // never a record the log cannot keep
+
+  int fd = -1;
+  std::uintmax_t size = 0;
+  if (!openLog(path, fd, size)) return false;
+  if (size + line.size() > Analytics::MAX_LOG_BYTES) {
+    ::close(fd);
+    std::string why;
+    if (!trimLog(path, Analytics::MAX_LOG_BYTES / 2 - line.size(), why)) {
+      sayOnce("analytics: cannot trim " + path + " (" + why + "); records dropped to keep it within its bound");
+      return false;
+    }
+    if (!openLog(path, fd, size)) return false;
+    if (size + line.size() > Analytics::MAX_LOG_BYTES) {  // another writer filled it meanwhile
+      ::close(fd);
+      return false;
+    }
   }
-  std::FILE* f = std::fopen(path.c_str(), "ab");
-  if (!f) {
-    logError("analytics: cannot write %s", path.c_str());
-    return false;
+  const char* p = line.data();
+  std::size_t left = line.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    p += n;
+    left -= static_cast<std::size_t>(n);
   }
-  const bool ok = std::fwrite(line.data(), 1, line.size(), f) == line.size();
-  return std::fclose(f) == 0 && ok;
+  const bool ok = ::close(fd) == 0 && left == 0;
+  if (!ok) logError("analytics: cannot write %s", path.c_str());
+  return ok;
 }
 
 }  // namespace

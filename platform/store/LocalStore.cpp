@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +27,11 @@ namespace {
 std::string& dataDirSetting() {
   static std::string dir;
   return dir;
+}
+
+LocalStore::WriteObserver& writeObserver() {
+  static LocalStore::WriteObserver observer;
+  return observer;
 }
 
 // A temporary file older than this is left over from a crash, not another instance's write.
@@ -215,6 +221,47 @@ std::string LocalStore::path() const {
   return persistent_ ? (fs::path(dataDir()) / (name_ + ".json")).string() : std::string();
 }
 
+LocalStore::~LocalStore() {
+  if (lockFd_ >= 0) ::close(lockFd_);  // the lock goes with it
+}
+
+bool LocalStore::claim() {
+  if (!persistent_ || lockFd_ >= 0) return true;
+  const fs::path file = path();
+  const std::string lock = (file.parent_path() / ("." + file.filename().string() + ".lock")).string();
+  std::error_code ec;
+  fs::create_directories(file.parent_path(), ec);
+  // Never through a link, never anything but a regular file: the lock file is only ever opened.
+  const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    // Without a lock file the folder most likely takes no writes at all; the writes will say so.
+    logWarning("store: cannot take the lock %s (%s)", lock.c_str(),
+               fd < 0 ? std::strerror(errno) : "not a regular file");
+    if (fd >= 0) ::close(fd);
+    return true;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int e = errno;
+    ::close(fd);
+    if (e == EWOULDBLOCK) {
+      logWarning("store: %s is in use by another instance of the game; this one runs without saving", file.c_str());
+      lockedOut_ = true;
+      return false;
+    }
+    logWarning("store: cannot take the lock %s (%s)", lock.c_str(), std::strerror(e));
+    return true;
+  }
+  lockFd_ = fd;
+  return true;
+}
+
+void LocalStore::observeWrites(WriteObserver observer) { writeObserver() = std::move(observer); }
+
+bool LocalStore::writeFileAtomically(const std::string& path, const std::string& text) {
+  return writeAtomically(path, text);
+}
+
 void LocalStore::moveAside(const std::string& why) {
   const fs::path file = path();
   // "<file>.bad-<date>-<time>-<n>": names sort by age, also within one second.
@@ -279,6 +326,12 @@ bool LocalStore::set(const std::string& key, Json value) {
   return flush();
 }
 
+bool LocalStore::update(const Json& changes) {
+  if (!changes.is_object()) return false;
+  for (const auto& [key, value] : changes.items()) data_[key] = value;
+  return flush();
+}
+
 bool LocalStore::remove(const std::string& key) {
   data_.erase(key);
   return flush();
@@ -292,7 +345,11 @@ bool LocalStore::clear() {
 bool LocalStore::flush() {
   if (!saving()) return true;
   // Invalid UTF-8 in a string must not make the write throw: it is replaced.
-  return writeAtomically(path(), data_.dump(1, ' ', false, Json::error_handler_t::replace));
+  const std::string text = data_.dump(1, ' ', false, Json::error_handler_t::replace);
+  const std::string file = path();
+  if (!writeAtomically(file, text)) return false;
+  if (writeObserver()) writeObserver()(file, text);
+  return true;
 }
 
 }  // namespace orv::platform

@@ -9,7 +9,11 @@
 // dated backup beside it and the store starts empty; one that cannot be read at all (no
 // permission, not a regular file) is left alone and the store runs in memory, without saving.
 // Each case is one diagnostic line.
+//
+// Two programs on one store would each rewrite it whole from their own copy and undo each
+// other's changes; claim() takes the store's lock so that only the first of them saves.
 #include <cstddef>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -42,6 +46,14 @@ class LocalStore {
   // Opens the store `name` (letters, digits, '_', '-', '.'; not starting with '.'). An invalid
   // name gives a store that lives in memory only, with one diagnostic.
   explicit LocalStore(const std::string& name);
+  ~LocalStore();
+  LocalStore(const LocalStore&) = delete;
+  LocalStore& operator=(const LocalStore&) = delete;
+
+  // Takes the lock of this store (a file beside it) for as long as this object lives. When
+  // another program (or another store object of the same name) holds it, this store runs
+  // without saving, with one diagnostic line, and claim() is false. Re-reads nothing.
+  bool claim();
 
   const std::string& name() const { return name_; }
   std::string path() const;
@@ -52,6 +64,9 @@ class LocalStore {
   // Sets the value and writes the store through. False when the write failed (the value is kept
   // in memory).
   bool set(const std::string& key, Json value);
+  // Sets every key of `changes` (an object) and writes the store through once, so that a crash
+  // leaves all of them or none.
+  bool update(const Json& changes);
   bool remove(const std::string& key);
   bool clear();
   // The whole store (an object).
@@ -64,9 +79,20 @@ class LocalStore {
 
   Opened opened() const { return opened_; }
   // Whether changes reach the file.
-  bool saving() const { return persistent_ && opened_ != Opened::NotSaving; }
+  bool saving() const { return persistent_ && opened_ != Opened::NotSaving && !lockedOut_; }
   // Where the last unreadable file went (empty unless opened() is MovedAside).
   const std::string& movedAsideTo() const { return movedAsideTo_; }
+
+  // Called with the text of every write that reached the file, in order (tests replay each state
+  // a crash could leave). Empty: none.
+  using WriteObserver = std::function<void(const std::string& path, const std::string& text)>;
+  static void observeWrites(WriteObserver observer);
+
+  // The store's write, for other files of the data folder: a temporary file of its own, made
+  // exclusively beside `path`, flushed and renamed over it, so a crash leaves the old file or
+  // the new one, and a link at `path` is replaced, never written through. False on failure
+  // (one diagnostic).
+  static bool writeFileAtomically(const std::string& path, const std::string& text);
 
   static bool validName(const std::string& name);
   // The deepest nesting of arrays and objects in a JSON text (strings skipped), counted up to
@@ -81,6 +107,8 @@ class LocalStore {
   Opened opened_ = Opened::Empty;
   std::string movedAsideTo_;
   Json data_ = Json::object();
+  int lockFd_ = -1;
+  bool lockedOut_ = false;  // another holds the lock
 };
 
 }  // namespace orv::platform

@@ -1,11 +1,9 @@
 #include "platform/xml/Xml.h"
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/core/Numbers.h"
+#include "platform/core/RegularFile.h"
 
 namespace orv::platform::xml {
 
@@ -23,15 +21,10 @@ bool parse(pugi::xml_document& doc, const std::string& text, std::string& error)
   return true;
 }
 
-std::optional<std::string> readFile(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return ss.str();
+std::optional<std::string> readFile(const std::string& path, std::string* why) {
+  std::string text;
+  if (files::readWhole(path, {MAX_XML_FILE_BYTES, true}, text, why) != files::ReadResult::Read) return std::nullopt;
+  return text;
 }
 
 double number(const pugi::xml_node& node, const char* name, double fallback) {

@@ -32,6 +32,10 @@ class LocalStorage {
   static std::int32_t lastPlayedLevel();
   static void setLastPlayedLevel(std::int32_t v);
 
+  // A chapter's completion in one write: `index` (the number of the chapter just completed, so
+  // the index of the next one) becomes the last played chapter and its record is unlocked; after
+  // the last chapter there is no record to unlock. A crash leaves both or neither.
+  static void completeLevel(std::uint32_t index);
   // Unlocks chapter record [index]; an index without a record is ignored.
   static void unlockLevel(std::uint32_t index);
   // The lock of record [no]; an index without a record reads as locked.

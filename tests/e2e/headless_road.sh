@@ -18,7 +18,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
   echo "headless road: the script failed" >&2
   exit 1
 }
-for shot in menu loading start play pause menu-again; do
+for shot in menu settings loading start play pause-on-return pause menu-again; do
   [[ -s "$out/shots/$shot.png" ]] || { echo "headless road: no $shot.png" >&2; exit 1; }
 done
 grep -q "GameScene : startGame - chapter 1 started" "$out/log.txt"

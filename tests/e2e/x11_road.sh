@@ -54,7 +54,7 @@ sleep 1.5
 click 480 320                                 # closes the loading popup
 sleep 1
 shot before-walk
-click 387 373                                 # a tile
+click 388 370                                 # the middle of the drawn top face of the tile (0, 4), read off before-walk.png
 sleep 0.3
 shot walking
 sleep 2

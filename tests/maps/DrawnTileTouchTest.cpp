@@ -9,6 +9,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/objects/superObjects/SuperObject.h"
 #include "engine/objects/tiles/Tile.h"
 #include "platform/display/Image.h"
 #include "support/LevelPlay.h"
@@ -46,18 +47,41 @@ class DrawnTiles : public test::LevelPlay {
     }
   }
 
-  // The middle of the top face of the tile's floor picture on the stage: its widest shown
-  // picture, whose top face is the diamond half as high as it is wide at its top.
-  std::optional<Point> drawnTopFace(const Tile& t) {
+  // The stage rectangle of the shown pictures under d (frames as they stand).
+  void addShown(const platform::DisplayObject& d, std::optional<Rectangle>& into) {
+    if (!d.visible() || d.alpha() <= 0) return;
+    if (auto* img = dynamic_cast<const platform::Image*>(&d)) {
+      const Rectangle b = const_cast<platform::Image*>(img)->getBounds(&app_->stage());
+      if (!into) {
+        into = b;
+        return;
+      }
+      const double x0 = std::min(into->x, b.x), y0 = std::min(into->y, b.y);
+      into = Rectangle(x0, y0, std::max(into->right(), b.right()) - x0, std::max(into->bottom(), b.bottom()) - y0);
+      return;
+    }
+    if (auto* c = dynamic_cast<const platform::DisplayObjectContainer*>(&d))
+      for (const auto& child : c->children())
+        if (child) addShown(*child, into);
+  }
+
+  // The tile's floor picture on the stage: its widest shown picture (or group of pictures, as a
+  // two-state tile keeps them), not the dot or the tutorial marker.
+  std::optional<Rectangle> floorPicture(const Tile& t) {
     std::optional<Rectangle> best;
     for (const auto& child : t.children()) {
-      auto img = std::dynamic_pointer_cast<platform::Image>(child);
-      if (!img || child == t.dot() || !img->visible() || img->alpha() <= 0) continue;
-      const Rectangle b = img->getBounds(&app_->stage());
-      if (!best || b.width > best->width) best = b;
+      if (!child || child == t.dot() || child == t.markerContainer()) continue;
+      std::optional<Rectangle> b;
+      addShown(*child, b);
+      if (b && (!best || b->width > best->width)) best = b;
     }
-    if (!best) return std::nullopt;
-    return Point(best->x + best->width / 2, best->y + best->width / 4);
+    return best;
+  }
+  // The middle of its top face: the diamond half as high as the picture is wide, at its top.
+  std::optional<Point> drawnTopFace(const Tile& t) {
+    const auto b = floorPicture(t);
+    if (!b) return std::nullopt;
+    return Point(b->x + b->width / 2, b->y + b->width / 4);
   }
 
   // Whether p lies on a picture that `d` draws (shown, by the part of its frame its texture
@@ -123,8 +147,16 @@ TEST_P(DrawnTileTouch, ATouchOnTheDrawnTopFaceOfEveryFloorTileReachesThatTile) {
     lookAtBoard(layer);
     for (const auto& o : layer->tilesArr()) {
       auto t = std::dynamic_pointer_cast<Tile>(o);
-      // Floor tiles: the plain tiles of the level's `tile` elements.
-      if (!t || typeid(*t) != typeid(Tile) || !t->visible()) continue;
+      if (!t || !t->visible()) continue;
+      // Floor tiles (the plain tiles of the level's `tile` elements) and the tiles drawn as one:
+      // switches, two-state tiles, platforms, the locking block, with a floor picture as wide (the
+      // sky objects, bells and totems stand on the board without taking taps as tiles).
+      if (typeid(*t) != typeid(Tile)) {
+        if (std::dynamic_pointer_cast<SuperObject>(t)) continue;
+        const auto b = floorPicture(*t);
+        const Point o0 = layer->container()->localToGlobal({0, 0}), o1 = layer->container()->localToGlobal({128, 0});
+        if (!b || b->width < 0.9 * (o1.x - o0.x)) continue;
+      }
       SCOPED_TRACE(std::string(sceneId) + " tile " + t->id());
       const auto p = drawnTopFace(*t);
       // A totem block's list of tiles names them by id; the reader builds each such entry as a

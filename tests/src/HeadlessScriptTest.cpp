@@ -178,3 +178,32 @@ TEST_F(HeadlessScriptRun, TileCommandsTouchWhereTheLocatorSaysWhenTheyRun) {
 
 }  // namespace
 }  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+// The life-cycle commands go the way the system's own background and foreground events go: the
+// application raises its deactivation and activation, and a frame runs after each.
+TEST_F(HeadlessScriptRun, DeactivateAndActivateRaiseTheApplicationsLifeCycleEvents) {
+  std::string error;
+  EXPECT_FALSE(HeadlessScript::parse("deactivate 1\n", &error));
+  EXPECT_EQ(error, "line 1: deactivate takes 0 word(s) and 0 number(s)");
+  auto script = HeadlessScript::parse("deactivate\nexpect active 0\nactivate\nexpect active 1\nactivate\n", &error);
+  ASSERT_TRUE(script) << error;
+  EXPECT_EQ(script->maxFrames(), 3);
+  std::vector<std::string> seen;
+  app->addEventListener(Event::DEACTIVATE, [&](Event&) { seen.push_back("deactivate"); });
+  app->addEventListener(Event::ACTIVATE, [&](Event&) { seen.push_back("activate"); });
+  int frames = 0;
+  app->stage().addEventListener(Event::ENTER_FRAME, [&](Event&) { ++frames; });
+  HeadlessScript::Probes probes{{"active", [&] { return std::string(app->isActive() ? "1" : "0"); }}};
+  std::FILE* log = std::tmpfile();
+  EXPECT_EQ(script->run(*app, probes, log), 0);
+  std::fclose(log);
+  // A second activation while active is no event, as on the device.
+  EXPECT_EQ(seen, (std::vector<std::string>{"deactivate", "activate"}));
+  EXPECT_EQ(frames, 3);
+}
+
+}  // namespace
+}  // namespace orv::test

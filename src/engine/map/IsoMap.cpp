@@ -1,7 +1,6 @@
 #include "engine/map/IsoMap.h"
 
-#include <algorithm>
-#include <vector>
+#include <unordered_set>
 
 #include "engine/IsoEngine.h"
 #include "engine/map/XMLLoader.h"
@@ -44,17 +43,15 @@ void IsoMap::wireMediators(const pugi::xml_node& xml, const IsoEngine& engine) {
   if (!mediator) return;
   const pugi::xml_node root = IsoMapCreatorFromXML::rootOf(xml);
   // An object named by two mate elements is registered once; it still takes the listeners of both.
-  std::vector<const IsoDisplayObject*> registered;
+  // The objects are alive for the whole wiring, so their addresses name them.
+  std::unordered_set<const IsoDisplayObject*> registered;
   for (const auto& objects : IsoMapCreatorFromXML::descendants(root, "objects")) {
     for (pugi::xml_node child : objects.children()) {
       if (child.type() != pugi::node_element) continue;
       if (!IsoMapCreatorFromXML::flag(child, "mediatorMate")) continue;
       auto mate = engine.getObject(IsoMapCreatorFromXML::text(child, "id"));
       if (!mate) continue;
-      if (std::find(registered.begin(), registered.end(), mate.get()) == registered.end()) {
-        registered.push_back(mate.get());
-        mediator->addMate(mate);
-      }
+      if (registered.insert(mate.get()).second) mediator->addMate(mate);
       for (const auto& l : IsoMapCreatorFromXML::descendants(child, "listener"))
         if (auto listener = engine.getObject(IsoMapCreatorFromXML::text(l, "id"))) mate->addListener(listener);
     }

@@ -39,12 +39,14 @@ void XMLLoader::completeHandler(unsigned generation, const std::string& fileName
   pending_ = 0;
   auto keep = weak_from_this().lock();
   std::optional<std::string> text;
+  std::string why;
   if (IsoMapCreatorFromXML::isSafeAppPath(fileName))
-    text = xml::readFile(Runtime::resolve(Runtime::applicationDirectory(), fileName));
+    text = xml::readFile(Runtime::resolve(Runtime::applicationDirectory(), fileName), &why);
   else
     platform::logWarning("XMLLoader : load - path outside the application folder refused \"%s\"", fileName.c_str());
   if (!text) {
-    platform::logWarning("XMLLoader : ioErrorHandler - cannot read %s", fileName.c_str());
+    platform::logWarning("XMLLoader : ioErrorHandler - cannot read %s%s%s", fileName.c_str(), why.empty() ? "" : ": ",
+                         why.c_str());
     dispatchEventWith(IO_ERROR);
     return;
   }

@@ -1,6 +1,7 @@
 #include "engine/mediator/Mediator.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/objects/primitives/IsoDisplayObject.h"
 #include "platform/core/WeakRefs.h"
@@ -21,13 +22,26 @@ void Mediator::notifyAllMyListeners(const std::vector<std::weak_ptr<IsoDisplayOb
 
 void Mediator::notifyAll(Message& msg) {
   auto snapshot = mates_arr_;
+  // A mate removed by an earlier receiver in this round is not told. Only a change of the mates
+  // during the round calls for a look at the list, and then through a set of the mates left,
+  // made again after each change, so that a round stays linear in its mates. The set holds
+  // living mates only, whose addresses are their own.
+  const std::uint64_t atStart = mateChanges_;
+  std::uint64_t setMadeAt = atStart;
+  std::unordered_set<const IsoDisplayObject*> left;
   for (auto& w : snapshot) {
     auto mate = w.lock();
     if (!mate) continue;
-    // A mate removed by an earlier receiver in this round is not told.
-    bool still = std::any_of(mates_arr_.begin(), mates_arr_.end(),
-                             [&](const std::weak_ptr<IsoDisplayObject>& m) { return m.lock() == mate; });
-    if (still) mate->recive(msg);
+    if (mateChanges_ != atStart) {
+      if (setMadeAt != mateChanges_) {
+        left.clear();
+        for (auto& m : mates_arr_)
+          if (auto l = m.lock()) left.insert(l.get());
+        setMadeAt = mateChanges_;
+      }
+      if (!left.contains(mate.get())) continue;
+    }
+    mate->recive(msg);
   }
 }
 
@@ -42,6 +56,7 @@ void Mediator::addMate(const IsoDisplayObjectPtr& mate) {
   if (!mate) return;
   mates_dict_[mate->id()] = mate;
   mates_arr_.push_back(mate);
+  ++mateChanges_;
   mate->addMediator(sharedSelf(this));
 }
 
@@ -57,11 +72,13 @@ void Mediator::removeMate(const IsoDisplayObject* mate) {
   if (pos == mates_arr_.end()) return;
   mates_arr_.erase(pos);
   mates_dict_.erase(mate->id());
+  ++mateChanges_;
 }
 
 void Mediator::removeAllMates() {
   mates_dict_.clear();
   mates_arr_.clear();
+  ++mateChanges_;
 }
 
 void Mediator::dispose() { removeAllMates(); }

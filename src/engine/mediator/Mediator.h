@@ -1,6 +1,7 @@
 #pragma once
 // The base mediator: keeps its mates by id (a later mate of an id takes the entry) and in the
 // order they were added, and delivers messages to them by direct calls. Mates are held weakly.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,6 +38,11 @@ class Mediator : public platform::EventDispatcher, public iMediator {
  protected:
   std::map<std::string, std::weak_ptr<IsoDisplayObject>> mates_dict_;
   std::vector<std::weak_ptr<IsoDisplayObject>> mates_arr_;
+
+ private:
+  // Counts every addition and removal, so that a round of notifyAll sees whether its receivers
+  // changed the mates.
+  std::uint64_t mateChanges_ = 0;
 };
 
 }  // namespace orv

@@ -16,12 +16,14 @@ namespace {
 
 constexpr std::uint32_t kWhite = 16777215;
 
-// The credits: the producing company takes the first two lines beside "Producer"; the people
-// follow from the fourth line on, one beside each role.
+// The credits: the producing company takes the three lines from "Producer" to the last empty
+// one, broken by hand (left to the box it wraps by word, and a name one word longer or shorter
+// would push every person off his role's line); the people follow from the fourth line on, one
+// beside each role.
 constexpr const char* kRoles =
     "Producer\n\n\nTeam leader\nDeveloper\nLevel designer\nLead artist\nArtist\nArtist\nMusic & SFX\nVoice talent";
 constexpr const char* kNames =
-    "Quillmarsh Interactive Entertainment\n\nTomasz Verhoeven\nAda Lindqvist\nMarek Olander\nSelma Ravik\n"
+    "Quillmarsh\nInteractive\nEntertainment\nTomasz Verhoeven\nAda Lindqvist\nMarek Olander\nSelma Ravik\n"
     "Jonas Petrel\nIlse Brandt\nOskar Fenwick\nMira Castellan";
 
 }  // namespace

@@ -22,6 +22,14 @@ void PopupVideo::makeLayout() {
   // Transparent, yet it takes every touch: taps on the movie do nothing.
   bkgn_->setAlpha(0);
   auto weak = weakSelf<AbstractSprite>(this);
+  // A resized window moves the screen's edges: the skip button follows its corner, and the movie
+  // and the dim layer are fitted again (the shell has the new screen metrics by then).
+  if (Stage* st = stage()) {
+    resizeListener_ = st->addEventListener(Event::RESIZE, [weak](Event&) {
+      if (auto p = std::static_pointer_cast<PopupVideo>(weak.lock())) p->fitToScreen();
+    });
+    resizeStage_ = weakSelf(st);
+  }
   if (!isVideoSupported()) {
     // A frame later, so that an opener that listens after adding the popup still hears it.
     platform::logWarning("PopupVideo : no video support - %s skipped", file_.c_str());
@@ -69,12 +77,6 @@ void PopupVideo::showFirstFrame() {
   videoContainer_->setPivotY(videoContainer_->height() / 2);
   videoContainer_->setPosition(0, 0);
   videoContainer_->setTouchable(false);
-  const Stage* st = stage();
-  const double sw = st ? st->stageWidth() : Globals::screenWidth();
-  const double sh = st ? st->stageHeight() : Globals::screenHeight();
-  const double g = Globals::scaleFactor() > 0 ? Globals::scaleFactor() : 1;
-  // Fills the screen in one direction and keeps the movie's proportions; bars show the stage.
-  videoContainer_->setScale(std::min(sw / videoContainer_->width(), sh / videoContainer_->height()) / g);
   addChildAt(videoContainer_, 0);
 
   skip_btn_ = addButton("menuIconSkip", alignRight(10, 0), alignTop(5, 0), "right", "top");
@@ -83,6 +85,25 @@ void PopupVideo::showFirstFrame() {
     if (auto p = std::static_pointer_cast<PopupVideo>(weak.lock())) p->skip(&e);
   });
   addChild(skip_btn_);
+  fitToScreen();
+}
+
+void PopupVideo::fitToScreen() {
+  const Stage* st = stage();
+  const double g = Globals::scaleFactor() > 0 ? Globals::scaleFactor() : 1;
+  if (bkgn_) {
+    const double w = Globals::screenWidth() / g, h = Globals::screenHeight() / g;
+    bkgn_->setQuadSize(w, h);
+    bkgn_->setPosition(-w / 2, -h / 2);
+  }
+  if (videoContainer_ && videoContainer_->texture()) {
+    const double sw = st ? st->stageWidth() : Globals::screenWidth();
+    const double sh = st ? st->stageHeight() : Globals::screenHeight();
+    const double tw = videoContainer_->texture()->width(), th = videoContainer_->texture()->height();
+    // Fills the screen in one direction and keeps the movie's proportions; bars show the stage.
+    videoContainer_->setScale(std::min(sw / tw, sh / th) / g);
+  }
+  if (skip_btn_) skip_btn_->setPosition(alignRight(10, 0), alignTop(5, 0));
 }
 
 void PopupVideo::skip(Event* e) {
@@ -112,6 +133,9 @@ void PopupVideo::releaseStream() {
 void PopupVideo::removeListeners() {
   if (skip_btn_ && skipListener_) skip_btn_->removeEventListener(Event::TRIGGERED, skipListener_);
   skipListener_ = 0;
+  if (auto st = resizeStage_.lock(); st && resizeListener_) st->removeEventListener(Event::RESIZE, resizeListener_);
+  resizeListener_ = 0;
+  resizeStage_.reset();
   PopupAbstract::removeListeners();
 }
 

@@ -36,12 +36,17 @@ class PopupVideo : public PopupAbstract {
   // The end of the movie and the skip button alike; `e` is the button's trigger, if any.
   void skip(Event* e);
   void releaseStream();
+  // Places the dim layer, the movie and the skip button for the current screen.
+  void fitToScreen();
 
   std::string file_;
   platform::VideoStreamPtr stream_;
   platform::ImagePtr videoContainer_;
   platform::ButtonPtr skip_btn_;
   platform::ListenerId skipListener_ = 0;
+  // The listener goes when the popup leaves the stage or skips.
+  std::weak_ptr<platform::Stage> resizeStage_;
+  platform::ListenerId resizeListener_ = 0;
   bool skipping_ = false;
 };
 

@@ -249,6 +249,47 @@ TEST_F(ApplicationTest, ResizedWindowUpdatesTheMetricsAndRaisesResizeOnce) {
   EXPECT_EQ(sizes.size(), 1u);
 }
 
+// An unchanged stage is not drawn again, yet a screenshot always shows what the stage shows now.
+TEST_F(ApplicationTest, FramesAreDrawnOnlyWhenTheStageChangedAndShotsShowItsPictureNow) {
+  auto quad = make<Quad>(200, 100, 0xFF0000);
+  app->stage().addChild(quad);
+  auto red = [&] {
+    int w = 0, h = 0;
+    auto px = app->readPixels(w, h);
+    return px.size() >= 4 ? static_cast<int>(px[0]) : -1;
+  };
+  app->step(0.02);
+  const auto first = app->framesDrawn();
+  EXPECT_GE(first, 1u);
+  for (int i = 0; i < 5; ++i) app->step(0.02);
+  EXPECT_EQ(app->framesDrawn(), first);
+  EXPECT_EQ(red(), 255);
+  EXPECT_EQ(app->framesDrawn(), first);  // the picture held is the stage's: not drawn for the shot
+
+  quad->setColor(0x00FF00);
+  app->step(0.02);
+  EXPECT_EQ(app->framesDrawn(), first + 1);
+  app->step(0.02);
+  EXPECT_EQ(app->framesDrawn(), first + 1);
+
+  // Changed in frames that were not drawn: the shot draws it.
+  quad->setColor(0xFF0000);
+  app->step(0.02, false);
+  EXPECT_EQ(red(), 255);
+  EXPECT_EQ(app->framesDrawn(), first + 2);
+
+  // Asked for, the same picture is drawn again; and a resize is drawn.
+  app->requestRedraw();
+  app->step(0.02);
+  EXPECT_EQ(app->framesDrawn(), first + 3);
+  SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 300, 150);
+  app->step(0.02);
+  EXPECT_EQ(app->framesDrawn(), first + 4);
+  app->setBackgroundColor(0x0000FF);
+  app->step(0.02);
+  EXPECT_EQ(app->framesDrawn(), first + 5);
+}
+
 // SIGINT and SIGTERM are quit requests: the loop ends cleanly after the frame, headless too.
 TEST(ApplicationHeadless, SignalsEndTheLoop) {
   for (int sig : {SIGINT, SIGTERM}) {

@@ -14,6 +14,7 @@
 
 #include "platform/assets/AssetManager.h"
 #include "platform/audio/SoundManager.h"
+#include "support/LogCapture.h"
 
 using namespace orv::platform;
 namespace fs = std::filesystem;
@@ -84,6 +85,47 @@ TEST(BadSounds, EachIsRefusedOrKeptSaneAndPlayingItIsHarmless) {
   // Every file came through but the FIFO and the folder.
   EXPECT_EQ(handed.size(), cases.size());
   EXPECT_EQ(std::count(handed.begin(), handed.end(), "pipe"), 0);
+  sounds.stopAll();
+  SoundManager::pumpAll();
+  fs::remove_all(dir);
+}
+
+// A sound is read only from a regular file within the cap: a FIFO, a device, a folder or a file
+// past the cap handed straight to the sound manager is refused at once, in one line each.
+TEST(SoundFiles, OnlyRegularFilesWithinTheCapAreReadAndEachRefusalIsOneLine) {
+  const fs::path dir = fs::temp_directory_path() / ("orv_sound_cap_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  // A whole WAV past the cap (sparse: silence that takes no room on disk), and one just within.
+  for (auto [name, bytes] :
+       {std::pair{"huge", SoundManager::kMaxSoundFileBytes + 1}, std::pair{"fits", std::size_t{4410}}}) {
+    const fs::path p = dir / (std::string(name) + ".wav");
+    std::ofstream(p, std::ios::binary) << wav(1, 22050, 16, static_cast<std::uint32_t>(bytes - 44), 0);
+    fs::resize_file(p, bytes);
+  }
+  ASSERT_EQ(mkfifo((dir / "pipe.wav").c_str(), 0600), 0);  // no writer: opening it would wait for ever
+  fs::create_symlink("/dev/zero", dir / "zero.wav");
+  fs::create_directories(dir / "folder.wav");
+
+  SoundManager sounds;
+  orv::test::LogCapture log;
+  EXPECT_TRUE(sounds.addSound("fits", (dir / "fits.wav").string()));
+  struct Case {
+    const char* name;
+    const char* why;
+  } refused[] = {{"huge", "more than the cap"},
+                 {"pipe", "not a regular file"},
+                 {"zero", "not a regular file"},
+                 {"folder", "not a regular file"},
+                 {"missing", "not found"}};
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    log.clear();
+    EXPECT_FALSE(sounds.addSound(c.name, (dir / (std::string(c.name) + ".wav")).string()));
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.count(c.why), 1u);
+    sounds.play(c.name);  // harmless
+  }
   sounds.stopAll();
   SoundManager::pumpAll();
   fs::remove_all(dir);

@@ -58,6 +58,10 @@ TEST(DepthSort, SameOrderAsAStableSortOnTheKeys) {
       // A few objects on their way between tiles, the rest on the grid.
       {"shuffled, a few off the grid", 2000, -1, 50, 16.5, 0, 30},
       {"shuffled, too many off the grid", 2000, -1, 50, 16.5, 0, 400},
+      // Every object between tiles: rows of equal keys a hair apart.
+      {"shuffled, every one off the grid", 2000, -1, 50, 16.5, 0, 2000},
+      {"shuffled, every one off the grid, large", 8000, -1, 100, 16.5, 0, 8000},
+      {"sixty moved, every one off the grid", 2000, 60, 50, 16.5, 0, 2000},
   };
   std::mt19937 rng(19);
   const double odd[] = {-0.0,

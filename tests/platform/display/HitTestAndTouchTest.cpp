@@ -256,3 +256,72 @@ TEST(Touches, CancelEndsEveryFinger) {
   for (const auto& r : *rs) ended += r.phase == TouchPhase::Ended;
   EXPECT_EQ(ended, 2);
 }
+
+namespace {
+
+// A container that builds its content in its constructor, before any shared_ptr owns it (as the
+// game's layers do).
+class SelfBuilt : public Sprite {
+ public:
+  SelfBuilt() : inner(make<Sprite>()), face(make<Quad>(50, 50)) {
+    addChild(inner);
+    inner->addChild(face);
+  }
+  SpritePtr inner;
+  QuadPtr face;
+};
+
+}  // namespace
+
+TEST(Touches, BubbleToTheStageFromContentBuiltInAConstructor) {
+  auto stage = make<Stage>(400, 400);
+  auto built = make<SelfBuilt>();
+  stage->addChild(built);
+  EXPECT_EQ(built->inner->parent(), built);
+  EXPECT_EQ(built->face->parent(), built->inner);
+  auto rs = record(stage);
+  auto rb = record(built);
+  stage->touchBegan(1, 10, 10);
+  stage->touchMoved(1, 30, 10);
+  stage->touchEnded(1, 30, 10);
+  EXPECT_EQ(rb->size(), 3u);
+  ASSERT_EQ(rs->size(), 3u) << "the touch stopped below the stage";
+  EXPECT_EQ((*rs)[1].movement, Point(20, 0));
+  // The tree still lets go of a parent that is gone.
+  auto face = built->face;
+  built.reset();
+  stage->removeChildren(0, -1, true);
+  EXPECT_EQ(face->parent(), nullptr);
+}
+
+TEST(HitTest, FacesSharingAnEdgeLeaveNoLineBetweenThem) {
+  // Two squares turned 45° that touch along one edge, in a holder scaled as the game scales its
+  // boards, and a plain quad whose right and bottom edges are hit.
+  auto stage = make<Stage>(400, 400);
+  auto holder = make<Sprite>();
+  stage->addChild(holder);
+  holder->setPosition(100.37, 50.61);
+  holder->setScale(1.25);
+  holder->setScaleY(0.625);
+  const double side = 64 * std::numbers::sqrt2;
+  auto a = make<Quad>(side, side), b = make<Quad>(side, side);
+  a->setRotation(kPi / 4);
+  b->setPosition(64, 64);  // a's right corner: b's upper-left edge is a's lower-right one
+  b->setRotation(kPi / 4);
+  holder->addChild(a);
+  holder->addChild(b);
+  for (double t = 0; t <= 1; t += 1.0 / 64) {
+    const Point onEdge = holder->localToGlobal(Point(64 - 64 * t, 64 + 64 * t));
+    auto hit = stage->hitTest(onEdge);
+    EXPECT_TRUE(hit == a || hit == b) << "at " << t << " of the edge";
+  }
+  auto plain = make<Quad>(30, 20);
+  plain->setPosition(300, 300);
+  stage->addChild(plain);
+  EXPECT_EQ(stage->hitTest({330, 320}), plain);
+  EXPECT_EQ(stage->hitTest({330.001, 320}), stage);
+  auto none = make<Quad>(0, 20);
+  none->setPosition(10, 300);
+  stage->addChild(none);
+  EXPECT_EQ(stage->hitTest({10, 310}), stage) << "nothing to hit in a quad of no width";
+}

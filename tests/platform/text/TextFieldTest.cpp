@@ -214,6 +214,45 @@ TEST_F(TextFieldTest, MissingFontIsOneDiagnosticAndNoGlyphs) {
   EXPECT_EQ(tf->numLines(), 1);
 }
 
+// A text from a level file can be any length: past the cap only the first characters are laid
+// out (one diagnostic per field), so the field never becomes millions of quads.
+TEST_F(TextFieldTest, AVeryLongTextIsCutToTheCapInOneDiagnostic) {
+  auto repeat = [](const std::string& s, std::size_t n) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  const std::size_t cap = TextField::MAX_CHARS;
+  struct Case {
+    const char* what;
+    std::string text;
+    std::size_t glyphs;  // quads laid out (the font has no "é")
+    bool cut;
+  } cases[] = {
+      {"a million letters", std::string(1000000, 'A'), cap, true},
+      {"exactly the cap", std::string(cap, 'B'), cap, false},
+      {"two-byte characters: counted as characters", repeat("\xC3\xA9", cap / 2) + "AB", 2, false},
+      {"two-byte characters past the cap", repeat("\xC3\xA9", cap) + "AB", 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto tf = make<TextField>(1e6, 1e6, c.text, "fixtureFont", font_->size());
+    testing::internal::CaptureStderr();
+    Painter painter;
+    painter.beginRecording();
+    tf->render(painter);
+    tf->setColor(0x00FF00);  // laid out again: not said again
+    tf->render(painter);
+    auto batches = painter.endRecording();
+    const std::string err = testing::internal::GetCapturedStderr();
+    std::size_t quads = 0;
+    for (auto& b : batches) quads += static_cast<std::size_t>(b->numQuads());
+    EXPECT_EQ(quads, 2 * c.glyphs);
+    EXPECT_EQ(err.find("cut to 8192 characters") != std::string::npos, c.cut) << err;
+    EXPECT_EQ(err.find("cut to") == err.rfind("cut to"), true) << err;
+  }
+}
+
 // Character codes in a font file that are no code point (negative, beyond Unicode, beyond any
 // integer, not a number) are skipped, in characters and in kerning pairs alike.
 TEST(BitmapFontXml, CharacterCodesOutsideUnicodeAreSkipped) {

@@ -204,6 +204,27 @@ TEST(AssetPack, MenuAtlasHoldsEveryNameTheShellAndEngineUse) {
   EXPECT_EQ(action, 12);
 }
 
+TEST(AssetPack, TheDotAndTheTutorialMarkerAreDrawnOnTheMiddleOfTheTilesTopFace) {
+  // The tile places them by their frame's corner at fixed offsets (root units, y down); the top
+  // face of its touch area, which its floor picture covers, has its middle at (64, 96). The
+  // pictures are drawn at scale 1 (a pixel of the 2x atlas is a root unit).
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_file((kApp / "assets/menu/2x/menu.xml").c_str()));
+  const struct {
+    const char* name;
+    double cornerX, cornerY;
+  } placed[] = {
+      {"walkMarker0001", 40, 46}, {"tutorialMarkerCreate00001", 12, -78}, {"tutorialMarkerLoop00015", 12, -78}};
+  for (const auto& p : placed) {
+    auto st = doc.child("TextureAtlas").find_child_by_attribute("SubTexture", "name", p.name);
+    ASSERT_TRUE(st) << p.name;
+    const double midX = p.cornerX - st.attribute("frameX").as_double() + st.attribute("width").as_double() / 2;
+    const double midY = p.cornerY - st.attribute("frameY").as_double() + st.attribute("height").as_double() / 2;
+    EXPECT_NEAR(midX, 64, 1) << p.name;
+    EXPECT_NEAR(midY, 96, 1) << p.name;
+  }
+}
+
 TEST(AssetPack, WorldAtlasesParseAndTilesHaveTheGridSize) {
   for (auto& [world, palette] : manifest()["worlds"]["list"].items()) {
     fs::path xml = kApp / "assets/worlds" / world / "2x" / (world + "Graphics.xml");

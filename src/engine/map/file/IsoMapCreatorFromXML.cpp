@@ -263,6 +263,11 @@ bool IsoMapCreatorFromXML::create(const pugi::xml_node& xml, IsoEngine& engine) 
   particlesOff_ = Globals::getInstance().particles();
   cellsLeft_ = MAX_LEVEL_CELLS;
   gridFillLeft_ = MAX_GRID_FILL_CELLS;
+  if (const std::int64_t objects = countObjects(rootOf(xml)); objects > MAX_LEVEL_OBJECTS) {
+    platform::logError("IsoMapCreatorFromXML : create - level refused: %lld objects, more than %lld",
+                       static_cast<long long>(objects), static_cast<long long>(MAX_LEVEL_OBJECTS));
+    return false;
+  }
   bool ok = true;
   try {
     for (const auto& sceneNode : descendants(rootOf(xml), "scene")) buildScene(sceneNode, engine);
@@ -275,6 +280,19 @@ bool IsoMapCreatorFromXML::create(const pugi::xml_node& xml, IsoEngine& engine) 
   madeLayers_.clear();
   madeObjects_.clear();
   return ok;
+}
+
+std::int64_t IsoMapCreatorFromXML::countObjects(const pugi::xml_node& root) {
+  // The elements the build below would make an object of, walked as it walks them.
+  const auto& table = builders();
+  std::int64_t n = 0;
+  for (const auto& sceneNode : descendants(root, "scene"))
+    for (pugi::xml_node layerNode : sceneNode.children("layer"))
+      forEachDescendant(layerNode, [&](const pugi::xml_node& e) {
+        const int k = kindIndex(e.name());
+        if (k >= 0 && table[static_cast<std::size_t>(k)]) ++n;
+      });
+  return n;
 }
 
 void IsoMapCreatorFromXML::tearDown(IsoEngine& engine) {

@@ -29,6 +29,9 @@ class IsoMapCreatorFromXML : public platform::EventDispatcher {
   // does) and debug-grid cells filled with an object (a layer beyond it is left unfilled).
   static constexpr std::int64_t MAX_LEVEL_CELLS = 4'000'000;
   static constexpr std::int64_t MAX_GRID_FILL_CELLS = 16384;
+  // Objects of one level (the largest chapter has fewer than 200): a level with more is refused
+  // whole, before anything is built, so that its load cannot hold the game for seconds.
+  static constexpr std::int64_t MAX_LEVEL_OBJECTS = 200'000;
 
   // Element names in the order a layer builds them.
   static const std::array<const char*, KIND_COUNT>& kindOrder();
@@ -101,6 +104,8 @@ class IsoMapCreatorFromXML : public platform::EventDispatcher {
   // Elements of a name, in document order: among the direct children / at any depth below.
   static std::vector<pugi::xml_node> children(const pugi::xml_node& node, const char* name);
   static std::vector<pugi::xml_node> descendants(const pugi::xml_node& node, const char* name);
+  // The number of objects a build of the document would make.
+  static std::int64_t countObjects(const pugi::xml_node& root);
 
   // The particles setting as this build read it (true: no effects).
   bool particlesOff() const { return particlesOff_; }

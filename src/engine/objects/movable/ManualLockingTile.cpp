@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "core/SoundController.h"
 #include "engine/objects/movable/platforms/PlatformManualTypeB.h"
@@ -11,7 +10,6 @@
 #include "engine/scene/IsoScene.h"
 #include "platform/clock/Timers.h"
 #include "platform/core/Numbers.h"
-#include "platform/display/Quad.h"
 
 namespace orv {
 
@@ -46,23 +44,8 @@ void ManualLockingTile::playEffect(const std::string& soundId) { SoundController
 void ManualLockingTile::addTouchArea() {
   // Taller than a floor tile's: the block stands above its tile.
   const double w = tileWidth();
-  const double side = 1.4 * 2 * w;
-  constexpr double quarter = std::numbers::pi / 4;
-  touchArea_ = make<Sprite>();
-  touchArea_->setAlpha(0);
-  touchArea_->setScaleY(0.5);
+  touchArea_ = makeFacesArea(w, 2.7 * 2 * w);
   touchArea_->setPosition(32 * 2, 3 * 2);
-  auto top = make<Quad>(side, side);
-  top->setRotation(quarter);
-  auto left = make<Quad>(side, 2.7 * 2 * w);
-  left->setPosition(-2 * w, 2 * w);
-  left->setSkewY(quarter);
-  auto right = make<Quad>(side, 2.7 * 2 * w);
-  right->setPosition(0, 4 * w);
-  right->setSkewY(-quarter);
-  touchArea_->addChild(top);
-  touchArea_->addChild(left);
-  touchArea_->addChild(right);
   touchArea_->flatten();
   addChild(touchArea_);
   auto weak = weakSelf(this);

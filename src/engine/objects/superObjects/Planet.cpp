@@ -64,8 +64,10 @@ void Planet::recive(Message& msg) {
   phase_ = static_cast<std::uint32_t>((static_cast<std::size_t>(phase_) + 1) % positions_.size());
   const Position pos = positions_[phase_];
   Point3 target(0, 0, 0);
+  // Both axes in tile widths, as tile indices are: the layer's tile height would put the planet
+  // off its place on a layer with cells that are not square.
   if (auto l = layer())
-    target = l->convertCartToIso(pos.x * l->tileWidth() * 2, pos.y * l->tileHeight() * 2);
+    target = l->convertCartToIso(pos.x * l->tileWidth() * 2, pos.y * l->tileWidth() * 2);
   else
     target = Point3((pos.x - pos.y) * 64, (pos.x + pos.y) * 32, 0);
   std::weak_ptr<Planet> weak = std::static_pointer_cast<Planet>(keep);

@@ -41,28 +41,42 @@ void Tile::init(Event* e) {
       100, this);
 }
 
-void Tile::addTouchArea() {
-  double w = tileWidth();
-  double sf = scaleFactor_;
-  double s = 1.4 * w * sf;
-  touchContainer_ = make<Sprite>();
-  touchContainer_->setPosition(32 * sf, 32 * sf);
-  touchContainer_->setAlpha(0);  // invisible, still hit
-  touchContainer_->setScaleY(0.5);
+double Tile::faceSide(double w) const {
+  // Half a root unit over the diagonal: a third of a pixel at the usual zoom. The faces' sizes
+  // given as 1.4 times the width fell short of the diagonal by 1 %, which left strips between
+  // the faces and between neighbours that no touch reached.
+  constexpr double overlap = 0.5;
+  return std::numbers::sqrt2 * w * scaleFactor_ + overlap;
+}
+
+SpritePtr Tile::makeFacesArea(double w, double frontHeight) const {
+  const double sf = scaleFactor_;
+  const double s = faceSide(w);
+  auto area = make<Sprite>();
+  area->setAlpha(0);  // invisible, still hit
+  area->setScaleY(0.5);
   constexpr double quarter = std::numbers::pi / 4;
   // The top face: a square turned 45° about its top-left corner, halved in height.
   auto top = make<Quad>(s, s);
   top->setRotation(quarter);
-  // The two front faces: squares sheared along their vertical edges.
-  auto left = make<Quad>(s, s);
+  // The two front faces: squares sheared along their vertical edges, their upper edges on the
+  // top face's lower ones.
+  auto left = make<Quad>(s, frontHeight);
   left->setPosition(-w * sf, w * sf);
   left->setSkewY(quarter);
-  auto right = make<Quad>(s, s);
+  auto right = make<Quad>(s, frontHeight);
   right->setPosition(0, w * 2 * sf);
   right->setSkewY(-quarter);
-  touchContainer_->addChild(top);
-  touchContainer_->addChild(left);
-  touchContainer_->addChild(right);
+  area->addChild(top);
+  area->addChild(left);
+  area->addChild(right);
+  return area;
+}
+
+void Tile::addTouchArea() {
+  const double w = tileWidth();
+  touchContainer_ = makeFacesArea(w, faceSide(w));
+  touchContainer_->setPosition(32 * scaleFactor_, 32 * scaleFactor_);
   addChild(touchContainer_);
   // The area's tile is its parent: found from the event, the listener keeps no reference to it,
   // which would cost an allocation per tile.

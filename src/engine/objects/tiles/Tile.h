@@ -56,6 +56,13 @@ class Tile : public IsoDisplayObject {
  protected:
   void init(platform::Event* e = nullptr) override;
   virtual void addTouchArea();
+  // An invisible touch area over a tile's top face and its two front faces, `frontHeight` root
+  // units tall before the area's vertical halving, for tiles `w` design units wide. Its origin
+  // is the top face's upper corner.
+  platform::SpritePtr makeFacesArea(double w, double frontHeight) const;
+  // The side of the squares that make the faces: the diagonal of a tile in root units, and a
+  // little more, so that faces and neighbouring tiles overlap instead of leaving a seam.
+  double faceSide(double w) const;
   virtual void touchHandler(platform::TouchEvent& e);
   void stage_removedFromStageHandler(platform::Event* e) override;
   // Tells the rules which cells of the square at `position` the tile now blocks; `state` goes

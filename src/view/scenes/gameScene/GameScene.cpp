@@ -161,9 +161,11 @@ void GameScene::mapBuilt(unsigned generation) {
   auto scene = engine->setActiveScene(std::string(SceneName::SCENE1));
   auto hero = scene ? scene->getObject(std::string(GameObjectsName::HERO)) : nullptr;
   auto bkgn = scene ? scene->getLayerById(std::string(LayerName::OBJECTS)) : nullptr;
-  auto tile = hero && bkgn
-                  ? bkgn->getTile(static_cast<int>(hero->tileIndices().x), static_cast<int>(hero->tileIndices().y))
-                  : nullptr;
+  // The tile lookup clamps to the edge, so a hero off the board must be caught first: he would
+  // stand on no tile and the chapter could never be won.
+  const Point at = hero ? hero->tileIndices() : Point();
+  const bool onBoard = bkgn && at.x >= 0 && at.y >= 0 && at.x < bkgn->cols() && at.y < bkgn->rows();
+  auto tile = hero && onBoard ? bkgn->getTile(static_cast<int>(at.x), static_cast<int>(at.y)) : nullptr;
   engine->setActiveScene(std::string(SceneName::SCENE1));
   if (!scene || !hero || !tile || !engine->camera) {
     loadFailed(
@@ -318,12 +320,29 @@ void GameScene::showDescriptionPopup(const std::vector<DescriptionData>& descrip
 }
 
 void GameScene::closePopups() {
-  if (popupsContainer_) popupsContainer_->removeChildren(0, -1, true);
+  if (!popupsContainer_) return;
+  // This removal raises no "popup back closed", which is what unfreezes the camera after a pause
+  // or hint popup: left alone the camera would stay frozen for good.
+  bool froze = false;
+  for (auto& c : popupsContainer_->children())
+    froze = froze || std::dynamic_pointer_cast<PopupPause>(c) || std::dynamic_pointer_cast<PopupHint>(c);
+  popupsContainer_->removeChildren(0, -1, true);
+  const bool stopped = gameMediator_ && gameMediator_->isStoped();
+  if (froze && !stopped && isoEngine_ && isoEngine_->camera) isoEngine_->camera->unfreeze();
+}
+
+void GameScene::removePausePopups() {
+  if (!popupsContainer_) return;
+  const auto children = popupsContainer_->children();
+  for (auto& c : children)
+    if (std::dynamic_pointer_cast<PopupPause>(c)) c->removeFromParent(true);
 }
 
 void GameScene::mapCompleted() {
-  LocalStorage::setLastPlayedLevel(static_cast<std::int32_t>(levelNo_));
-  LocalStorage::unlockLevel(levelNo_);
+  // A pause opened before the crystal's pick would stay up over the fade; taken away without
+  // "popup back closed", so the camera stays frozen as the rules left it.
+  removePausePopups();
+  LocalStorage::completeLevel(levelNo_);
   if (auto next = LevelsData::getMenuComponentData(levelNo_)) levelData_ = *next;
   ++levelNo_;
   if (levelNo_ <= LevelsData::menuComponentsData_arr().size() && isoEngine_) {

@@ -85,6 +85,8 @@ class GameScene : public AbstractScene {
   void showHintPopup(const HintData& hintData);
   void showDescriptionPopup(const std::vector<DescriptionData>& descriptions);
   void closePopups();
+  // Every pause popup, the loading popup too, taken away without "popup back closed".
+  void removePausePopups();
   void popupClosed();
   void restart();
   void reload();

@@ -1,5 +1,8 @@
 // The message routes: listener order, mate order, the own message ignored, duplicates of an id,
 // removal during a round, removeMate of a stranger.
+#include <functional>
+#include <map>
+
 #include "support/ContentFixture.h"
 
 namespace contenttest {
@@ -158,6 +161,62 @@ TEST_F(MediatorTest, DeliveryIsDepthFirst) {
   Message msg;
   m->notifyAll(msg);
   EXPECT_EQ(journal, (V{"a", "c", "b", "c"}));
+}
+
+// What the first mate told does to the mates while the round goes on; the round skips exactly the
+// mates no longer in the list when their turn comes.
+TEST_F(MediatorTest, ARoundFollowsTheMatesItsReceiversChange) {
+  struct Case {
+    const char* what;
+    std::function<void(Mediator&, std::map<std::string, std::shared_ptr<Probe>>&)> change;
+    V told;
+  };
+  const Case cases[] = {
+      {"nothing", [](Mediator&, auto&) {}, {"a", "b", "c", "d"}},
+      {"removes c", [](Mediator& m, auto& p) { m.removeMate(p["c"].get()); }, {"a", "b", "d"}},
+      {"removes c and adds it back",
+       [](Mediator& m, auto& p) {
+         m.removeMate(p["c"].get());
+         m.addMate(p["c"]);
+       },
+       {"a", "b", "c", "d"}},
+      {"removes b, then c, adds e",
+       [](Mediator& m, auto& p) {
+         m.removeMate(p["b"].get());
+         m.removeMate(p["c"].get());
+         m.addMate(p["e"]);
+       },
+       {"a", "d"}},
+      {"removes everyone", [](Mediator& m, auto&) { m.removeAllMates(); }, {"a"}},
+      // Delivery is depth first: the inner round runs inside a's turn.
+      {"an inner round removes d",
+       [](Mediator& m, auto& p) {
+         p["b"]->onRecive = [&m, &p](Message&) {
+           p["b"]->onRecive = nullptr;
+           m.removeMate(p["d"].get());
+         };
+         Message inner;
+         m.notifyAll(inner);
+       },
+       {"a", "a", "b", "c", "b", "c"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    journal.clear();
+    auto m = std::make_shared<Mediator>();
+    std::map<std::string, std::shared_ptr<Probe>> p;
+    for (const char* id : {"a", "b", "c", "d", "e"}) p[id] = mk(id);
+    for (const char* id : {"a", "b", "c", "d"}) m->addMate(p[id]);
+    bool once = false;
+    p["a"]->onRecive = [&](Message&) {
+      if (once) return;
+      once = true;
+      c.change(*m, p);
+    };
+    Message msg;
+    m->notifyAll(msg);
+    EXPECT_EQ(journal, c.told);
+  }
 }
 
 }  // namespace contenttest

@@ -95,6 +95,57 @@ TEST_F(Pictures, SettingsPopupDimsTheScreenAndShowsItsRowsAndCredits) {
   }
 }
 
+// The credits as a reader sees them: every name drawn on the line of its role. The lines are the
+// bands of rows with ink in each column; the company takes the lines beside "Producer" and the
+// two empty role lines, the people follow from "Team leader" on.
+TEST_F(Pictures, EachNameOfTheCreditsStandsOnItsRolesLine) {
+  for (auto [width, height] : {std::pair{480, 800}, std::pair{960, 640}}) {
+    reopen(width, height);
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    SCOPED_TRACE(size);
+    auto p = make<PopupSettings>();
+    holder->addChild(p);
+    frames(2);
+    shot("settings_credits_" + size);
+    std::vector<TextFieldPtr> fields;
+    collect<TextField>(p->leftSide(), fields);
+    TextFieldPtr roles, names;
+    for (auto& f : fields) {
+      if (f->text().rfind("Producer", 0) == 0) roles = f;
+      if (f->text().find("Tomasz") != std::string::npos) names = f;
+    }
+    ASSERT_TRUE(roles && names);
+    // The boxes reach below the closing divider: the rows above it.
+    std::vector<ImagePtr> images;
+    collect<Image>(p->leftSide(), images);
+    ASSERT_EQ(images.size(), 2u);
+    const int divider = int(std::max(images[0]->getBounds(nullptr).y, images[1]->getBounds(nullptr).y));
+    // Tops of the inked bands of rows inside a field's box.
+    auto bandTops = [&](const TextFieldPtr& f) {
+      const Rectangle b = f->getBounds(nullptr);
+      std::vector<int> tops;
+      bool inBand = false;
+      for (int y = std::max(0, int(b.y)); y < std::min(divider, int(b.bottom())); ++y) {
+        bool ink = false;
+        for (int x = std::max(0, int(b.x)); x < std::min(w, int(b.right())) && !ink; ++x)
+          ink = near(at(x, y), 0xFFFFFF, 100);
+        if (ink && !inBand) tops.push_back(y);
+        inBand = ink;
+      }
+      return tops;
+    };
+    const std::vector<int> roleTops = bandTops(roles), nameTops = bandTops(names);
+    // Nine roles on lines 1 and 4 to 11; the names column fills all eleven lines.
+    ASSERT_EQ(roleTops.size(), 9u);
+    ASSERT_EQ(nameTops.size(), 11u);
+    const double lineHeight = (roleTops[8] - roleTops[1]) / 7.0;
+    EXPECT_NEAR(nameTops[0], roleTops[0], lineHeight / 3) << "the company beside \"Producer\"";
+    for (std::size_t i = 1; i < roleTops.size(); ++i)
+      EXPECT_NEAR(nameTops[i + 2], roleTops[i], lineHeight / 3) << "role line " << i + 3;
+    p->removeFromParent(true);
+  }
+}
+
 TEST_F(Pictures, PauseAndLoadingPopupsOfChapterNine) {
   for (auto [width, height] : {std::pair{480, 800}, std::pair{960, 640}}) {
     reopen(width, height);

@@ -4,6 +4,7 @@
 
 #include "core/SoundController.h"
 #include "engine/scene/IsoLayer.h"
+#include "engine/scene/IsoScene.h"
 #include "platform/core/Numbers.h"
 
 namespace orv {
@@ -24,13 +25,15 @@ Platform::~Platform() = default;
 bool Platform::hasPendingMove() const { return moveSetTimeout_ != 0 && Timers::instance().isPending(moveSetTimeout_); }
 
 void Platform::aimStepAt(const Point& target) {
-  auto l = layer();
-  const double tw = tileWidth(), th = l ? l->tileHeight() : tw;
+  // The cartesian tile is a square of the tile width on both axes (the projection and the snap at
+  // the step's end use it), so the y step is measured in the width too: the layer's tile height
+  // would stop the platform short of its tile on a layer with cells that are not square.
+  const double tw = tileWidth();
   const Point from = tw != 0 ? Point(cartPt_.x / tw, cartPt_.y / tw) : tileIndices_;
   // A step length of 0 divides nothing: the platform then starts without ever moving.
   const double frames = stepLenght_;
   step_.x = frames > 0 ? (target.x - from.x) * (tw / 2) / frames : 0;
-  step_.y = frames > 0 ? (target.y - from.y) * (th / 2) / frames : 0;
+  step_.y = frames > 0 ? (target.y - from.y) * (tw / 2) / frames : 0;
 }
 
 bool Platform::isTrue(const Message& msg, std::string_view key) {
@@ -99,13 +102,27 @@ void Platform::moveInTileCells(const Point& to) {
   }
   auto previous = covered_.lock();
   const Point previousAt = coveredAt_;
+  const MaskDirection previousCells = coveredCells_;
   l->moveTileTo(self, to);
+  // Taken before the stop that follows has the cells joined to the platform's neighbours.
+  if (under) coveredCells_ = cellsAt(to);
   if (hasCoveredCell_ && previous && !previous->isDisposed() && previous->layer() == l &&
-      !l->getTile(num::toInt32(previousAt.x), num::toInt32(previousAt.y)))
+      !l->getTile(num::toInt32(previousAt.x), num::toInt32(previousAt.y))) {
     l->moveTile(previous, previousAt, previousAt);
+    sendCollisionCells(Message::Null{}, previousAt, previousCells);
+  }
   covered_ = under;
   coveredAt_ = to;
   hasCoveredCell_ = under != nullptr;
+}
+
+MaskDirection Platform::cellsAt(const Point& tile) const {
+  auto sc = scene();
+  const std::int32_t cx = 2 * num::toInt32(tile.x), cy = 2 * num::toInt32(tile.y);
+  auto cell = [&](std::int32_t x, std::int32_t y) -> std::uint32_t {
+    return sc ? sc->getCollisionArrayElement(x, y) : 1;
+  };
+  return MaskDirection(cell(cx, cy - 1), cell(cx + 1, cy), cell(cx, cy + 1), cell(cx - 1, cy), cell(cx, cy));
 }
 
 void Platform::touchHandler(TouchEvent& e) {

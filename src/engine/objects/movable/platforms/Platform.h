@@ -53,8 +53,11 @@ class Platform : public Tile {
   virtual void playEffect(const std::string& soundId);
   // Moves this platform's entry in the layer's tile cells to `to`. An object that the platform
   // covered in the cell it leaves gets that cell back, so a platform passing over floor tiles
-  // does not erase them from the cell index.
+  // does not erase them from the cell index, and the collision cells it had before the platform
+  // came: the platform's start closed them, and nothing else would open them again.
   void moveInTileCells(const platform::Point& to);
+  // The centre and edge cells of a tile in the scene's collision grid.
+  MaskDirection cellsAt(const platform::Point& tile) const;
   // Whether a message value is a true one (a true flag or a non-zero number).
   static bool isTrue(const Message& msg, std::string_view key);
   // The per-frame step in x and y that brings the platform to tile `target` in `stepLenght_`
@@ -76,6 +79,7 @@ class Platform : public Tile {
  private:
   std::weak_ptr<IsoDisplayObject> covered_;
   platform::Point coveredAt_;
+  MaskDirection coveredCells_;
   bool hasCoveredCell_ = false;
 };
 

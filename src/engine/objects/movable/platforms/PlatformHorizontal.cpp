@@ -16,7 +16,9 @@ PlatformHorizontal::PlatformHorizontal(const std::string& id, Point tileIndices,
     : Platform(id, tileIndices, offsetY, layer, delay, pauseTime, oneDirection, maskBitsBegin, maskBitsEnd, type,
                autoUpdate_),
       path_arr_(std::move(pathArr)) {
-  stepLenght_ = stepLenght;
+  // The reader gives 0 for a file without `stepLenght`: the class's own length then, since a step
+  // of no frames never ends and the platform would stay moving for good.
+  if (stepLenght > 0) stepLenght_ = stepLenght;
   autoStart_ = autoStart;
   if (!path_arr_.empty()) {
     beginPos_ = path_arr_.front();

@@ -16,8 +16,9 @@ PlatformVertical::PlatformVertical(const std::string& id, Point tileIndices, int
       yTop_(yTop),
       yBottom_(yBottom),
       autoStop_(autoStop) {
-  // A speed that is not a number would make the height NaN for good.
-  speed_ = std::isfinite(speed) ? speed : 0;
+  // The reader gives 0 for a file without `speed`: the class's own speed then, as for one that is
+  // not a finite number; a lift of no speed never reaches an end and stays moving for good.
+  if (std::isfinite(speed) && speed != 0) speed_ = speed;
   autoStart_ = autoStart;
   step_.z = isoPt_.z >= yTop_ ? -speed_ : speed_;
   setAlpha(visible ? 1 : 0);

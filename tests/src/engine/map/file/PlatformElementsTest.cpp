@@ -66,7 +66,7 @@ TEST_F(PlatformElementsTest, LiftReadsSecondsAsMillisecondsAndStartsHiddenUnless
   EXPECT_TRUE(shown->autoStop());
   EXPECT_TRUE(shown->hasPendingMove());  // its start was set off during the build
   auto plain = object<PlatformVertical>("plain");
-  EXPECT_EQ(plain->step().z, -0.0);  // no speed: 0
+  EXPECT_EQ(plain->step().z, -0.25);  // no speed: the lift's own
   EXPECT_EQ(plain->maskBitsBegin, MaskDirection(0, 0, 0, 0, 0));
 }
 
@@ -96,7 +96,7 @@ TEST_F(PlatformElementsTest, ShuttleReadsItsPathItsSoundAndIsAlwaysShown) {
   auto empty = object<PlatformHorizontal>("empty");
   ASSERT_NE(empty, nullptr);
   EXPECT_TRUE(empty->pathArr().empty());
-  EXPECT_EQ(empty->stepLenght(), 0u);
+  EXPECT_EQ(empty->stepLenght(), 65u);  // no step length: the shuttle's own
 }
 
 TEST_F(PlatformElementsTest, SteppingAndDraggedPlatformsReadTheirHeightsFromTheirOwnAttributes) {

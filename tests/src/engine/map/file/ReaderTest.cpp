@@ -7,6 +7,7 @@
 #include "core/LocalStorage.h"
 #include "engine/objects/tiles/Tile.h"
 #include "engine/objects/walkable/Hero.h"
+#include "support/LogCapture.h"
 #include "support/ReaderFixture.h"
 
 namespace orv::test {
@@ -495,6 +496,48 @@ TEST_F(ReaderFixture, OneLevelCannotAskForUnboundedGrids) {
   // Past the debug-grid budget a layer is left unfilled.
   EXPECT_EQ(layer("s", "g1")->objects().size(), 3600u);
   EXPECT_EQ(layer("s", "g2")->objects().size(), 0u);
+}
+
+TEST_F(ReaderFixture, ALevelOfMoreObjectsThanTheCapIsRefusedWholeWithOneLine) {
+  // The count is of what a build makes: nested entries count, lists and pictures do not.
+  const std::string mixed = R"(<content><scene id="s1"><layer id="a"><objects><hero id="h"/><tile id="t1"/>
+      <tile id="t2" mediatorMate="1"><listeners><listener id="t1"/></listeners><content/></tile></objects></layer>
+      </scene><scene id="s2"><layer id="b"><isoDisplayObject id="o"><tile id="n"/></isoDisplayObject><nothing/>
+      </layer></scene></content>)";
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(mixed.c_str()));
+  ASSERT_TRUE(build(mixed));
+  const std::size_t built = layer("s1", "a")->objects().size() + layer("s2", "b")->objects().size();
+  EXPECT_EQ(built, 5u);
+  EXPECT_EQ(IsoMapCreatorFromXML::countObjects(IsoMapCreatorFromXML::rootOf(doc)), 5);
+
+  auto tiles = [](std::int64_t n) {
+    std::string s;
+    for (std::int64_t i = 0; i < n; ++i) s += "<tile/>";
+    return s;
+  };
+  const std::int64_t cap = IsoMapCreatorFromXML::MAX_LEVEL_OBJECTS;
+  struct Case {
+    const char* what;
+    std::string xml;
+  };
+  const Case cases[] = {
+      {"one layer", "<content><scene id=\"s\"><layer id=\"l\">" + tiles(cap + 1) + "</layer></scene></content>"},
+      {"over two scenes", "<content><scene id=\"s\"><layer id=\"l\">" + tiles(cap / 2) +
+                              "</layer></scene><scene id=\"s2\"><layer id=\"l\">" + tiles(cap / 2 + 1) +
+                              "</layer></scene></content>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine().removeAllScenes();
+    platform::Timers::instance().reset();
+    LogCapture log;
+    EXPECT_FALSE(build(c.xml));
+    EXPECT_EQ(log.count("level refused"), 1u);
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(engine().scenes().empty());
+    EXPECT_EQ(platform::Timers::instance().pendingCount(), 0u);
+  }
 }
 
 TEST_F(ReaderFixture, ShowGridFillsEveryCell) {

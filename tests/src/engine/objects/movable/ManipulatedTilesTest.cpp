@@ -4,6 +4,7 @@
 // must always be closed.
 #include "MovableFixture.h"
 #include "Root.h"
+#include "engine/IsoCamera.h"
 #include "engine/objects/movable/ManualLockingTile.h"
 #include "engine/objects/movable/platforms/PlatformManualTypeB.h"
 #include "platform/assets/AssetManager.h"
@@ -480,4 +481,66 @@ TEST_F(ManipulatedTilesTest, TheHeroStopsInFrontOfALockingTileButWalksOffTheTile
   frames(board_->layer, 10);
   EXPECT_EQ(hero->tileIndices(), Point(1, 0));
   EXPECT_EQ(board_->mediator->withState(WalkableObject::COLLIDING).size(), 1u);
+}
+
+TEST_F(ManipulatedTilesTest, ADragFromAFloorTilePansTheViewOnesFromDraggedTilesMoveThemInstead) {
+  // Five moves of 24 stage units to the right, each beyond what a tap allows, on a camera at the
+  // chapters' starting zoom.
+  struct Case {
+    const char* name;
+    int holdMs;  // before the first move: the dragged tiles are taken hold of first
+    bool pans;
+  } cases[] = {{"floor tile", 0, true}, {"dragged platform", 240, false}, {"locking tile", 240, false}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    stageTouches_ = 0;
+    auto camera = IsoCamera::create(stage_);
+    camera->setRange(orv::platform::Rectangle(10000, 10000, -10000, -10000));
+    camera->zoomInOut(0.5, 0);
+    board_->scene->camera = camera;
+    std::shared_ptr<Tile> subject;
+    orv::platform::SpritePtr area;
+    if (c.pans) {
+      frames(board_->layer, 6);
+      subject = board_->tile(3, 3);
+      board_->mediator->addMate(subject);
+      area = subject->touchArea();
+    } else if (std::string(c.name) == "dragged platform") {
+      subject = dragged("X", {1, 1}, {{0, 1, 0}, {3, 1, 0}});
+      area = subject->touchArea();
+    } else {
+      auto t = locking("X", {1, 3}, {{0, 3, 0}, {3, 3, 0}});
+      area = t->lockingTouchArea();
+      subject = t;
+    }
+    ASSERT_NE(area, nullptr);
+    const Point at = on(*area);
+    auto hit = stage_->hitTest(at);
+    while (hit && hit != subject) hit = hit->parent();
+    ASSERT_EQ(hit, subject) << "the touch begins elsewhere";
+    const Point viewBefore = camera->position(), cartBefore = subject->cartPt();
+    press(at);
+    wait(c.holdMs);
+    for (int i = 1; i <= 5; ++i) {
+      moveTo(at + Point(24.0 * i, 0));
+      frame(board_->layer, 0.02);
+    }
+    release(at + Point(120, 0));
+    wait(600);
+    EXPECT_TRUE(board_->mediator->withOrder(Tile::MAKE_PATH).empty()) << "a drag is no tap";
+    if (c.pans) {
+      EXPECT_GT(camera->position().x - viewBefore.x, 60) << "the view did not follow the finger";
+      EXPECT_NEAR(camera->position().y, viewBefore.y, 1e-9);
+      EXPECT_TRUE(camera->isHandy());
+    } else {
+      EXPECT_EQ(camera->position(), viewBefore) << "the view panned";
+      EXPECT_FALSE(camera->isHandy());
+      EXPECT_NE(subject->cartPt(), cartBefore) << "the tile was not dragged";
+      EXPECT_EQ(stageTouches_, 0);
+    }
+    camera->dispose();
+    board_->scene->camera.reset();
+  }
 }

@@ -121,6 +121,10 @@ TEST_F(PlatformsChapterTest, TheHeroRidesTheLiftUpAndCrossesTheGapOnTheDraggedPl
 
   // The player drags the platform along y into the gap: one tile towards the begin end.
   auto camera = IsoEngine::instance()->camera;
+  // The touch on the far tile steered the view and found no path, which alone would give the
+  // view back to the hero.
+  EXPECT_TRUE(camera->isHandy());
+  camera->setIsHandy(false);
   step(150);  // the view settles on the hero
   const Point camAt = camera->position();
   auto parent = bridge->parent();

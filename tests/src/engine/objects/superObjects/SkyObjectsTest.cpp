@@ -39,6 +39,22 @@ TEST_F(Sky, PlanetWalksBackAndForthAndReportsTheCorrectPositionTwoSecondsLater) 
   EXPECT_EQ(rec->checks(), want);
 }
 
+// The planet's places are measured in tile widths on both axes, as tile indices are: on a layer
+// whose cells are half as high as wide it still comes to rest where the level puts it.
+TEST_F(Sky, PlanetOnALayerOfFlatCellsGoesToItsPlacesInTileWidths) {
+  auto flat = IsoLayer::create("flat", 5, 5, 32, 16, scene);
+  scene->addLayer(flat);
+  auto planet = std::make_shared<Planet>("planet", Point(1, 1), 0, flat, 0, 0.5);
+  for (auto p : {Point(0, 0), Point(1, 1)}) planet->addPosition({p.x, p.y, false});
+  flat->addObject(planet);
+  Message m = checked(true);
+  planet->recive(m);
+  run(1);
+  const Point3 target = flat->convertCartToIso(64, 64);
+  EXPECT_NEAR(planet->x(), target.x, 1e-6);
+  EXPECT_NEAR(planet->y(), target.y, 1e-6);
+}
+
 TEST_F(Sky, PlanetDropsMessagesWhileMovingAndNeedsACheckedKey) {
   auto planet = std::make_shared<Planet>("planet", Point(1, 1), 0, layer, 0, 2);
   for (int i = 0; i < 3; ++i) planet->addPosition({double(i), 0, false});

@@ -318,10 +318,73 @@ TEST_F(GameSceneTest, TheRulesCloseEveryPopupWithoutRaisingClose) {
   EXPECT_EQ(scene->popupsContainer()->numChildren(), 0);
   EXPECT_TRUE(popup->isDisposed());
   EXPECT_EQ(closed, 0);
-  EXPECT_TRUE(camera()->isFrozen());
   // The pause popup can open again.
   scene->pause();
   EXPECT_EQ(pausePopups(), 1);
+}
+
+// A swap's removal raises no "popup back closed", which is what unfreezes the camera otherwise:
+// the camera is unfrozen when the removal took a popup that had frozen it, and left as it is else.
+TEST_F(GameSceneTest, TheRulesRemovingAPauseOrHintPopupUnfreezeTheCamera) {
+  show(record(2));
+  startChapter();
+  scene->closePopupPause();
+  HintData hint;
+  hint.addCopyData(0, 0, 100, 20, "hint");
+  struct Case {
+    const char* what;
+    std::function<void()> open;
+    bool frozenBefore, frozenAfter;
+  };
+  const Case cases[] = {
+      {"pause popup", [&] { tapCentreOf(scene->ui()->pauseButton()); }, true, false},
+      {"hint popup", [&] { scene->gameMediator()->dispatchEventWith(GameMediator::SHOW_HINT_POPUP, false, hint); },
+       true, false},
+      {"caption popup over a frozen camera",
+       [&] {
+         scene->gameMediator()->dispatchEventWith(GameMediator::SHOW_DESCRIPTION_POPUP, false,
+                                                  std::vector<DescriptionData>{DescriptionData("c", 0, 5, "01_1")});
+         camera()->freeze();
+       },
+       true, true},
+      {"nothing open", [] {}, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    camera()->unfreeze();
+    c.open();
+    EXPECT_EQ(camera()->isFrozen(), c.frozenBefore);
+    scene->gameMediator()->dispatchEventWith(GameMediator::CLOSE_POPUPS);
+    EXPECT_EQ(scene->popupsContainer()->numChildren(), 0);
+    EXPECT_EQ(camera()->isFrozen(), c.frozenAfter);
+  }
+}
+
+// The rules stop at the pick; a pause popup the player opened just before it goes when the
+// completion begins, so that neither the black fade nor the next chapter comes under it.
+TEST_F(GameSceneTest, APauseOpenedBeforeTheCrystalPickGoesWhenTheCompletionBegins) {
+  show(record(4));
+  startChapter();
+  scene->closePopupPause();
+  scene->pause();
+  ASSERT_EQ(pausePopups(), 1);
+  auto popup = scene->pausePopup();
+  int closed = 0;
+  holder->addEventListener(PopupAbstract::CLOSE, [&](Event&) { ++closed; });
+  pickCrystal();
+  frames(101);  // the rules report the chapter complete 2000 ms after the pick
+  ASSERT_EQ(scene->state(), GameScene::State::Fading);
+  EXPECT_EQ(pausePopups(), 0);
+  EXPECT_TRUE(popup->isDisposed());
+  EXPECT_EQ(closed, 0);
+  EXPECT_TRUE(camera()->isFrozen());
+  scene->pause();
+  EXPECT_EQ(pausePopups(), 0);
+  frames(102);
+  ASSERT_EQ(scene->roadsStarted(), 2u);
+  ASSERT_EQ(scene->popupsContainer()->numChildren(), 1);
+  ASSERT_TRUE(scene->loadingPopup());
+  EXPECT_EQ(scene->loadingPopup()->levelData().levelNo, 5u);
 }
 
 TEST_F(GameSceneTest, TheFreeCameraSettingReachesTheCameraAndOtherListenersStay) {
@@ -351,12 +414,24 @@ TEST_F(GameSceneTest, ALevelThatCannotBeLoadedEndsOnTheMessageWithMenu) {
     const char* what;
     std::function<void(GameSceneTest&)> spoil;
   };
-  const Case cases[] = {
+  // A hero off the one-tile board: the tile lookup would clamp him onto "t".
+  auto heroAt = [](const char* place) {
+    return "<content><assets><textureAtlases><textureAtlas name=\"assets/worlds/desert/{0}x/desertGraphics.xml\"/>"
+           "</textureAtlases></assets><scene id=\"scene1\"><layer id=\"bkgn\" rows=\"1\" cols=\"1\" width=\"32\" "
+           "height=\"16\"><objects><hero id=\"hero\" " +
+           std::string(place) +
+           " steps=\"10\" mediatorMate=\"1\"/><tile id=\"t\" x=\"0\" y=\"0\" mediatorMate=\"1\"/></objects>"
+           "</layer></scene></content>";
+  };
+  std::vector<Case> cases = {
       {"missing", [](GameSceneTest& t) { std::filesystem::remove(t.mapPath(2)); }},
       {"corrupt", [](GameSceneTest& t) { t.writeMap(2, "<content><scene id=\"scene1\"><layer"); }},
       {"without a hero", [heroless](GameSceneTest& t) { t.writeMap(2, heroless); }},
       {"scene registry error", [](GameSceneTest& t) { t.writeMap(2, "<content><scene id=\"\"/></content>"); }},
   };
+  for (const char* place : {"x=\"1\" y=\"0\"", "x=\"0\" y=\"1\"", "x=\"0\" y=\"-1\"", "x=\"-0.5\" y=\"0\"",
+                            "x=\"1e12\" y=\"0\"", "x=\"nan\" y=\"0\""})
+    cases.push_back({place, [level = heroAt(place)](GameSceneTest& t) { t.writeMap(2, level); }});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     c.spoil(*this);

@@ -5,6 +5,7 @@
 
 #include "platform/clock/Timers.h"
 #include "platform/display/ColorMatrixFilter.h"
+#include "platform/store/LocalStore.h"
 #include "platform/tween/Tweens.h"
 #include "src/view/ViewFixture.h"
 #include "utils/Layout.h"
@@ -213,6 +214,42 @@ TEST_F(MenuSceneTest, PickingStoresTheChapterAndRaisesItsRecordOneAndAHalfSecond
     EXPECT_DOUBLE_EQ(menu->cards()[centre + 1]->x(), 300.0 * (centre + 1) + 400);
     EXPECT_DOUBLE_EQ(menu->cards()[centre - 2]->x(), 300.0 * (centre - 2) - 400);
     EXPECT_DOUBLE_EQ(menu->cards()[centre + 3]->x(), 300.0 * (centre + 3));
+    menu->removeFromParent(true);
+    menu.reset();
+  }
+}
+
+// A launch on a store whose last played chapter was left locked (a completion's unlock lost):
+// the menu opens on a card that a tap starts, never on one that does nothing.
+TEST_F(MenuSceneTest, ALaunchOnALockedLastPlayedChapterOpensOnACardThatATapStarts) {
+  struct Case {
+    const char* what;
+    int stored;
+    unsigned unlockedUpTo;
+    unsigned startedChapter;
+  } cases[] = {
+      {"chapter 3 completed, chapter 4's unlock lost: chapter 4", 3, 3, 4},
+      {"a focus far past the open chapters: the last open one", 9, 3, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    picked.clear();
+    LocalStorage::close();
+    {
+      LocalStore store(LocalStorage::STORE_NAME);
+      LocalStore::Json list = LocalStore::Json::array();
+      for (unsigned i = 0; i < 15; ++i) list.push_back({{"locked", i >= c.unlockedUpTo}});
+      store.update({{"level", list}, {"lastPlayedLevel", c.stored}});
+    }
+    LocalStorage::init();  // the next launch
+    openMenu(LocalStorage::lastPlayedLevel());
+    frames(100);
+    ASSERT_EQ(centred()->menuCmpData().levelNo, c.startedChapter);
+    EXPECT_FALSE(centred()->menuCmpData().locked);
+    tapAt(240, 400);
+    frames(100);
+    ASSERT_EQ(picked.size(), 1u);
+    EXPECT_EQ(picked[0].levelNo, c.startedChapter);
     menu->removeFromParent(true);
     menu.reset();
   }

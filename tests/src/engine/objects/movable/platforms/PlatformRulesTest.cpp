@@ -2,6 +2,7 @@
 // end, the manipulation animations the rules play for a dragged platform, the cells a locking
 // tile gives back and takes in its own scene, and a hero walking over a totem's platform.
 #include "engine/objects/movable/ManualLockingTile.h"
+#include "engine/objects/movable/platforms/PlatformHorizontal.h"
 #include "engine/objects/movable/platforms/PlatformManualTypeB.h"
 #include "engine/objects/movable/platforms/PlatformTotem.h"
 #include "engine/objects/movable/platforms/PlatformVertical.h"
@@ -47,6 +48,35 @@ TEST_F(PlatformRulesTest, LiftTileIsClosedWhileItMovesAndJoinsTheFloorOfItsHeigh
   runUntil([&] { return lift->state() == Platform::STANDING; });
   EXPECT_EQ(lift->isoPt().z, 0);
   EXPECT_EQ(cellsOf(*scene, {1, 0}), MaskDirection(1, 1, 1, 0, 0));
+}
+
+// A shuttle that stopped on a floor tile closes that tile's edges as it sets off again; once it
+// has gone the floor is walkable as it was before the shuttle came.
+TEST_F(PlatformRulesTest, FloorTileAShuttleStoppedOnAndLeftCanBeEnteredAgain) {
+  auto scene = addScene("scene1", 4, 1);
+  bkgn()->removeObject(tile(0, 0), true);  // the shuttle waits over water
+  auto floor = tile(1, 0);
+  const MaskDirection before = cellsOf(*scene, {1, 0});
+  auto h = addHero({3, 0});
+  auto shuttle =
+      std::make_shared<PlatformHorizontal>("shuttle", Point(0, 0), 0, bkgn(), 0, 1000, 5, false,
+                                           std::vector<Point>{{0, 0}, {1, 0}}, true, MaskDirection(), MaskDirection());
+  bkgn()->addTile2(shuttle);
+  mediator->addMate(shuttle);
+  shuttle->move();
+  runUntil([&] { return shuttle->state() == Platform::STANDING; });
+  ASSERT_EQ(shuttle->tileIndices(), Point(1, 0));
+  shuttle->move();
+  runUntil([&] { return shuttle->state() == Platform::MOVING; });
+  EXPECT_EQ(cellsOf(*scene, {1, 0}), MaskDirection(before.top, 1, before.bottom, 1, 0));
+  runUntil([&] { return shuttle->state() == Platform::STANDING; });
+  ASSERT_EQ(shuttle->tileIndices(), Point(0, 0));
+  EXPECT_EQ(bkgn()->getTile(1, 0), floor);
+  EXPECT_EQ(cellsOf(*scene, {1, 0}), before);
+  // The player taps the floor the shuttle left, and the hero walks there.
+  tap(1, 0);
+  EXPECT_FALSE(path().empty());
+  runUntil([&] { return h->tileIndices() == Point(1, 0) && h->state() == WalkableObject::STANDING; });
 }
 
 TEST_F(PlatformRulesTest, ManipulationTurnsTheHeroToTheObjectAndClearsHisPath) {

@@ -291,7 +291,6 @@ TEST_F(TimedPlatformsTest, ShuttleWithOddDataNeverDividesByZeroOrIndexesOutOfIts
     std::uint32_t stepLenght;
     std::vector<std::string> reports;
   } cases[] = {
-      {"step length 0: moving without moving", {{0, 0}, {1, 0}}, 0, {MOVING}},
       {"empty path: goes nowhere", {}, 5, {}},
       {"a single point: goes nowhere", {{0, 0}}, 5, {}},
   };
@@ -306,6 +305,55 @@ TEST_F(TimedPlatformsTest, ShuttleWithOddDataNeverDividesByZeroOrIndexesOutOfIts
     EXPECT_TRUE(std::isfinite(p->cartPt().x) && std::isfinite(p->cartPt().y));
     EXPECT_EQ(p->cartPt(), Point(0, 0));
   }
+}
+
+// The reader gives 0 for a missing step length or speed: such a platform would stay "platform
+// moving" for good, and a hero riding it with it.
+TEST_F(TimedPlatformsTest, ShuttleWithoutStepLengthAndLiftWithoutSpeedTakeTheClassDefaults) {
+  auto s = shuttle({{0, 0}, {1, 0}}, 0, 0);
+  EXPECT_EQ(s->stepLenght(), 65u);
+  s->move();
+  timeOfReport(1);
+  const double started = Timers::instance().now();
+  timeOfReport(2);
+  EXPECT_EQ(Timers::instance().now() - started, 64 * 20);
+  EXPECT_EQ(reports(), (std::vector<std::string>{MOVING, STOP_BOTTOM}));
+  EXPECT_EQ(s->tileIndices(), Point(1, 0));
+  EXPECT_EQ(s->state(), Platform::STANDING);
+
+  for (double speed : {0.0, std::nan(""), double(INFINITY)}) {
+    SCOPED_TRACE(testing::Message() << "speed " << speed);
+    TearDown();
+    SetUp();
+    auto p = std::make_shared<Lift>("lift", Point(1, 1), 0, board_->layer, 0, 4000, speed, true, 32, 0, true, false,
+                                    MaskDirection(), MaskDirection());
+    place(p);
+    EXPECT_EQ(p->step().z, 0.25);
+    timeOfReport(1);
+    const double up = Timers::instance().now();
+    timeOfReport(2);
+    EXPECT_NEAR(Timers::instance().now() - up, 127 * 20, 20);  // 32 height units at 0.25 per 1/50 s
+    EXPECT_EQ(p->isoPt().z, 32);
+    EXPECT_EQ(p->state(), Platform::STANDING);
+  }
+}
+
+// A tile is a square of the tile width on the cartesian axes, whatever height the layer gives its
+// cells: a step along y covers the width too, or the shuttle stops short of its tile.
+TEST_F(TimedPlatformsTest, ShuttleOnALayerOfFlatCellsReachesEachTileOfItsPath) {
+  board_->scene->removeFromParent(true);
+  board_ = std::make_unique<Board>(5, 3, std::vector<Point>{}, "scene1", "bkgn", 32, 16);
+  board_->scene->setPosition(400, 300);
+  stage_->addChild(board_->scene);
+  auto p = shuttle({{0, 0}, {0, 1}, {1, 1}}, 10, 0);
+  p->move();
+  EXPECT_EQ(p->step().y, 32.0 / 2 / 10);
+  timeOfReport(3);
+  EXPECT_EQ(reports().back(), STOP_BOTTOM);
+  EXPECT_EQ(p->tileIndices(), Point(1, 1));
+  EXPECT_EQ(p->cartPt(), Point(32, 32));
+  EXPECT_EQ(p->isoPt(), board_->layer->convertCartToIso(Point(32, 32), 0));
+  EXPECT_EQ(board_->layer->getTile(1, 1), p);
 }
 
 TEST_F(TimedPlatformsTest, ShuttleStoppingOnAFloorTileGivesTheTileItsCellBackWhenItLeaves) {
