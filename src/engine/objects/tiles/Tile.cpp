@@ -15,6 +15,13 @@ namespace orv {
 
 using namespace platform;
 
+namespace {
+// Where a tile's pictures stand from its origin, in design units: the frame of its touch area,
+// whose top face is centred (64, 96) root units off the origin.
+constexpr double kPictureFrameX = 32;
+constexpr double kPictureFrameY = 48;
+}  // namespace
+
 Tile::Tile(const std::string& id, Point tileIndices, int offsetY, const IsoLayerPtr& layer, double delay,
            const std::string& type, bool autoUpdate_, bool visible)
     : IsoDisplayObject(id, tileIndices, offsetY, layer, delay, type, autoUpdate_, visible) {}
@@ -156,11 +163,13 @@ void Tile::showMarker(const std::string& description) {
     if (auto mc = weakMc.lock()) mc->setCurrentFrame(14);
   });
   markerCont_->addChild(marker_mc_);
-  markerText_ = addTextField(32, -35, 150, 100, description, Constants::FONT_NAME_BOLD, 15, 0, "center", "bottom",
-                             "center", "bottom", false, false, false);
+  // The label goes with the tile's pictures, as the marker's frames do.
+  markerText_ =
+      addTextField(32 + kPictureFrameX, -35 + kPictureFrameY, 150, 100, description, Constants::FONT_NAME_BOLD, 15, 0,
+                   "center", "bottom", "center", "bottom", false, false, false);
   markerText_->setAlpha(0);
   markerCont_->addChild(markerText_);
-  tween::to(markerText_, 1, {{"alpha", 1}, {"y", -25.0 * scaleFactor_}});
+  tween::to(markerText_, 1, {{"alpha", 1}, {"y", (-25.0 + kPictureFrameY) * scaleFactor_}});
 }
 
 void Tile::hideMarker() {

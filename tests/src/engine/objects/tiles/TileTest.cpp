@@ -184,10 +184,10 @@ TEST_F(TileTest, MarkerReplacesCyclesAndHides) {
     EXPECT_GE(seen[i], 14);
     EXPECT_LE(seen[i], 28);
   }
-  // The text fades in while sinking 10 design units.
+  // The text fades in while sinking 10 design units, over the tile's pictures (48 below its origin).
   for (int i = 0; i < 55; ++i) orv::platform::tween::advanceAll(0.02);
   EXPECT_NEAR(t->markerText()->alpha(), 1, 1e-9);
-  EXPECT_NEAR(t->markerText()->y(), -50, 1e-9);
+  EXPECT_NEAR(t->markerText()->y(), 46, 1e-9);
 
   t->hideMarker();
   for (int i = 0; i < 70; ++i) orv::platform::tween::advanceAll(0.02);  // 1.4 s
