@@ -13,7 +13,6 @@
 #include <map>
 #include <optional>
 #include <pugixml.hpp>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -213,12 +212,14 @@ struct Step {
 };
 
 std::vector<Step> solutionSteps(int n) {
+  static const std::set<std::string> kinds{"tap-tile", "tap-button", "tap-object", "swipe-object", "drag-tile"};
   std::vector<Step> steps;
   std::ifstream f(solutionFile(n));
-  const std::regex step(R"(^\s*(tap-tile|tap-button|tap-object|swipe-object|drag-tile)\s+(-?\d+)\s+(-?\d+))");
+  // Read word by word: std::regex trips a false "may be used uninitialized" in the optimised builds.
   for (std::string line; std::getline(f, line);) {
-    std::smatch m;
-    if (std::regex_search(line, m, step)) steps.push_back({m[1], std::stoi(m[2]), std::stoi(m[3])});
+    std::istringstream words(line);
+    Step s;
+    if (words >> s.what >> s.x >> s.y && kinds.count(s.what)) steps.push_back(s);
   }
   return steps;
 }
