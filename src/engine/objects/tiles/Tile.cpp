@@ -142,8 +142,18 @@ void Tile::showMarker(const std::string& description) {
     if (auto mc = weakMc.lock()) mc->setCurrentFrame(14);
   });
   markerCont_->addChild(marker_mc_);
-  markerText_ = addTextField(32, -35, 150, 100, description, Constants::FONT_NAME_BOLD, 15, 0, "center", "bottom",
-                             "center", "bottom", false, false, false);
+  markerText_ = addTextField(description, {.x = 32,
+                                           .y = -35,
+                                           .width = 150,
+                                           .height = 100,
+                                           .font = Constants::FONT_NAME_BOLD,
+                                           .fontSize = 15,
+                                           .color = 0,
+                                           .textHAlign = "center",
+                                           .textVAlign = "bottom",
+                                           .hAlign = "center",
+                                           .vAlign = "bottom",
+                                           .batchable = false});
   markerText_->setAlpha(0);
   markerCont_->addChild(markerText_);
   tween::to(markerText_, 1, {{"alpha", 1}, {"y", -25.0 * scaleFactor_}});
