@@ -2,6 +2,7 @@
 
 #include <numbers>
 
+#include "platform/core/Log.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Stage.h"
 
@@ -171,7 +172,13 @@ void DisplayObject::dispose() {
   removeEventListeners();
 }
 
-EventDispatcherPtr DisplayObject::bubbleParent() const { return parent_.lock(); }
+DisplayObjectContainerPtr DisplayObject::parent() const {
+  DisplayObjectContainerPtr p = parent_.lock();
+  ORV_ASSERT(!p || p.get() == parentRaw_);
+  return p;
+}
+
+EventDispatcherPtr DisplayObject::bubbleParent() const { return parent(); }
 
 const EventDispatcher* DisplayObject::bubbleParentRaw() const { return parentRaw_; }
 
@@ -181,6 +188,7 @@ void DisplayObject::setParent(const DisplayObjectContainerPtr& p) {
   if (parentRaw_ && enterFrameBelow_) parentRaw_->addEnterFrameBelow(-enterFrameBelow_);
   parent_ = p;
   parentRaw_ = p.get();
+  ORV_ASSERT(parent_.lock().get() == parentRaw_);
   if (parentRaw_ && enterFrameBelow_) parentRaw_->addEnterFrameBelow(enterFrameBelow_);
 }
 

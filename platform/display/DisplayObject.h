@@ -83,7 +83,8 @@ class DisplayObject : public EventDispatcher {
   virtual DisplayObjectPtr hitTest(const Point& localPoint);
 
   // --- tree ---
-  DisplayObjectContainerPtr parent() const { return parent_.lock(); }
+  DisplayObjectContainerPtr parent() const;
+  // The parent without a lock, for the hot walks (bounds, touches, enter-frame counts).
   DisplayObjectContainer* parentRaw() const { return parentRaw_; }
   // The stage this object is on, or nullptr.
   Stage* stage() const;
@@ -126,6 +127,10 @@ class DisplayObject : public EventDispatcher {
   bool visible_ = true, touchable_ = true, disposed_ = false;
   BlendMode blendMode_ = BlendMode::Auto;
   std::string name_;
+  // The parent twice: the weak link for who must hold it, the raw one for the walks that must not
+  // pay a lock. Both are set together (setParent, the container's add and remove) and name the
+  // same container; the raw one stays set, with the weak one expired, only while that container
+  // is being destroyed, until its destructor clears its children's links.
   std::weak_ptr<DisplayObjectContainer> parent_;
   DisplayObjectContainer* parentRaw_ = nullptr;
   FragmentFilterPtr filter_;
