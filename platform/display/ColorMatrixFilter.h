@@ -24,7 +24,6 @@ class ColorMatrixFilter : public FragmentFilter {
   void concat(const std::array<float, 20>& m);
   // Row-major 4×5: r' = m0*r + m1*g + m2*b + m3*a + m4 (offsets in 0..1).
   const std::array<float, 20>& matrix() const { return m_; }
-  void setMatrix(const std::array<float, 20>& m) { m_ = m; }
   // Applies the matrix to one colour (0..1 components, un-premultiplied), as the shader does.
   void apply(float rgba[4]) const;
 

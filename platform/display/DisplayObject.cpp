@@ -182,8 +182,6 @@ EventDispatcherPtr DisplayObject::bubbleParent() const { return parent(); }
 
 const EventDispatcher* DisplayObject::bubbleParentRaw() const { return parentRaw_; }
 
-void DisplayObject::setRequiresRedraw() {}
-
 void DisplayObject::setParent(const DisplayObjectContainerPtr& p) {
   if (parentRaw_ && enterFrameBelow_) parentRaw_->addEnterFrameBelow(-enterFrameBelow_);
   parent_ = p;

@@ -113,7 +113,6 @@ class DisplayObject : public EventDispatcher {
   EventDispatcherPtr bubbleParent() const override;
   const EventDispatcher* bubbleParentRaw() const override;
   void listenerCountChanged(std::string_view type, long delta) override;
-  void setRequiresRedraw();
 
  private:
   friend class DisplayObjectContainer;

@@ -19,10 +19,6 @@ class Quad : public DisplayObject {
   // Local size (before the transform).
   double quadWidth() const { return w_; }
   double quadHeight() const { return h_; }
-  void setQuadSize(double w, double h) {
-    w_ = w;
-    h_ = h;
-  }
 
   Rectangle getBounds(const DisplayObject* target) const override;
   void render(Painter& painter) override;
