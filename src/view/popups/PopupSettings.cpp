@@ -76,26 +76,18 @@ controls::SwitchPtr PopupSettings::addSwitch(double y, bool checked, std::functi
                                                 .autoScale = true}));
   auto sw = make<controls::Switch>("", "", checked, false);
   // The toggle has no picture: its texts are what the finger hits.
-  sw->addCheckedContent(addTextField("OFF", {.width = 30,
-                                             .height = 25,
-                                             .font = Constants::FONT_NAME_BOLD,
-                                             .fontSize = 15,
-                                             .textHAlign = "center",
-                                             .textVAlign = "center",
-                                             .hAlign = "center",
-                                             .vAlign = "center",
-                                             .autoScale = true,
-                                             .touchable = true}));
-  sw->addUncheckedContent(addTextField("ON", {.width = 30,
-                                              .height = 25,
-                                              .font = Constants::FONT_NAME_BOLD,
-                                              .fontSize = 15,
-                                              .textHAlign = "center",
-                                              .textVAlign = "center",
-                                              .hAlign = "center",
-                                              .vAlign = "center",
-                                              .autoScale = true,
-                                              .touchable = true}));
+  const TextLayout toggleText{.width = 30,
+                              .height = 25,
+                              .font = Constants::FONT_NAME_BOLD,
+                              .fontSize = 15,
+                              .textHAlign = "center",
+                              .textVAlign = "center",
+                              .hAlign = "center",
+                              .vAlign = "center",
+                              .autoScale = true,
+                              .touchable = true};
+  sw->addCheckedContent(addTextField("OFF", toggleText));
+  sw->addUncheckedContent(addTextField("ON", toggleText));
   sw->setPosition(-35 * 2.0, y * 2);
   sw->addEventListener(Event::CHANGE, [onChange = std::move(onChange)](Event& e) {
     // Written before the toggle's handler returns: the sound service and the camera follow at once.
