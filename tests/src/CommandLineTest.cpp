@@ -2,9 +2,9 @@
 // --help and the README's list name the same options as the parser's table.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -94,10 +94,17 @@ TEST(CommandLine, HelpAndTheReadmeListEveryOptionOfTheTable) {
   const auto begin = readme.find("\n## Options\n");
   ASSERT_NE(begin, std::string::npos);
   const std::string section = readme.substr(begin, readme.find("\n## ", begin + 1) - begin);
+  // Every "--word" that starts a word of the section.
   std::set<std::string> documented;
-  const std::regex option("(?:^|[\\s`(])(--[a-z][a-z-]*)");
-  for (std::sregex_iterator it(section.begin(), section.end(), option), end; it != end; ++it)
-    documented.insert((*it)[1]);
+  for (std::size_t at = section.find("--"); at != std::string::npos; at = section.find("--", at + 2)) {
+    if (at > 0 && !std::isspace(static_cast<unsigned char>(section[at - 1])) && section[at - 1] != '`' &&
+        section[at - 1] != '(')
+      continue;
+    std::size_t end = at + 2;
+    while (end < section.size() && (std::islower(static_cast<unsigned char>(section[end])) || section[end] == '-'))
+      ++end;
+    if (end > at + 2) documented.insert(section.substr(at, end - at));
+  }
   EXPECT_EQ(documented, table);
 }
 
