@@ -197,7 +197,7 @@ void Root::showScene(AbstractScenePtr scene) {
   tween::killAll(true);
   if (!scene) scene = make<AbstractScene>();
   if (scene == lastActiveScene_) return;
-  std::fprintf(stderr, "Root : showScene - %s\n", sceneKind(*scene));
+  logInfo("Root : showScene - %s", sceneKind(*scene));
   // Made with the first scene (setup shows one at once).
   if (!sceneContainer_) {
     sceneContainer_ = make<AbstractSprite>();

@@ -1,13 +1,11 @@
-// Entry point: parses the command line, opens the application and runs the game.
-//   --headless --frames N --screenshot out.png   run N frames of 20 ms and write the last one
-//   --screenshot-at K                            also write frame K to out-K.png (the splash)
-//   --headless --script FILE                     run a script of touches and waits (see
-//                                                HeadlessScript.h); exit 1 when a check fails
+// Entry point: reads the command line (CommandLine.h lists the options), opens the application
+// and runs the game.
 #include <chrono>
-#include <cstdlib>
+#include <cstdio>
 #include <optional>
 #include <string>
 
+#include "CommandLine.h"
 #include "GameState.h"
 #include "HeadlessScript.h"
 #include "Orrinvale.h"
@@ -37,26 +35,19 @@ std::string withSuffix(const std::string& path, int frame) {
 
 int main(int argc, char** argv) {
   const auto launch = std::chrono::steady_clock::now();
-  AppConfig cfg;
+  CommandLine args;
   std::string error;
-  if (!cfg.parseArgs(argc, argv, &error)) {
+  if (!parseCommandLine(argc, argv, args, error)) {
     logError("orrinvale: %s", error.c_str());
     return 2;
   }
-  int shotAt = -1;
-  std::string scriptPath;
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::string(argv[i]) == "--script") scriptPath = argv[i + 1];
-    if (std::string(argv[i]) == "--screenshot-at") {
-      char* end = nullptr;
-      long v = std::strtol(argv[i + 1], &end, 10);
-      if (!end || *end || v < 1 || v > 100000000) {
-        logError("orrinvale: --screenshot-at needs a frame number");
-        return 2;
-      }
-      shotAt = static_cast<int>(v);
-    }
+  if (args.help) {
+    std::fputs(commandLineHelp().c_str(), stdout);
+    return 0;
   }
+  AppConfig& cfg = args.app;
+  const int shotAt = args.screenshotAt;
+  const std::string& scriptPath = args.scriptPath;
   std::optional<HeadlessScript> script;
   if (!scriptPath.empty()) {
     if (!cfg.headless) {

@@ -5,7 +5,6 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -36,14 +35,6 @@ namespace {
 ApplicationPtr& theApp() {
   static ApplicationPtr app;
   return app;
-}
-
-bool parseInt(std::string_view s, int& out, int lo, int hi) {
-  int v = 0;
-  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || v < lo || v > hi) return false;
-  out = v;
-  return true;
 }
 
 constexpr double HEADLESS_STEP = 0.02;  // one frame at 50 fps
@@ -85,50 +76,6 @@ void keepGlModulesLoaded() {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------------------------
-
-bool AppConfig::parseArgs(int argc, char** argv, std::string* error) {
-  auto fail = [&](const std::string& msg) {
-    if (error) *error = msg;
-    return false;
-  };
-  for (int i = 1; i < argc; ++i) {
-    std::string_view a = argv[i] ? argv[i] : "";
-    auto value = [&](std::string_view& out) {
-      if (i + 1 >= argc || !argv[i + 1]) return false;
-      out = argv[++i];
-      return true;
-    };
-    std::string_view v;
-    if (a == "--headless") {
-      headless = true;
-    } else if (a == "--size") {
-      if (!value(v)) return fail("--size needs WxH");
-      auto x = v.find('x');
-      int w = 0, h = 0;
-      if (x == std::string_view::npos || !parseInt(v.substr(0, x), w, 1, 16384) ||
-          !parseInt(v.substr(x + 1), h, 1, 16384))
-        return fail("--size needs WxH, e.g. 960x640");
-      width = w;
-      height = h;
-    } else if (a == "--frames") {
-      int n = 0;
-      if (!value(v) || !parseInt(v, n, 0, 100000000)) return fail("--frames needs a count");
-      frames = n;
-    } else if (a == "--screenshot") {
-      if (!value(v) || v.empty()) return fail("--screenshot needs a file name");
-      screenshot = v;
-    } else if (a == "--data") {
-      if (!value(v) || v.empty()) return fail("--data needs a folder");
-      dataDir = v;
-    } else if (a == "--assets") {
-      if (!value(v) || v.empty()) return fail("--assets needs a folder");
-      appDir = v;
-    }
-  }
-  return true;
-}
 
 // ---------------------------------------------------------------------------------------------
 

@@ -33,10 +33,6 @@ struct AppConfig {
   double density = 1;        // screen density (pixels per point)
   bool manualClock = false;  // tests: time moves only by step()
   bool vsync = false;
-
-  // Parses --headless --size WxH --frames N --screenshot P --data D --assets A; unknown
-  // arguments are ignored. Returns false on a malformed value.
-  bool parseArgs(int argc, char** argv, std::string* error = nullptr);
 };
 
 class Application : public EventDispatcher {

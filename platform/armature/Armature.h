@@ -18,7 +18,6 @@ class Bone {
  public:
   explicit Bone(const BoneData& data) : data_(&data) {}
   const std::string& name() const { return data_->name; }
-  int parentIndex() const { return data_->parent; }
   // The current local transform (rest transform with the animation's offset) and its world
   // matrix in the armature display's space.
   const BoneTransform& transform() const { return local_; }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/core/Log.h"
+
 namespace orv::platform {
 
 FrameClock& FrameClock::main() {
@@ -29,6 +31,7 @@ void FrameClock::add(const AnimatablePtr& a) {
 }
 
 void FrameClock::drop(std::size_t i) {
+  ORV_ASSERT(i < entries_.size());
   Entry& e = entries_[i];
   if (e.removed) return;
   e.removed = true;

@@ -47,9 +47,8 @@ bool Timers::isPending(TimerId id) const { return timers_.count(id) != 0; }
 
 void Timers::advanceTo(double nowMs) {
   if (std::isfinite(nowMs) && nowMs > nowMs_) nowMs_ = nowMs;
-  // Only timers that existed when the pass began may run in it: a timer set by a callback
-  // (even with delay 0) waits for the next pass, so a re-arming 0 ms timer cannot loop forever.
-  const std::uint64_t passLimit = seq_;
+  // The pass runs the timers due when it began, taken first: a timer set by a callback (even
+  // with delay 0) waits for the next pass, so a re-arming 0 ms timer cannot loop forever.
   struct Due {
     double due;
     std::uint64_t seq;
@@ -57,7 +56,7 @@ void Timers::advanceTo(double nowMs) {
   };
   std::vector<Due> due;
   for (const auto& [id, t] : timers_)
-    if (t.due <= nowMs_ && t.seq < passLimit) due.push_back({t.due, t.seq, id});
+    if (t.due <= nowMs_) due.push_back({t.due, t.seq, id});
   std::sort(due.begin(), due.end(),
             [](const Due& a, const Due& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
   for (const Due& d : due) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/core/Log.h"
 #include "platform/display/DisplayObject.h"
 
 namespace orv::platform {
@@ -121,6 +122,7 @@ void Tween::advanceTime(double seconds) {
       complete_ = true;  // silently: nobody is left to hear about it
       return;
     }
+    ORV_ASSERT(target.get() == targetRaw_);
     if (!started_) {
       started_ = true;
       readStartValues(*target);

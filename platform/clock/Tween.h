@@ -41,6 +41,8 @@ class Tween : public Animatable {
   void advanceTime(double seconds) override;
   bool isComplete() const;
   DisplayObjectPtr target() const { return target_.lock(); }
+  // The target's address, a key only (the clock counts and finds tweens by it): it may name an
+  // object that is gone, and is never followed.
   const DisplayObject* targetRaw() const { return targetRaw_; }
   double totalTime() const { return totalTime_; }
   double currentTime() const { return currentTime_; }
@@ -50,6 +52,7 @@ class Tween : public Animatable {
     Prop prop;
     double start = 0, end = 0;
   };
+  // The target, and its address fixed at construction: while the target lives both name it.
   std::weak_ptr<DisplayObject> target_;
   const DisplayObject* targetRaw_;
   double totalTime_, currentTime_ = 0, progress_ = 0;

@@ -46,7 +46,6 @@ void Button::setFontSize(double s) {
   fontSize_ = s;
   if (label_) label_->setFontSize(s);
 }
-std::uint32_t Button::fontColor() const { return fontColor_; }
 void Button::setFontColor(std::uint32_t c) {
   fontColor_ = c & 0xFFFFFF;
   if (label_) label_->setColor(fontColor_);
@@ -57,14 +56,6 @@ void Button::setEnabled(bool v) {
   enabled_ = v;
   if (!v) setPressed(false);
   contents_->setAlpha(v ? 1.0 : alphaWhenDisabled);
-}
-
-void Button::setUpState(TexturePtr t) {
-  upState_ = t ? std::move(t) : Texture::empty();
-  if (!isDown() || !downState_) body_->setTexture(upState_);
-  body_->readjustSize();
-  if (label_) label_->setBoxSize(upState_->width(), upState_->height());
-  showDown(isDown());
 }
 
 bool Button::isOver(const Touch& t) const {

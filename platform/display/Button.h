@@ -24,15 +24,12 @@ class Button : public DisplayObjectContainer {
   void setFontName(std::string f);
   double fontSize() const;
   void setFontSize(double s);
-  std::uint32_t fontColor() const;
   void setFontColor(std::uint32_t c);
-  bool enabled() const { return enabled_; }
   void setEnabled(bool v);
   // The scale shown while pressed (1 for none).
   double scaleWhenDown = 0.9;
   double alphaWhenDisabled = 0.5;
   const TexturePtr& upState() const { return upState_; }
-  void setUpState(TexturePtr t);
   const TextFieldPtr& textField();
   // True while a touch that began on it is held over it.
   bool isDown() const { return pressed_ && over_; }

@@ -2,6 +2,7 @@
 
 #include <numbers>
 
+#include "platform/core/Log.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Stage.h"
 

@@ -43,12 +43,6 @@ double Joystick::radius() const {
   return std::min(t->width(), t->height()) / 2;
 }
 
-void Joystick::setStickTexture(TexturePtr t) {
-  stick_->setTexture(t ? std::move(t) : Texture::empty());
-  stick_->readjustSize();
-  centre(*stick_);
-}
-
 void Joystick::onTouch(TouchEvent& e) {
   if (touchId_ < 0) {
     auto began = e.getTouch(this, TouchPhase::Began);

@@ -24,7 +24,6 @@ class Joystick : public DisplayObjectContainer {
   bool isDragging() const { return touchId_ >= 0; }
   const ImagePtr& holder() const { return holder_; }
   const ImagePtr& stick() const { return stick_; }
-  void setStickTexture(TexturePtr t);
   // The distance the stick can travel: half the holder's shorter side.
   double radius() const;
 

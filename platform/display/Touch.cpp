@@ -54,6 +54,4 @@ std::optional<Touch> TouchEvent::getTouch(const DisplayObject* target, std::opti
   return std::nullopt;
 }
 
-bool TouchEvent::interactsWith(const DisplayObject* target) const { return getTouch(target).has_value(); }
-
 }  // namespace orv::platform

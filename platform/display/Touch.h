@@ -39,7 +39,6 @@ class TouchEvent : public Event {
   std::vector<Touch> getTouches(const DisplayObject* target, std::optional<TouchPhase> phase = std::nullopt) const;
   // The first such touch, if any.
   std::optional<Touch> getTouch(const DisplayObject* target, std::optional<TouchPhase> phase = std::nullopt) const;
-  bool interactsWith(const DisplayObject* target) const;
 
  private:
   std::vector<Touch> touches_;

@@ -29,7 +29,6 @@ class ParticleEmitter {
 
   void start();
   void stop();
-  bool isEmitting() const { return emitting_; }
 
   // One step of `dt` seconds: ages and moves the live particles, then emits new ones.
   void step(double dt, std::uint32_t& rng);

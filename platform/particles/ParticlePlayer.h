@@ -21,7 +21,6 @@ class ParticlePlayer : public Animatable {
   const ParticleEffectPtr& effect() const { return effect_; }
   // The container to draw into (held weakly); nullptr detaches from the current one.
   void setRenderTarget(const DisplayObjectContainerPtr& target);
-  DisplayObjectContainerPtr renderTarget() const { return target_.lock(); }
   const ParticleDisplayPtr& display() const { return display_; }
 
   // Advances by `steps` fixed steps (0 does nothing).

@@ -24,7 +24,6 @@ void ParticleRenderer::init(int buffers, int particlesPerBuffer) {
 
 void ParticleRenderer::reset() { config() = Config{}; }
 
-bool ParticleRenderer::isInitialised() { return config().initialised; }
 int ParticleRenderer::buffers() { return config().buffers; }
 int ParticleRenderer::particlesPerBuffer() { return config().perBuffer; }
 std::size_t ParticleRenderer::capacity() {

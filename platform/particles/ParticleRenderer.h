@@ -10,7 +10,6 @@ class ParticleRenderer {
   static void init(int buffers, int particlesPerBuffer);
   // Back to the start-up default, not initialised (end of a run).
   static void reset();
-  static bool isInitialised();
   static int buffers();
   static int particlesPerBuffer();
   // buffers × particles per buffer (before init: the start-up default 6 × 500).

@@ -22,12 +22,11 @@ void Runtime::setApplicationDirectory(const std::string& dir) { appDirSetting() 
 std::string Runtime::applicationDirectory() {
   std::string& dir = appDirSetting();
   if (dir.empty()) {
-    if (char* base = SDL_GetBasePath()) {
-      dir = base;
-      SDL_free(base);
-    } else {
-      dir = ".";
-    }
+    char* base = SDL_GetBasePath();
+    // Built, then moved in: g++ 12 at -O2 warns falsely of an overlapping copy in the inlined
+    // assignment from a C string (-Wrestrict, gone in g++ 13).
+    dir = std::string(base ? base : ".");
+    SDL_free(base);
   }
   return dir;
 }

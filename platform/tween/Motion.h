@@ -44,7 +44,6 @@ class Motion : public Playable {
 
   const Target& target() const { return target_; }
   const void* owner() const { return owner_; }
-  bool overwrites() const { return options_.overwrite; }
   bool hasStarted() const { return started_; }
   // Delay plus every run and repeat delay; kForever when it repeats without end.
   double totalDuration() const;

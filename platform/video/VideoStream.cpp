@@ -166,20 +166,6 @@ struct VideoStream::Impl {
   }
 };
 
-const char* VideoStream::statusText(VideoStatus s) {
-  switch (s) {
-    case VideoStatus::PlayStart:
-      return "video play start";
-    case VideoStatus::FirstFrame:
-      return "video first frame";
-    case VideoStatus::Stopped:
-      return "video stopped";
-    case VideoStatus::StreamNotFound:
-      return "video not found";
-  }
-  return "";
-}
-
 bool VideoStream::isSupported() {
   // The libraries do not change while the program runs: loaded once to ask, not on every call.
   static const bool supported = VideoLibrary::playsMovies();

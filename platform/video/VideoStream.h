@@ -24,8 +24,6 @@ enum class VideoStatus {
 
 class VideoStream : public Animatable {
  public:
-  // Status codes as texts, for logs and event data.
-  static const char* statusText(VideoStatus s);
   // True when this build can decode H.264 MP4 into textures.
   static bool isSupported();
   // Starts loading the decoder on a worker thread, for a movie that is about to play: its

@@ -18,7 +18,8 @@ class SoundController {
     const char* id;
     const char* file;
   };
-  // The 79 rows: 4 music tracks, 31 voice lines, 44 effects, in that order.
+  // The one table of sound ids: music tracks, voice lines, effects, in that order. The asset
+  // pack's manifest (tools/manifest.json, sounds.table) lists the same rows; a test checks it.
   static const std::vector<Row>& soundTable();
 
   // The channels exist from first use; init fills them.

@@ -20,13 +20,7 @@ TEST(LevelKinds, EveryKindTheReaderBuildsAppearsInAShippedChapter) {
   const fs::path maps = fs::path(ORV_SOURCE_DIR) / "maps";
   // Kind -> the chapters that place it.
   std::map<std::string, std::vector<int>> placed;
-  std::size_t built = 0;
-  for (std::size_t i = 0; i < Reader::KIND_COUNT; ++i)
-    if (Reader::isKindBuilt(i)) {
-      placed[Reader::kindOrder()[i]];
-      ++built;
-    }
-  EXPECT_EQ(built, Reader::KIND_COUNT) << "the reader skips kinds";
+  for (const char* kind : Reader::kindOrder()) placed[kind];
   for (int n = 1; n <= 15; ++n) {
     const fs::path file = maps / ("game_level_" + std::to_string(n) + ".xml");
     pugi::xml_document doc;

@@ -139,22 +139,18 @@ ButtonPtr AbstractSprite::addButton(const std::string& textureName, double x, do
   return btn;
 }
 
-TextFieldPtr AbstractSprite::addTextField(double x, double y, double width, double height, const std::string& copy,
-                                          const std::string& fontName, double fontSize, std::uint32_t color,
-                                          const std::string& textHAlign, const std::string& textVAlign,
-                                          const std::string& hAlign, const std::string& vAlign, bool autoScale,
-                                          bool batchabled, bool touchable) {
+TextFieldPtr AbstractSprite::addTextField(const std::string& copy, const TextLayout& l) {
   // The box is whole numbers of design units, doubled.
-  double w = num::toInt32(width) * static_cast<double>(scaleFactor_);
-  double h = num::toInt32(height) * static_cast<double>(scaleFactor_);
-  auto tfd = make<TextField>(w, h, addReturnToText(copy), fontName, fontSize * scaleFactor_, color & 0xFFFFFF);
+  double w = num::toInt32(l.width) * static_cast<double>(scaleFactor_);
+  double h = num::toInt32(l.height) * static_cast<double>(scaleFactor_);
+  auto tfd = make<TextField>(w, h, addReturnToText(copy), l.font, l.fontSize * scaleFactor_, l.color & 0xFFFFFF);
   tfd->isHtmlText = true;
-  tfd->setHAlign(hAlignFromString(textHAlign));
-  tfd->setVAlign(vAlignFromString(textVAlign));
-  tfd->setAutoScale(autoScale);
-  tfd->batchable = batchabled;
-  tfd->setTouchable(touchable);
-  setPositionUsingPivotPoint(*tfd, x, y, hAlign, vAlign, false);
+  tfd->setHAlign(hAlignFromString(l.textHAlign));
+  tfd->setVAlign(vAlignFromString(l.textVAlign));
+  tfd->setAutoScale(l.autoScale);
+  tfd->batchable = l.batchable;
+  tfd->setTouchable(l.touchable);
+  setPositionUsingPivotPoint(*tfd, l.x, l.y, l.hAlign, l.vAlign, false);
   return tfd;
 }
 

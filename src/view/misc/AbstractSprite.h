@@ -2,6 +2,7 @@
 // Base container of every screen, popup, widget, engine layer and game object: runs its set-up
 // when it comes onto the stage, cleans itself up and disposes itself when it leaves it, and makes
 // images, buttons, text fields, frame animations and tweens from asset names in design units.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,25 @@ namespace orv {
 using platform::DisplayObjectPtr;
 using platform::Event;
 using platform::Point;
+
+// How a text field is laid out, all in design units (a unit is scaleFactor pixels). Written with
+// designated initializers, naming only what differs from these defaults.
+struct TextLayout {
+  // Where the box's anchor point (hAlign, vAlign) goes in the parent.
+  double x = 0, y = 0;
+  // The box, cut to whole units.
+  double width = 0, height = 0;
+  std::string font = Constants::FONT_NAME;
+  double fontSize = 20;
+  std::uint32_t color = 0xFFFFFF;
+  // How the text sits in its box.
+  std::string textHAlign = "left", textVAlign = "top";
+  // Which point of the box is at (x, y): "left", "center", "right" / "top", "center", "bottom".
+  std::string hAlign = "left", vAlign = "top";
+  bool autoScale = false;  // the text shrinks until it fits its box
+  bool batchable = true;
+  bool touchable = false;
+};
 
 class AbstractSprite : public platform::Sprite {
  public:
@@ -63,12 +83,8 @@ class AbstractSprite : public platform::Sprite {
   platform::ButtonPtr addButton(const std::string& textureName, double x, double y, const std::string& hAlign = "left",
                                 const std::string& vAlign = "top", const std::string& copy = "",
                                 std::uint32_t color = 0, unsigned fontSize = 20);
-  platform::TextFieldPtr addTextField(double x, double y, double width, double height, const std::string& copy = "",
-                                      const std::string& fontName = Constants::FONT_NAME, double fontSize = 20,
-                                      std::uint32_t color = 16777215, const std::string& textHAlign = "left",
-                                      const std::string& textVAlign = "top", const std::string& hAlign = "left",
-                                      const std::string& vAlign = "top", bool autoScale = false, bool batchabled = true,
-                                      bool touchable = false);
+  // A text field laid out as `layout` says; "\\n" in the copy becomes a line break.
+  platform::TextFieldPtr addTextField(const std::string& copy, const TextLayout& layout);
 
   // A texture by name; a missing name gives an empty texture and one diagnostic line.
   platform::TexturePtr textureOrEmpty(const std::string& name) const;

@@ -32,8 +32,13 @@ void PopupDescription::makeLayout() {
   strip_->setY(alignBottom(0, h));
   addChild(strip_);
 
-  copy_tfd_ = addTextField(0, 0, std::floor(W / 2.1), std::floor(h / 6), "", Constants::FONT_NAME, 12, 16777215,
-                           "center", "bottom", "center", "top", false, false);
+  copy_tfd_ = addTextField("", {.width = std::floor(W / 2.1),
+                                .height = std::floor(h / 6),
+                                .fontSize = 12,
+                                .textHAlign = "center",
+                                .textVAlign = "bottom",
+                                .hAlign = "center",
+                                .batchable = false});
   copy_tfd_->setY(alignBottom(16, copy_tfd_->height()));
   addChild(copy_tfd_);
 

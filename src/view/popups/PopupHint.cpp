@@ -21,8 +21,13 @@ void PopupHint::makeLayout() {
   for (const ImageData& img : hindData_.image_arr)
     addChild(addImage(img.textureName, img.x, img.y, "center", "center"));
   for (const CopyData& c : hindData_.copy_arr) {
-    auto tfd = addTextField(c.x, c.y, c.width, c.height, c.copy, Constants::FONT_NAME, 10, 16777215, "center", "top",
-                            "left", "top", false, false);
+    auto tfd = addTextField(c.copy, {.x = static_cast<double>(c.x),
+                                     .y = static_cast<double>(c.y),
+                                     .width = static_cast<double>(c.width),
+                                     .height = static_cast<double>(c.height),
+                                     .fontSize = 10,
+                                     .textHAlign = "center",
+                                     .batchable = false});
     // Shrinks only a copy too long for its box, so that it stays inside; others are unchanged.
     tfd->setAutoScale(true);
     addChild(tfd);

@@ -72,7 +72,8 @@ void PopupLoading::showStartButton() {
   rightSide_spr_->setPosition(alignRight(0, 60), 0);
   rightSide_spr_->setAlpha(0);
   // It only shows where to tap: the popup as a whole takes the touches.
-  back_btn_ = addTextButton("START", 100, 40, 21, -51, 135, -10, 130);
+  back_btn_ = addTextButton(
+      "START", {.width = 100, .height = 40, .fontSize = 21, .x = -51, .y = 135, .markerX = -10, .markerY = 130});
   listenToClick(back_btn_, backListener_, &PopupLoading::backClick);
 
   tween::MotionOptions in;

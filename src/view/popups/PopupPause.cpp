@@ -7,10 +7,6 @@ namespace orv {
 
 using namespace platform;
 
-namespace {
-constexpr std::uint32_t kWhite = 16777215;
-}
-
 PopupPause::PopupPause(LevelData levelData) : levelData_(std::move(levelData)), levelNo_(levelData_.levelNo) {}
 
 std::string PopupPause::chapterTitle(std::uint32_t levelNo) {
@@ -22,13 +18,31 @@ void PopupPause::addLeftSideOfContent() {
   const std::string font = Constants::FONT_NAME;
   icon_img_ = addImage(levelData_.iconTextureName, 0, 0, "center", "top", 1);
   leftSide_spr_->addChild(icon_img_);
-  leftSide_spr_->addChild(
-      addTextField(0, 75, 100, 20, chapterTitle(levelNo_), font, 13, kWhite, "center", "top", "center", "top", true));
-  leftSide_spr_->addChild(
-      addTextField(0, 95, 300, 60, levelData_.name, font, 21, kWhite, "center", "top", "center", "top", true));
+  leftSide_spr_->addChild(addTextField(chapterTitle(levelNo_), {.y = 75,
+                                                                .width = 100,
+                                                                .height = 20,
+                                                                .font = font,
+                                                                .fontSize = 13,
+                                                                .textHAlign = "center",
+                                                                .hAlign = "center",
+                                                                .autoScale = true}));
+  leftSide_spr_->addChild(addTextField(levelData_.name, {.y = 95,
+                                                         .width = 300,
+                                                         .height = 60,
+                                                         .font = font,
+                                                         .fontSize = 21,
+                                                         .textHAlign = "center",
+                                                         .hAlign = "center",
+                                                         .autoScale = true}));
   leftSide_spr_->addChild(addImage("menuDividerWhite", 0, 130 * 2.0, "center", "top"));
-  leftSide_spr_->addChild(addTextField(0, 160, 200, 200, levelData_.description, font, 10, kWhite, "center", "top",
-                                       "center", "top", false, false));
+  leftSide_spr_->addChild(addTextField(levelData_.description, {.y = 160,
+                                                                .width = 200,
+                                                                .height = 200,
+                                                                .font = font,
+                                                                .fontSize = 10,
+                                                                .textHAlign = "center",
+                                                                .hAlign = "center",
+                                                                .batchable = false}));
   leftSide_spr_->flatten();
 }
 
@@ -36,10 +50,13 @@ void PopupPause::addRightSideOfContent() {
   rightSide_spr_->setPosition(alignRight(0, 60), 0);
   addSoundAndCameraSwitches();
 
-  menu_btn_ = addTextButton("MENU", 50, 20, 15, -41, 44, -10, 40);
-  restart_btn_ = addTextButton("RESTART", 70, 20, 15, -53, 84, -10, 80);
+  menu_btn_ = addTextButton(
+      "MENU", {.width = 50, .height = 20, .fontSize = 15, .x = -41, .y = 44, .markerX = -10, .markerY = 40});
+  restart_btn_ = addTextButton(
+      "RESTART", {.width = 70, .height = 20, .fontSize = 15, .x = -53, .y = 84, .markerX = -10, .markerY = 80});
   // CONTINUE takes BACK's place and handler.
-  back_btn_ = addTextButton("CONTINUE", 100, 40, 21, -71, 135, -10, 130);
+  back_btn_ = addTextButton(
+      "CONTINUE", {.width = 100, .height = 40, .fontSize = 21, .x = -71, .y = 135, .markerX = -10, .markerY = 130});
   listenToClick(menu_btn_, menuListener_, &PopupPause::menuClick);
   listenToClick(restart_btn_, restartListener_, &PopupPause::restartClick);
   listenToClick(back_btn_, backListener_, &PopupPause::backClick);

@@ -14,8 +14,6 @@ using controls::SwitchChange;
 
 namespace {
 
-constexpr std::uint32_t kWhite = 16777215;
-
 // The credits: the producing company takes the three lines from "Producer" to the last empty
 // one, broken by hand (left to the box it wraps by word, and a name one word longer or shorter
 // would push every person off his role's line); the people follow from the fourth line on, one
@@ -45,7 +43,8 @@ void PopupSettings::addRightSideOfContent() {
   addSwitch(
       40, g.particles(), [](bool s) { Globals::getInstance().setParticles(s); }, "PARTICLES:");
 
-  back_btn_ = addTextButton("BACK", 60, 30, 21, -44, 135, -10, 130);
+  back_btn_ = addTextButton(
+      "BACK", {.width = 60, .height = 30, .fontSize = 21, .x = -44, .y = 135, .markerX = -10, .markerY = 130});
   listenToClick(back_btn_, backListener_, &PopupSettings::backClick);
 }
 
@@ -64,14 +63,31 @@ void PopupSettings::addSoundAndCameraSwitches() {
 controls::SwitchPtr PopupSettings::addSwitch(double y, bool checked, std::function<void(bool)> onChange,
                                              const std::string& label) {
   // Labels and button texts shrink only when a wide font would not fit them on one line.
-  rightSide_spr_->addChild(addTextField(-50, y, 100, 25, label, Constants::FONT_NAME_BOLD, 15, kWhite, "right",
-                                        "center", "right", "center", true));
+  rightSide_spr_->addChild(addTextField(label, {.x = -50,
+                                                .y = y,
+                                                .width = 100,
+                                                .height = 25,
+                                                .font = Constants::FONT_NAME_BOLD,
+                                                .fontSize = 15,
+                                                .textHAlign = "right",
+                                                .textVAlign = "center",
+                                                .hAlign = "right",
+                                                .vAlign = "center",
+                                                .autoScale = true}));
   auto sw = make<controls::Switch>("", "", checked, false);
   // The toggle has no picture: its texts are what the finger hits.
-  sw->addCheckedContent(addTextField(0, 0, 30, 25, "OFF", Constants::FONT_NAME_BOLD, 15, kWhite, "center", "center",
-                                     "center", "center", true, true, true));
-  sw->addUncheckedContent(addTextField(0, 0, 30, 25, "ON", Constants::FONT_NAME_BOLD, 15, kWhite, "center", "center",
-                                       "center", "center", true, true, true));
+  const TextLayout toggleText{.width = 30,
+                              .height = 25,
+                              .font = Constants::FONT_NAME_BOLD,
+                              .fontSize = 15,
+                              .textHAlign = "center",
+                              .textVAlign = "center",
+                              .hAlign = "center",
+                              .vAlign = "center",
+                              .autoScale = true,
+                              .touchable = true};
+  sw->addCheckedContent(addTextField("OFF", toggleText));
+  sw->addUncheckedContent(addTextField("ON", toggleText));
   sw->setPosition(-35 * 2.0, y * 2);
   sw->addEventListener(Event::CHANGE, [onChange = std::move(onChange)](Event& e) {
     // Written before the toggle's handler returns: the sound service and the camera follow at once.
@@ -85,22 +101,31 @@ controls::SwitchPtr PopupSettings::addSwitch(double y, bool checked, std::functi
 void PopupSettings::addLeftSideOfContent() {
   leftSide_spr_->setPosition(alignLeft(0, 60), alignTop(0, 50));
   const std::string font = Constants::FONT_NAME, bold = Constants::FONT_NAME_BOLD;
-  leftSide_spr_->addChild(addTextField(0, 40, 300, 40, "ORRINVALE", bold, 21, kWhite));
+  leftSide_spr_->addChild(
+      addTextField("ORRINVALE", {.y = 40, .width = 300, .height = 40, .font = bold, .fontSize = 21}));
   leftSide_spr_->addChild(addImage("menuDividerWhite", 0, 80 * 2.0));
-  leftSide_spr_->addChild(addTextField(0, 110, 100, 300, kRoles, font, 10, kWhite));
-  leftSide_spr_->addChild(addTextField(100, 110, 100, 300, kNames, font, 10, kWhite));
+  leftSide_spr_->addChild(addTextField(kRoles, {.y = 110, .width = 100, .height = 300, .font = font, .fontSize = 10}));
+  leftSide_spr_->addChild(
+      addTextField(kNames, {.x = 100, .y = 110, .width = 100, .height = 300, .font = font, .fontSize = 10}));
   leftSide_spr_->addChild(addImage("menuDividerWhite", 0, 260 * 2.0));
   leftSide_spr_->flatten();
 }
 
-AbstractButtonPtr PopupSettings::addTextButton(const std::string& copy, double boxW, double boxH, double fontSize,
-                                               double x, double y, double markerX, double markerY) {
-  auto tfd = addTextField(0, 0, boxW, boxH, copy, Constants::FONT_NAME_BOLD, fontSize, kWhite, "center", "center",
-                          "center", "center", true, true, true);
+AbstractButtonPtr PopupSettings::addTextButton(const std::string& copy, const TextButtonLayout& l) {
+  auto tfd = addTextField(copy, {.width = l.width,
+                                 .height = l.height,
+                                 .font = Constants::FONT_NAME_BOLD,
+                                 .fontSize = l.fontSize,
+                                 .textHAlign = "center",
+                                 .textVAlign = "center",
+                                 .hAlign = "center",
+                                 .vAlign = "center",
+                                 .autoScale = true,
+                                 .touchable = true});
   auto btn = make<AbstractButton>("", "", tfd);
-  btn->setPosition(x * 2, y * 2);
+  btn->setPosition(l.x * 2, l.y * 2);
   rightSide_spr_->addChild(btn);
-  addMarker(markerX, markerY);
+  addMarker(l.markerX, l.markerY);
   return btn;
 }
 

@@ -32,10 +32,15 @@ class PopupSettings : public PopupAbstract {
                                         const std::string& label);
   virtual void addLeftSideOfContent();
 
-  // A text button of the right column: white text centred in its box, the button at (x, y) and
-  // its marker at (markerX, markerY), all design units.
-  controls::AbstractButtonPtr addTextButton(const std::string& copy, double boxW, double boxH, double fontSize,
-                                            double x, double y, double markerX, double markerY);
+  // A text button of the right column, all in design units: white bold text centred in a box of
+  // width × height whose centre is at (x, y), and the "menu_pointer" marker centred at
+  // (markerX, markerY).
+  struct TextButtonLayout {
+    double width = 0, height = 0, fontSize = 0;
+    double x = 0, y = 0;
+    double markerX = 0, markerY = 0;
+  };
+  controls::AbstractButtonPtr addTextButton(const std::string& copy, const TextButtonLayout& layout);
   // The "menu_pointer" marker, centred at design point (x, y) of the right column.
   void addMarker(double x, double y);
   // Listens to a button's click with a handler of this popup; released by releaseButton.

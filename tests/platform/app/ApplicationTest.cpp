@@ -196,12 +196,12 @@ TEST_F(ApplicationTest, FrameRateAndStageMetrics) {
 TEST(ApplicationHeadless, RunDrawsTheFramesAndWritesTheScreenshot) {
   const std::string path = ::testing::TempDir() + "headless_shot.png";
   std::remove(path.c_str());
-  std::string a0 = "orrinvale", a1 = "--headless", a2 = "--size", a3 = "64x48", a4 = "--frames", a5 = "5",
-              a6 = "--screenshot";
-  std::vector<char*> argv = {a0.data(), a1.data(), a2.data(), a3.data(),
-                             a4.data(), a5.data(), a6.data(), const_cast<char*>(path.c_str())};
   AppConfig cfg;
-  ASSERT_TRUE(cfg.parseArgs(static_cast<int>(argv.size()), argv.data()));
+  cfg.headless = true;
+  cfg.width = 64;
+  cfg.height = 48;
+  cfg.frames = 5;
+  cfg.screenshot = path;
   Application& app = Application::create(cfg);
   ASSERT_TRUE(app.init());
   app.setBackgroundColor(0x221318);
@@ -320,47 +320,6 @@ TEST(ApplicationHeadless, SignalsEndTheLoop) {
   app.step(0.02);
   EXPECT_TRUE(app.quitRequested());
   Application::destroy();
-}
-
-TEST(AppConfig, ParsesArgumentsAndRejectsMalformedValues) {
-  struct Case {
-    std::vector<std::string> args;
-    bool ok;
-  };
-  std::vector<Case> cases = {
-      {{"--headless", "--size", "960x640", "--frames", "10", "--screenshot", "a.png"}, true},
-      {{"--data", "/tmp/d", "--assets", "app", "--unknown"}, true},
-      {{"--size", "960"}, false},
-      {{"--size", "0x10"}, false},
-      {{"--size", "10x-3"}, false},
-      {{"--size", "12ax4"}, false},
-      {{"--frames", "-1"}, false},
-      {{"--frames", "ten"}, false},
-      {{"--frames"}, false},
-      {{"--screenshot"}, false},
-  };
-  for (const auto& c : cases) {
-    std::vector<std::string> storage = {"orrinvale"};
-    storage.insert(storage.end(), c.args.begin(), c.args.end());
-    std::vector<char*> argv;
-    for (auto& s : storage) argv.push_back(s.data());
-    AppConfig cfg;
-    std::string err;
-    EXPECT_EQ(cfg.parseArgs(static_cast<int>(argv.size()), argv.data(), &err), c.ok) << storage[1];
-    if (!c.ok) {
-      EXPECT_FALSE(err.empty());
-    }
-  }
-  AppConfig cfg;
-  std::vector<std::string> s = {"x", "--headless", "--size", "960x640", "--frames", "10", "--data", "/tmp/d"};
-  std::vector<char*> argv;
-  for (auto& a : s) argv.push_back(a.data());
-  ASSERT_TRUE(cfg.parseArgs(static_cast<int>(argv.size()), argv.data()));
-  EXPECT_TRUE(cfg.headless);
-  EXPECT_EQ(cfg.width, 960);
-  EXPECT_EQ(cfg.height, 640);
-  EXPECT_EQ(cfg.frames, 10);
-  EXPECT_EQ(cfg.dataDir, "/tmp/d");
 }
 
 }  // namespace

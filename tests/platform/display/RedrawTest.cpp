@@ -90,7 +90,7 @@ TEST(Redraw, EveryChangeOfWhatIsShownReachesTheStageAndSameValuesDoNot) {
       // Pictures a control draws outside its children.
       {"a button disabled", [](Scene& s) { s.button->setEnabled(false); }, true},
       {"a button's label", [](Scene& s) { s.button->setText("go"); }, true},
-      {"a joystick's stick", [](Scene& s) { s.stick->setStickTexture(s.a); }, true},
+      {"a joystick's stick", [](Scene& s) { s.stick->stick()->setTexture(s.a); }, true},
       {"a movie clip's next frame", [](Scene& s) { s.clip->advanceTime(0.1); }, true},
       {"a movie clip within its frame", [](Scene& s) { s.clip->advanceTime(0.05); }, false},
       {"same values",

@@ -62,52 +62,7 @@ std::array<std::uint32_t, 5> listValues(std::string_view list) {
 
 }  // namespace
 
-// ---- The fixed order of kinds ----
-
-const std::array<const char*, IsoMapCreatorFromXML::KIND_COUNT>& IsoMapCreatorFromXML::kindOrder() {
-  static const std::array<const char*, KIND_COUNT> order{
-      "hero",                   // 1
-      "tile",                   // 2
-      "meteor",                 // 3
-      "totemTile",              // 4
-      "trigger",                // 5
-      "tileTwoStates",          // 6
-      "isoDisplayObject",       // 7
-      "oponentPointToPoint",    // 8
-      "switchTile",             // 9
-      "switchType1",            // 10
-      "switchEnergy",           // 11
-      "switchMask",             // 12
-      "tileMask",               // 13
-      "energyLoader",           // 14
-      "switchHint",             // 15
-      "streetLamp",             // 16
-      "bell",                   // 17
-      "smallBell",              // 18
-      "soundMaster",            // 19
-      "energySource",           // 20
-      "mask",                   // 21
-      "superObjectType1",       // 22
-      "sun",                    // 23
-      "totem",                  // 24
-      "totemForMasks",          // 25
-      "planet",                 // 26
-      "intervalTrap",           // 27
-      "crystals",               // 28
-      "platformVertical",       // 29
-      "platformHorizontal",     // 30
-      "platformManual",         // 31
-      "platformManualTypeB",    // 32
-      "manualLockingTile",      // 33
-      "destructibleTile",       // 34
-      "destructibleTileType2",  // 35
-      "teleport",               // 36
-      "crystal",                // 37
-      "backgroundAnimation",    // 38
-      "breakableElements",      // 39
-  };
-  return order;
-}
+// ---- The kinds ----
 
 int IsoMapCreatorFromXML::kindIndex(std::string_view elementName) {
   static const std::unordered_map<std::string_view, int> index = [] {
@@ -120,7 +75,7 @@ int IsoMapCreatorFromXML::kindIndex(std::string_view elementName) {
   return it == index.end() ? -1 : it->second;
 }
 
-// The kinds whose object classes exist so far; the others stay in their place, unbuilt.
+// Each family fills its own kinds; together they build every kind.
 const IsoMapCreatorFromXML::BuilderTable& IsoMapCreatorFromXML::builders() {
   static const BuilderTable table = [] {
     BuilderTable t{};
@@ -129,12 +84,11 @@ const IsoMapCreatorFromXML::BuilderTable& IsoMapCreatorFromXML::builders() {
     elements::addTileVariantKinds(t);
     elements::addPlatformKinds(t);
     elements::addPuzzleObjectKinds(t);
+    for ([[maybe_unused]] const Builder b : t) ORV_ASSERT(b != nullptr);
     return t;
   }();
   return table;
 }
-
-bool IsoMapCreatorFromXML::isKindBuilt(std::size_t i) { return i < KIND_COUNT && builders()[i] != nullptr; }
 
 // ---- Attribute conventions ----
 

@@ -14,6 +14,7 @@
 #include "engine/data/CameraData.h"
 #include "engine/data/MaskDirection.h"
 #include "engine/data/TweenData.h"
+#include "engine/map/file/ElementKinds.h"
 #include "engine/scene/CollisionGrid.h"
 #include "platform/events/EventDispatcher.h"
 
@@ -21,7 +22,7 @@ namespace orv {
 
 class IsoMapCreatorFromXML : public platform::EventDispatcher {
  public:
-  static constexpr std::size_t KIND_COUNT = 39;
+  static constexpr std::size_t KIND_COUNT = ELEMENT_KINDS.size();
   // What "{0}" stands for in paths named by a level file.
   static constexpr unsigned ASSET_SCALE_FACTOR = 2;
   // Budgets of one level, so that a few bytes of a level file cannot ask for gigabytes: tile
@@ -33,12 +34,10 @@ class IsoMapCreatorFromXML : public platform::EventDispatcher {
   // whole, before anything is built, so that its load cannot hold the game for seconds.
   static constexpr std::int64_t MAX_LEVEL_OBJECTS = 200'000;
 
-  // Element names in the order a layer builds them.
-  static const std::array<const char*, KIND_COUNT>& kindOrder();
+  // Element names in the order a layer builds them (ElementKinds.h).
+  static constexpr const std::array<const char*, KIND_COUNT>& kindOrder() { return ELEMENT_KINDS; }
   // Position of an element name in that order; -1 for a name that is no kind.
   static int kindIndex(std::string_view elementName);
-  // Whether this reader builds the kind yet (kinds of later issues are skipped in their place).
-  static bool isKindBuilt(std::size_t kindIndex);
 
   IsoMapCreatorFromXML() = default;
   ~IsoMapCreatorFromXML() override = default;

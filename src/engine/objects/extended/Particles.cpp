@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "consts/EmbededParticlesAssets.h"
+#include "platform/core/Log.h"
 #include "platform/particles/ParticleLoader.h"
 #include "platform/particles/ParticlePlayer.h"
 
@@ -63,13 +64,15 @@ void Particles::advanceTime(double) {
 void Particles::stage_removedFromStageHandler(Event* e) {
   Impl& im = *impl_;
   im.tornDown = true;
-  // Failures of the particle system here are of no consequence to anyone: skip the rest.
+  // The particle system throws nothing of its own here; what can come is a failed allocation or
+  // a listener of the display's removal throwing. Either is said, and the tear-down goes on.
   try {
     if (im.effect) im.effect->destroy();
     im.loader.dispose();  // also drops the archive's bytes
     im.player->advance(0);
     im.player->detach();
-  } catch (const std::exception&) {
+  } catch (const std::exception& ex) {
+    logWarning("Particles : tear-down of %s - %s", name_.c_str(), ex.what());
   }
   im.effect.reset();
   im.ready = false;

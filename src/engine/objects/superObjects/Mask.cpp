@@ -1,7 +1,7 @@
 #include "engine/objects/superObjects/Mask.h"
 
 #include "core/SoundController.h"
-#include "engine/objects/superObjects/FloorSwitchTest.h"
+#include "engine/objects/superObjects/IsFloorSwitch.h"
 #include "platform/clock/FrameClock.h"
 #include "platform/clock/Timers.h"
 #include "view/misc/MovieClipExtended.h"

@@ -164,9 +164,18 @@ void Tile::showMarker(const std::string& description) {
   });
   markerCont_->addChild(marker_mc_);
   // The label goes with the tile's pictures, as the marker's frames do.
-  markerText_ =
-      addTextField(32 + kPictureFrameX, -35 + kPictureFrameY, 150, 100, description, Constants::FONT_NAME_BOLD, 15, 0,
-                   "center", "bottom", "center", "bottom", false, false, false);
+  markerText_ = addTextField(description, {.x = 32 + kPictureFrameX,
+                                           .y = -35 + kPictureFrameY,
+                                           .width = 150,
+                                           .height = 100,
+                                           .font = Constants::FONT_NAME_BOLD,
+                                           .fontSize = 15,
+                                           .color = 0,
+                                           .textHAlign = "center",
+                                           .textVAlign = "bottom",
+                                           .hAlign = "center",
+                                           .vAlign = "bottom",
+                                           .batchable = false});
   markerText_->setAlpha(0);
   markerCont_->addChild(markerText_);
   tween::to(markerText_, 1, {{"alpha", 1}, {"y", (-25.0 + kPictureFrameY) * scaleFactor_}});

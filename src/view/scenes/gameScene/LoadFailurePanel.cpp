@@ -14,11 +14,25 @@ void LoadFailurePanel::init(Event* e) {
   AbstractSprite::init(e);
   // Where the loading popup shows START: the right column, 60 root units inside the right edge.
   setPosition(alignRight(0, 60), 0);
-  message_tfd_ =
-      addTextField(-10, 95, 260, 40, MESSAGE, Constants::FONT_NAME, 13, 16777215, "right", "center", "right", "center");
+  message_tfd_ = addTextField(MESSAGE, {.x = -10,
+                                        .y = 95,
+                                        .width = 260,
+                                        .height = 40,
+                                        .fontSize = 13,
+                                        .textHAlign = "right",
+                                        .textVAlign = "center",
+                                        .hAlign = "right",
+                                        .vAlign = "center"});
   addChild(message_tfd_);
-  auto copy = addTextField(0, 0, 50, 20, "MENU", Constants::FONT_NAME_BOLD, 15, 16777215, "center", "center", "center",
-                           "center", false, true, true);
+  auto copy = addTextField("MENU", {.width = 50,
+                                    .height = 20,
+                                    .font = Constants::FONT_NAME_BOLD,
+                                    .fontSize = 15,
+                                    .textHAlign = "center",
+                                    .textVAlign = "center",
+                                    .hAlign = "center",
+                                    .vAlign = "center",
+                                    .touchable = true});
   menu_btn_ = make<controls::AbstractButton>("", "", copy);
   menu_btn_->setPosition(-41 * 2, 135 * 2);
   addChild(menu_btn_);

@@ -42,10 +42,23 @@ void MenuComponent::makelayout() {
   copyContainer_ = make<Sprite>();
   addChild(copyContainer_);
   // The text helper doubles box, position and size: a 200 × 80 box at (0, 30), size 22.
-  copyContainer_->addChild(addTextField(0, 15, 100, 40, chapterCopy(levelData_.levelNo), Constants::FONT_NAME, 11,
-                                        16777215, "center", "center", "center", "center"));
-  copyContainer_->addChild(addTextField(0, 35, 100, 40, levelData_.name, Constants::FONT_NAME_BOLD, 16, 16777215,
-                                        "center", "center", "center", "center"));
+  copyContainer_->addChild(addTextField(chapterCopy(levelData_.levelNo), {.y = 15,
+                                                                          .width = 100,
+                                                                          .height = 40,
+                                                                          .fontSize = 11,
+                                                                          .textHAlign = "center",
+                                                                          .textVAlign = "center",
+                                                                          .hAlign = "center",
+                                                                          .vAlign = "center"}));
+  copyContainer_->addChild(addTextField(levelData_.name, {.y = 35,
+                                                          .width = 100,
+                                                          .height = 40,
+                                                          .font = Constants::FONT_NAME_BOLD,
+                                                          .fontSize = 16,
+                                                          .textHAlign = "center",
+                                                          .textVAlign = "center",
+                                                          .hAlign = "center",
+                                                          .vAlign = "center"}));
 }
 
 void MenuComponent::init(Event* e) {

@@ -59,14 +59,15 @@ TEST_F(DisplayBase, ImageTextFieldButtonAndMovieClipPlacement) {
   EXPECT_DOUBLE_EQ(centred->scale(), 3);
   EXPECT_TRUE(p->addImage("missing")->texture());  // a missing name gives an empty picture
 
-  auto tf = p->addTextField(10, 20, 100, 30, "a\\nb");
+  auto tf = p->addTextField("a\\nb", {.x = 10, .y = 20, .width = 100, .height = 30});
   EXPECT_DOUBLE_EQ(tf->x(), 20);
   EXPECT_DOUBLE_EQ(tf->y(), 40);
   EXPECT_DOUBLE_EQ(tf->width(), 200);
   EXPECT_DOUBLE_EQ(tf->height(), 60);
   EXPECT_DOUBLE_EQ(tf->fontSize(), 40);
   EXPECT_EQ(tf->text(), "a\nb");
-  auto right = p->addTextField(10, 20, 100.9, 30, "", "menuFontRegular", 20, 0xFFFFFF, "left", "top", "right");
+  auto right = p->addTextField(
+      "", {.x = 10, .y = 20, .width = 100.9, .height = 30, .font = "menuFontRegular", .hAlign = "right"});
   EXPECT_DOUBLE_EQ(right->pivotX(), 200);  // 100.9 is cut to 100 before doubling
   EXPECT_EQ(AbstractSprite::addReturnToText("one\\ntwo\nthree\\"), "one\ntwo\nthree\\");
 

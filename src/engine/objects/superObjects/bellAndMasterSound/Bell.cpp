@@ -1,6 +1,6 @@
 #include "engine/objects/superObjects/bellAndMasterSound/Bell.h"
 
-#include "engine/objects/superObjects/FloorSwitchTest.h"
+#include "engine/objects/superObjects/IsFloorSwitch.h"
 #include "platform/clock/FrameClock.h"
 #include "platform/clock/Timers.h"
 #include "view/misc/MovieClipExtended.h"

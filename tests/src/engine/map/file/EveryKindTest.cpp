@@ -56,7 +56,7 @@ struct Case {
   bool inCell;
 };
 
-// The fixed order of kinds, each with the class it builds.
+// The fixed order of kinds (ElementKinds.h), each with the class it builds.
 const Case cases[] = {
     {"hero", R"(steps="10"/>)", typeid(Hero), false},
     {"tile", R"(/>)", typeid(Tile), true},
@@ -106,13 +106,7 @@ TEST(EveryKindTable, HasOneCaseForEachKindInTheFixedOrder) {
 }
 
 TEST_F(EveryKind, EachKindBuildsItsClassInItsPlace) {
-  std::vector<std::string> unbuilt;
   for (const auto& c : cases) {
-    const int k = R::kindIndex(c.kind);
-    if (!R::isKindBuilt(static_cast<std::size_t>(k))) {
-      unbuilt.push_back(c.kind);
-      continue;
-    }
     engine().removeAllScenes();
     ASSERT_TRUE(build(level(std::string("<") + c.kind + R"( id="o" x="1" y="2" )" + c.attrs))) << c.kind;
     auto o = layer()->getObject("o");
@@ -123,8 +117,6 @@ TEST_F(EveryKind, EachKindBuildsItsClassInItsPlace) {
     engine().removeAllScenes();
     platform::FrameClock::main().purge();
   }
-  // Every kind is read: none is skipped in its place any more.
-  EXPECT_TRUE(unbuilt.empty()) << unbuilt.size() << " kinds not built, the first " << unbuilt.front();
 }
 
 }  // namespace

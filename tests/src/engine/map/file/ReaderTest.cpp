@@ -106,53 +106,9 @@ TEST(ReaderConventions, PathsStayInsideTheApplicationFolder) {
 }
 
 TEST(ReaderConventions, FixedOrderOfKinds) {
+  // The order itself is pinned, kind by kind with its class, by EveryKindTest's table.
   const auto& order = R::kindOrder();
-  // Every kind at its place: a kind moved or misspelt changes which object an id names.
-  const char* const expected[] = {"hero",
-                                  "tile",
-                                  "meteor",
-                                  "totemTile",
-                                  "trigger",
-                                  "tileTwoStates",
-                                  "isoDisplayObject",
-                                  "oponentPointToPoint",
-                                  "switchTile",
-                                  "switchType1",
-                                  "switchEnergy",
-                                  "switchMask",
-                                  "tileMask",
-                                  "energyLoader",
-                                  "switchHint",
-                                  "streetLamp",
-                                  "bell",
-                                  "smallBell",
-                                  "soundMaster",
-                                  "energySource",
-                                  "mask",
-                                  "superObjectType1",
-                                  "sun",
-                                  "totem",
-                                  "totemForMasks",
-                                  "planet",
-                                  "intervalTrap",
-                                  "crystals",
-                                  "platformVertical",
-                                  "platformHorizontal",
-                                  "platformManual",
-                                  "platformManualTypeB",
-                                  "manualLockingTile",
-                                  "destructibleTile",
-                                  "destructibleTileType2",
-                                  "teleport",
-                                  "crystal",
-                                  "backgroundAnimation",
-                                  "breakableElements"};
-  static_assert(std::size(expected) == 39);
-  ASSERT_EQ(order.size(), std::size(expected));
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    EXPECT_STREQ(order[i], expected[i]) << "kind " << i + 1;
-    EXPECT_EQ(R::kindIndex(expected[i]), static_cast<int>(i)) << expected[i];
-  }
+  for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(R::kindIndex(order[i]), static_cast<int>(i)) << order[i];
   EXPECT_STREQ(order[0], "hero");
   EXPECT_STREQ(order[1], "tile");
   EXPECT_STREQ(order[6], "isoDisplayObject");
@@ -160,10 +116,7 @@ TEST(ReaderConventions, FixedOrderOfKinds) {
   EXPECT_EQ(R::kindIndex("crystal"), 36);
   EXPECT_EQ(R::kindIndex("crystals"), 27);
   EXPECT_EQ(R::kindIndex("Tile"), -1);
-  EXPECT_TRUE(R::isKindBuilt(0));
-  EXPECT_TRUE(R::isKindBuilt(1));
-  EXPECT_TRUE(R::isKindBuilt(6));
-  EXPECT_TRUE(R::isKindBuilt(2));
+  EXPECT_EQ(R::kindIndex(""), -1);
 }
 
 // ---- Scenes and layers ----

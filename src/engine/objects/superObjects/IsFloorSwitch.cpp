@@ -1,4 +1,4 @@
-#include "engine/objects/superObjects/FloorSwitchTest.h"
+#include "engine/objects/superObjects/IsFloorSwitch.h"
 
 #include "engine/objects/switches/Switch.h"
 
