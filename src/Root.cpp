@@ -69,10 +69,7 @@ AbstractScenePtr Root::makeMovieScene(const std::string& path) {
 
 Root::Root() = default;
 
-Root::~Root() {
-  dropNativeAppListeners();
-  FrameClock::main().removeDelayedCallsOf(this);
-}
+Root::~Root() { FrameClock::main().removeDelayedCallsOf(this); }
 
 void Root::start(TexturePtr bkgnTexture, AssetManager* assets) {
   setAssets(assets);
@@ -146,13 +143,8 @@ void Root::setup() {
   SoundController::setSoundMute(LocalStorage::sounds());
   ParticleRenderer::init(6, 500);
 
-  auto weak = weakSelf(this);
-  addEventListener(POPUP_CLICK_MENU, [weak](Event&) {
-    if (auto self = weak.lock()) self->showMenuScene();
-  });
-  addEventListener(GAME_OVER, [weak](Event&) {
-    if (auto self = weak.lock()) self->showScene(makeMovieScene(OUTRO_MOVIE));
-  });
+  addEventListener(POPUP_CLICK_MENU, [this](Event&) { showMenuScene(); });
+  addEventListener(GAME_OVER, [this](Event&) { showScene(makeMovieScene(OUTRO_MOVIE)); });
 
   if (LocalStorage::firstRun()) {
     showScene(makeMovieScene(INTRO_MOVIE));
@@ -172,21 +164,20 @@ void Root::setup() {
 
 void Root::showMenuScene() {
   AbstractScenePtr menu = makeMenuScene();
-  auto weakRoot = weakSelf(this);
-  std::weak_ptr<AbstractScene> weakMenu = menu;
-  menu->addEventListener(LEVEL_CLICKED, [weakRoot, weakMenu](Event& e) {
-    auto self = weakRoot.lock();
-    auto m = weakMenu.lock();
-    if (!self || !m) return;
-    // A second pick from the same menu finds no listener.
-    m->removeEventListeners(LEVEL_CLICKED);
-    const LevelData* data = e.dataAs<LevelData>();
-    if (!data) {
-      platform::logWarning("Root : level clicked - no LevelData in the event");
-      return;
-    }
-    self->showScene(makeGameScene(*data));
-  });
+  AbstractScene* m = menu.get();  // the listener lives in it
+  menu->addEventListener(
+      LEVEL_CLICKED,
+      [this, m](Event& e) {
+        // A second pick from the same menu finds no listener.
+        m->removeEventListeners(LEVEL_CLICKED);
+        const LevelData* data = e.dataAs<LevelData>();
+        if (!data) {
+          platform::logWarning("Root : level clicked - no LevelData in the event");
+          return;
+        }
+        showScene(makeGameScene(*data));
+      },
+      this);
   showScene(menu);
 }
 
@@ -217,27 +208,14 @@ void Root::showScene(AbstractScenePtr scene) {
 void Root::setUpNativeAppListeners() {
   Application* app = Application::instance();
   if (!app) return;
-  dropNativeAppListeners();
   app->setKeepAwake(true);
-  auto weak = weakSelf(this);
-  activateId_ = app->addEventListener(Event::ACTIVATE, [weak](Event&) {
-    if (auto self = weak.lock()) self->activate();
-  });
-  deactivateId_ = app->addEventListener(Event::DEACTIVATE, [weak](Event&) {
-    if (auto self = weak.lock()) self->deactivate();
-  });
-  keyId_ = app->stage().addEventListener(Event::KEY_DOWN, [weak](Event& e) {
-    if (auto self = weak.lock()) self->keyDown(e);
-  });
-}
-
-void Root::dropNativeAppListeners() {
-  Application* app = Application::instance();
-  if (!app) return;
-  if (activateId_) app->removeEventListener(Event::ACTIVATE, activateId_);
-  if (deactivateId_) app->removeEventListener(Event::DEACTIVATE, deactivateId_);
-  if (keyId_) app->stage().removeEventListener(Event::KEY_DOWN, keyId_);
-  activateId_ = deactivateId_ = keyId_ = 0;
+  // Owned by Root: they go with it.
+  app->addEventListener(
+      Event::ACTIVATE, [this](Event&) { activate(); }, this);
+  app->addEventListener(
+      Event::DEACTIVATE, [this](Event&) { deactivate(); }, this);
+  app->stage().addEventListener(
+      Event::KEY_DOWN, [this](Event& e) { keyDown(e); }, this);
 }
 
 void Root::activate() {

@@ -69,7 +69,6 @@ class Root : public platform::Sprite {
   void activate();
   void deactivate();
   void keyDown(platform::Event& e);
-  void dropNativeAppListeners();
 
   static std::weak_ptr<AbstractScene> activeScene_;
   AbstractScenePtr lastActiveScene_;
@@ -78,7 +77,6 @@ class Root : public platform::Sprite {
   platform::TexturePtr splashTexture_;
   ProgressBarPtr progressBar_;
   bool setupScheduled_ = false, setUp_ = false;
-  platform::ListenerId activateId_ = 0, deactivateId_ = 0, keyId_ = 0;
 };
 
 }  // namespace orv

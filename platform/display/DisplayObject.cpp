@@ -211,6 +211,7 @@ void DisplayObject::dispose() {
   if (disposed_) return;
   disposed_ = true;
   removeEventListeners();
+  removeOwnedListeners();
 }
 
 DisplayObjectContainerPtr DisplayObject::parent() const {

@@ -108,8 +108,8 @@ class DisplayObject : public EventDispatcher {
   void setRequiresRedraw();
 
   // --- life ---
-  // Drops listeners (and, for containers, disposes the children). Idempotent; the memory goes
-  // with the last owner.
+  // Drops its listeners and those it owns on other objects (and, for containers, disposes the
+  // children). Idempotent; the memory goes with the last owner.
   virtual void dispose();
   bool isDisposed() const { return disposed_; }
 

@@ -13,7 +13,14 @@ ListenerId EventDispatcher::nextId_ = 1;
 std::array<std::atomic<long>, Event::kFrameworkTypeCount> EventDispatcher::registered_{};
 
 EventDispatcher::~EventDispatcher() {
-  for (const Entry& e : listeners_) countListeners(e.bit, -1);
+  for (const Entry& e : listeners_) {
+    countListeners(e.bit, -1);
+    if (e.owner != this) released(e);
+  }
+  listeners_.clear();
+  owned_.erase(std::remove_if(owned_.begin(), owned_.end(), [this](const Owned& o) { return o.target == this; }),
+               owned_.end());
+  removeOwnedListeners();
 }
 
 namespace {
@@ -48,11 +55,12 @@ void EventDispatcher::updateTypeBit(int bit) {
     typeBits_ &= ~(1u << bit);
 }
 
-ListenerId EventDispatcher::addEventListener(std::string_view type, EventListener listener) {
+ListenerId EventDispatcher::addEventListener(std::string_view type, EventListener listener, EventDispatcher* owner) {
   if (!listener) return 0;
   ListenerId id = nextId_++;
   const TypeKey key(type);
-  listeners_.push_back({internType(type, key.bit), key.bit, id, std::move(listener)});
+  listeners_.push_back({internType(type, key.bit), key.bit, id, owner, std::move(listener)});
+  if (owner) owner->owned_.push_back({this, id});
   if (key.bit >= 0) typeBits_ |= 1u << key.bit;
   countListeners(key.bit, 1);
   listenerCountChanged(type, 1);
@@ -62,12 +70,41 @@ ListenerId EventDispatcher::addEventListener(std::string_view type, EventListene
 void EventDispatcher::removeEventListener(std::string_view type, ListenerId id) {
   const TypeKey key(type);
   auto it = std::find_if(listeners_.begin(), listeners_.end(), [&](const Entry& e) { return e.id == id && e.is(key); });
-  if (it == listeners_.end()) return;
+  if (it != listeners_.end()) removeEntry(it);
+}
+
+void EventDispatcher::removeEntry(std::vector<Entry>::iterator it) {
   const std::string* name = it->type;
+  const int bit = it->bit;
+  released(*it);
+  // Freed once the counts are right again: a closure's captures may do anything as they go.
+  EventListener doomed = std::move(it->fn);
   listeners_.erase(it);
-  countListeners(key.bit, -1);
-  updateTypeBit(key.bit);
+  countListeners(bit, -1);
+  updateTypeBit(bit);
   listenerCountChanged(*name, -1);
+}
+
+void EventDispatcher::released(const Entry& e) {
+  if (e.owner) e.owner->forgetOwned(this, e.id);
+}
+
+void EventDispatcher::forgetOwned(const EventDispatcher* target, ListenerId id) {
+  auto it =
+      std::find_if(owned_.begin(), owned_.end(), [&](const Owned& o) { return o.id == id && o.target == target; });
+  if (it != owned_.end()) owned_.erase(it);
+}
+
+void EventDispatcher::removeOwnedListeners() {
+  // One at a time from the list itself: a removal may free a target, which then takes its other
+  // entries out of this list.
+  while (!owned_.empty()) {
+    const Owned o = owned_.back();
+    owned_.pop_back();
+    auto it = std::find_if(o.target->listeners_.begin(), o.target->listeners_.end(),
+                           [&](const Entry& e) { return e.id == o.id; });
+    if (it != o.target->listeners_.end()) o.target->removeEntry(it);
+  }
 }
 
 void EventDispatcher::removeEventListeners(std::string_view type) {
@@ -75,7 +112,10 @@ void EventDispatcher::removeEventListeners(std::string_view type) {
     auto old = std::move(listeners_);
     listeners_.clear();
     typeBits_ = 0;
-    for (const Entry& e : old) countListeners(e.bit, -1);
+    for (const Entry& e : old) {
+      countListeners(e.bit, -1);
+      released(e);
+    }
     // Told once per type, with the number it had.
     for (std::size_t i = 0; i < old.size(); ++i) {
       const std::string* t = old[i].type;
@@ -89,9 +129,17 @@ void EventDispatcher::removeEventListeners(std::string_view type) {
     return;
   }
   const TypeKey key(type);
-  const std::size_t before = listeners_.size();
-  std::erase_if(listeners_, [&](const Entry& e) { return e.is(key); });
-  const long n = static_cast<long>(before - listeners_.size());
+  std::vector<Entry> doomed;
+  for (auto it = listeners_.begin(); it != listeners_.end();) {
+    if (it->is(key)) {
+      released(*it);
+      doomed.push_back(std::move(*it));
+      it = listeners_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  const long n = static_cast<long>(doomed.size());
   countListeners(key.bit, -n);
   updateTypeBit(key.bit);
   if (n) listenerCountChanged(type, -n);
@@ -120,6 +168,16 @@ void EventDispatcher::run(ListenerId id, Event& event) {
   // Ids are never reused: one still in the list is still registered for this type.
   Entry* e = entryOf(id);
   if (!e) return;
+  // The owner is held for the call; one whose destruction has begun (its weak reference has
+  // expired) hears nothing. One that no shared_ptr ever owned has an empty reference.
+  EventDispatcherPtr owner;
+  if (e->owner) {
+    const std::weak_ptr<EventDispatcher> weak = e->owner->weak_from_this();
+    owner = weak.lock();
+    const std::weak_ptr<EventDispatcher> none;
+    const bool neverOwned = !weak.owner_before(none) && !none.owner_before(weak);
+    if (!owner && !neverOwned) return;
+  }
   if (e->running) {  // called again from inside its own call
     (*e->running)(event);
     return;

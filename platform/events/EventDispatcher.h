@@ -1,6 +1,7 @@
 #pragma once
 // Listener registry with bubbling through the display tree. Listeners are identified by the id
-// that addEventListener returns (C++ callables cannot be compared).
+// that addEventListener returns (C++ callables cannot be compared). A listener may have an owner:
+// it goes when its owner does, so the owner needs to keep no id for its clean-up.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -27,8 +28,14 @@ class EventDispatcher : public std::enable_shared_from_this<EventDispatcher> {
   EventDispatcher& operator=(const EventDispatcher&) = delete;
   virtual ~EventDispatcher();
 
-  ListenerId addEventListener(std::string_view type, EventListener listener);
+  // With an `owner` the listener is removed when the owner is disposed (a display object) or
+  // destroyed, or calls removeOwnedListeners(). While it runs the owner is held, so a handler may
+  // use the owner's `this`; an owner whose destruction has begun is skipped. An owner that no
+  // shared_ptr owns (a member, a static) is used as it is.
+  ListenerId addEventListener(std::string_view type, EventListener listener, EventDispatcher* owner = nullptr);
   void removeEventListener(std::string_view type, ListenerId id);
+  // Removes every listener this object owns, on whichever dispatcher it was added.
+  void removeOwnedListeners();
   // Removes every listener of a type, or of every type when `type` is empty.
   void removeEventListeners(std::string_view type = {});
   bool hasEventListener(std::string_view type) const { return hasEventListener(TypeKey(type)); }
@@ -83,13 +90,24 @@ class EventDispatcher : public std::enable_shared_from_this<EventDispatcher> {
     const std::string* type;  // interned: one copy of each name for the whole program
     int bit;                  // the TypeKey's
     ListenerId id;
+    EventDispatcher* owner;  // or nullptr; an owner takes its listeners away before it goes
     // Kept in the entry itself; while it runs it is moved out to the caller's frame (the list
     // may move or drop the entry meanwhile) and `running` points there.
     EventListener fn;
     EventListener* running = nullptr;
     bool is(const TypeKey& k) const { return k.bit >= 0 ? bit == k.bit : bit < 0 && *type == k.name; }
   };
+  // A listener registered on some dispatcher by this object as its owner.
+  struct Owned {
+    EventDispatcher* target;
+    ListenerId id;
+  };
   bool hasOtherListener(std::string_view type) const;
+  // Takes the entry of `id` out, with all the counts, and tells its owner.
+  void removeEntry(std::vector<Entry>::iterator it);
+  // Tells the owner of `e` that the listener is gone.
+  void released(const Entry& e);
+  void forgetOwned(const EventDispatcher* target, ListenerId id);
   Entry* entryOf(ListenerId id);
   // Runs the listener of `id` if it is still registered.
   void run(ListenerId id, Event& event);
@@ -103,6 +121,9 @@ class EventDispatcher : public std::enable_shared_from_this<EventDispatcher> {
   std::vector<Entry> listeners_;
   // Bit n set while some listener of the framework's type n is registered.
   std::uint32_t typeBits_ = 0;
+  // The listeners this object owns, here or on other dispatchers; each side takes itself out of
+  // the other's list before it goes, so neither pointer dangles.
+  std::vector<Owned> owned_;
   static ListenerId nextId_;
   // Listeners of each of the framework's types registered anywhere in the program: an event that
   // nobody listens for (the "added" and "removed" that every change of the tree sends) is not

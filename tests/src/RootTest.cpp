@@ -287,6 +287,24 @@ TEST_F(RootFixture, GameDestroyedBetweenTheLastReportAndSetupRunsNoSetup) {
   EXPECT_EQ(Root::activeScene(), nullptr);
 }
 
+// Root's listeners on the application and the stage belong to it: the game gone, none is left
+// there, and what the application raises afterwards reaches nothing.
+TEST_F(RootFixture, TheGameGoneLeavesNoListenerOnTheApplicationOrTheStage) {
+  installFactories();
+  LocalStorage::init();
+  LocalStorage::setFirstRun(false);
+  ASSERT_GT(launchUntilSetUp(), 0);
+  EXPECT_TRUE(app->hasEventListener(Event::ACTIVATE));
+  EXPECT_TRUE(app->stage().hasEventListener(Event::KEY_DOWN));
+  game.reset();
+  for (const char* type : {Event::ACTIVATE, Event::DEACTIVATE}) EXPECT_FALSE(app->hasEventListener(type)) << type;
+  for (const char* type : {Event::KEY_DOWN, Event::RESIZE}) EXPECT_FALSE(app->stage().hasEventListener(type)) << type;
+  log.clear();
+  app->injectActivation(false);
+  app->injectBackKey();
+  EXPECT_TRUE(log.empty());
+}
+
 // The fit scale comes from the screen's pixels, so the stage must be measured in pixels too: on
 // a dense screen a stage in points would show a quarter of the design area at twice the size.
 TEST_F(RootFixture, TheDesignAreaFillsTheScreenAtDensityOneAndTwo) {

@@ -122,12 +122,10 @@ ButtonPtr AbstractSprite::addButton(const std::string& textureName, double x, do
                                     const std::string& vAlign, const std::string& copy, std::uint32_t color,
                                     unsigned fontSize) {
   auto btn = make<Button>(textureOrEmpty(textureName), copy);
-  std::weak_ptr<Button> weak = btn;
+  Button* b = btn.get();  // the listener lives in it
   unsigned sf = scaleFactor_;
   // Settings are applied afresh each time the button comes onto the stage.
-  btn->addEventListener(Event::ADDED_TO_STAGE, [weak, x, y, hAlign, vAlign, copy, color, fontSize, sf](Event&) {
-    auto b = weak.lock();
-    if (!b) return;
+  btn->addEventListener(Event::ADDED_TO_STAGE, [b, x, y, hAlign, vAlign, copy, color, fontSize, sf](Event&) {
     b->setFontName(Constants::FONT_NAME);
     b->setFontSize(fontSize);
     b->setFontColor(color);

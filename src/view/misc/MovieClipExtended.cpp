@@ -8,7 +8,7 @@ using namespace platform;
 
 MovieClipExtended::MovieClipExtended(std::vector<TexturePtr> textures, double fps)
     : MovieClip(std::move(textures), fps) {
-  removedListener_ = addEventListener(Event::REMOVED_FROM_STAGE, [this](Event&) { onRemovedFromStage(); });
+  addEventListener(Event::REMOVED_FROM_STAGE, [this](Event&) { onRemovedFromStage(); });
 }
 
 MovieClipExtendedPtr MovieClipExtended::create(std::vector<TexturePtr> textures, double fps) {
@@ -50,9 +50,7 @@ void MovieClipExtended::advanceTime(double passedTime) {
 
 void MovieClipExtended::onRemovedFromStage() {
   FrameClock::main().remove(this);
-  if (removedListener_) removeEventListener(Event::REMOVED_FROM_STAGE, removedListener_);
-  removedListener_ = 0;
-  dispose();
+  dispose();  // its listeners too
 }
 
 }  // namespace orv

@@ -30,7 +30,6 @@ class MovieClipExtended : public platform::MovieClip {
   // animations (a tile's walk dot among them) never get one.
   std::vector<FrameScript> frameScripts_;
   void onRemovedFromStage();
-  platform::ListenerId removedListener_ = 0;
 };
 
 }  // namespace orv

@@ -65,11 +65,8 @@ void PopupAbstract::changeBkgnAlpha(double value, double time) {
 void PopupAbstract::addNativeAppListeners() {
   Application* app = Application::instance();
   if (!app || keyListener_) return;
-  auto weak = weakSelf<AbstractSprite>(this);
-  keyListener_ = app->stage().addEventListener(Event::KEY_DOWN, [weak](Event& e) {
-    auto popup = std::static_pointer_cast<PopupAbstract>(weak.lock());
-    if (popup) popup->nativeApp_KeyDownHandler(e);
-  });
+  keyListener_ = app->stage().addEventListener(
+      Event::KEY_DOWN, [this](Event& e) { nativeApp_KeyDownHandler(e); }, this);
 }
 
 void PopupAbstract::nativeApp_KeyDownHandler(Event& e) {

@@ -47,11 +47,9 @@ class PopupSettings : public PopupAbstract {
   template <class P>
   void listenToClick(const controls::AbstractButtonPtr& btn, platform::ListenerId& id, void (P::*handler)(Event&)) {
     if (!btn || id) return;
-    auto weak = weakSelf<AbstractSprite>(this);
-    id = btn->addEventListener(controls::AbstractButton::CLICK, [weak, handler](Event& e) {
-      auto popup = std::static_pointer_cast<P>(weak.lock());
-      if (popup && !popup->isDisposed()) (popup.get()->*handler)(e);
-    });
+    P* popup = static_cast<P*>(this);
+    id = btn->addEventListener(
+        controls::AbstractButton::CLICK, [popup, handler](Event& e) { (popup->*handler)(e); }, this);
   }
   static void releaseButton(const controls::AbstractButtonPtr& btn, platform::ListenerId& id);
 

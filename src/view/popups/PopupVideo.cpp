@@ -25,9 +25,8 @@ void PopupVideo::makeLayout() {
   // A resized window moves the screen's edges: the skip button follows its corner, and the movie
   // and the dim layer are fitted again (the shell has the new screen metrics by then).
   if (Stage* st = stage()) {
-    resizeListener_ = st->addEventListener(Event::RESIZE, [weak](Event&) {
-      if (auto p = std::static_pointer_cast<PopupVideo>(weak.lock())) p->fitToScreen();
-    });
+    resizeListener_ = st->addEventListener(
+        Event::RESIZE, [this](Event&) { fitToScreen(); }, this);
     resizeStage_ = weakSelf(st);
   }
   if (!isVideoSupported()) {
@@ -80,10 +79,8 @@ void PopupVideo::showFirstFrame() {
   addChildAt(videoContainer_, 0);
 
   skip_btn_ = addButton("menuIconSkip", alignRight(10, 0), alignTop(5, 0), "right", "top");
-  auto weak = weakSelf<AbstractSprite>(this);
-  skipListener_ = skip_btn_->addEventListener(Event::TRIGGERED, [weak](Event& e) {
-    if (auto p = std::static_pointer_cast<PopupVideo>(weak.lock())) p->skip(&e);
-  });
+  skipListener_ = skip_btn_->addEventListener(
+      Event::TRIGGERED, [this](Event& e) { skip(&e); }, this);
   addChild(skip_btn_);
   fitToScreen();
 }

@@ -16,16 +16,15 @@ void MovieScene::init(Event* e) {
   // A movie shows no chapter: its pictures go before the movie's decoder comes in.
   GameAssetManager::instance().clearAsset();
   popup_ = make<PopupVideo>(path_);
-  auto weak = weakSelf<AbstractSprite>(this);
-  closeListener_ = popup_->addEventListener(PopupAbstract::CLOSE, [weak](Event&) {
-    auto scene = std::static_pointer_cast<MovieScene>(weak.lock());
-    if (!scene || !scene->popup_) return;
-    scene->popup_->removeEventListener(PopupAbstract::CLOSE, scene->closeListener_);
-    scene->closeListener_ = 0;
-    scene->popup_.reset();
-    // The shell replaces this scene with the menu while this handler runs.
-    scene->dispatchEventWith(PopupPause::CLICK_MENU, true);
-  });
+  popup_->addEventListener(
+      PopupAbstract::CLOSE,
+      [this](Event&) {
+        if (!popup_) return;  // heard once
+        popup_.reset();
+        // The shell replaces this scene with the menu while this handler runs.
+        dispatchEventWith(PopupPause::CLICK_MENU, true);
+      },
+      this);
   addChild(popup_);
 }
 

@@ -24,7 +24,6 @@ class MovieScene : public AbstractScene {
  private:
   std::string path_;
   PopupVideoPtr popup_;
-  platform::ListenerId closeListener_ = 0;
 };
 
 }  // namespace orv

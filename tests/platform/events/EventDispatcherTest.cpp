@@ -296,3 +296,125 @@ TEST(EventDispatch, EventsKeepTheirTypeNamesWhetherFrameworkOrOwn) {
   }
   EXPECT_EQ(Event::frameworkType(Event::KEY_DOWN), Event::kFrameworkTypeCount - 1);
 }
+
+// A listener added with an owner goes when the owner goes, whichever way it goes, and only the
+// owner's: the target's own listeners and those of other owners stay, and the target's counts
+// (enter-frame below, nobody-listens) follow.
+TEST(OwnedListeners, GoWithTheirOwnerWhicheverWayItGoes) {
+  const std::vector<std::string> ways = {"disposed", "removed from its parent disposed", "destroyed", "asked"};
+  for (const std::string& way : ways) {
+    SCOPED_TRACE(way);
+    Tree t;
+    auto owner = make<Sprite>();
+    auto other = make<Sprite>();
+    t.root->addChild(owner);
+    std::vector<std::string> log;
+    t.leaf->addEventListener(
+        Event::ENTER_FRAME, [&](Event&) { log.push_back("owned frame"); }, owner.get());
+    t.mid->addEventListener(
+        "ping", [&](Event&) { log.push_back("owned ping"); }, owner.get());
+    owner->addEventListener(
+        "ping", [&](Event&) { log.push_back("owned own"); }, owner.get());
+    t.mid->addEventListener(
+        "ping", [&](Event&) { log.push_back("other's"); }, other.get());
+    t.mid->addEventListener("ping", [&](Event&) { log.push_back("mid's"); });
+    EXPECT_EQ(t.root->enterFrameListenersBelow(), 1);
+
+    if (way == "disposed") owner->dispose();
+    if (way == "removed from its parent disposed") owner->removeFromParent(true);
+    if (way == "destroyed") {
+      owner->removeFromParent();
+      owner.reset();
+    }
+    if (way == "asked") owner->removeOwnedListeners();
+
+    EXPECT_EQ(t.root->enterFrameListenersBelow(), 0);
+    EXPECT_FALSE(t.leaf->hasEventListener(Event::ENTER_FRAME));
+    t.leaf->dispatchEventWith(Event::ENTER_FRAME);
+    t.mid->dispatchEventWith("ping");
+    if (owner) owner->dispatchEventWith("ping");
+    EXPECT_EQ(log, (std::vector<std::string>{"other's", "mid's"}));
+  }
+}
+
+// Either side may go first: a target that goes tells its owners, so an owner that goes later
+// touches nothing freed (the sanitizer build catches it), and an owner may own listeners again
+// after a clean-up.
+TEST(OwnedListeners, TargetGoingFirstLeavesTheOwnerNothingToRemove) {
+  auto owner = make<Sprite>();
+  int heard = 0;
+  {
+    auto target = make<Quad>(1, 1);
+    target->addEventListener(
+        "ping", [&](Event&) { ++heard; }, owner.get());
+    auto other = make<Quad>(1, 1);
+    const ListenerId id = other->addEventListener(
+        "ping", [&](Event&) { ++heard; }, owner.get());
+    other->removeEventListener("ping", id);
+    auto third = make<Quad>(1, 1);
+    third->addEventListener(
+        "ping", [&](Event&) { ++heard; }, owner.get());
+    third->removeEventListeners();
+  }
+  owner->removeOwnedListeners();
+  auto later = make<Quad>(1, 1);
+  later->addEventListener(
+      "ping", [&](Event&) { ++heard; }, owner.get());
+  later->dispatchEventWith("ping");
+  EXPECT_EQ(heard, 1);
+  owner->dispose();
+  later->dispatchEventWith("ping");
+  EXPECT_EQ(heard, 1);
+}
+
+// The dispatch holds the owner for the call, so a handler may use its `this` even after it let
+// go of the owner's last reference; a later listener of the same owner is then skipped.
+TEST(OwnedListeners, OwnerHeldForTheCallThatDropsIt) {
+  auto target = make<Quad>(1, 1);
+  struct Owner : Sprite {
+    int calls = 0;
+  };
+  auto owner = make<Owner>();
+  std::weak_ptr<Owner> weak = owner;
+  Owner* raw = owner.get();
+  bool aliveAfterDrop = false, laterRan = false;
+  target->addEventListener(
+      "ping",
+      [&, raw](Event&) {
+        owner.reset();
+        aliveAfterDrop = !weak.expired();
+        ++raw->calls;  // still a live object
+      },
+      raw);
+  target->addEventListener(
+      "ping", [&](Event&) { laterRan = true; }, raw);
+  target->dispatchEventWith("ping");
+  EXPECT_TRUE(aliveAfterDrop);
+  EXPECT_FALSE(laterRan);
+  EXPECT_TRUE(weak.expired());
+  EXPECT_FALSE(target->hasEventListener("ping"));
+}
+
+// An owner whose destruction has begun hears nothing more, even from its own members' clean-up;
+// an owner that no shared_ptr owns (a member, a static) hears as any listener does.
+TEST(OwnedListeners, OwnerBeingDestroyedIsSkippedUnownedOneHears) {
+  auto target = make<Quad>(1, 1);
+  int heard = 0;
+  struct Owner : Sprite {
+    QuadPtr target;
+    ~Owner() override { target->dispatchEventWith("ping"); }
+  };
+  auto owner = make<Owner>();
+  owner->target = target;
+  target->addEventListener(
+      "ping", [&](Event&) { ++heard; }, owner.get());
+  owner.reset();
+  EXPECT_EQ(heard, 0);
+  EXPECT_FALSE(target->hasEventListener("ping"));
+
+  EventDispatcher unowned;
+  target->addEventListener(
+      "ping", [&](Event&) { ++heard; }, &unowned);
+  target->dispatchEventWith("ping");
+  EXPECT_EQ(heard, 1);
+}

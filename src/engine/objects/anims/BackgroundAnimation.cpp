@@ -19,13 +19,10 @@ BackgroundAnimation::BackgroundAnimation(const std::string& id, Point tileIndice
 BackgroundAnimation::~BackgroundAnimation() = default;
 
 void BackgroundAnimation::addSnakeContent(const std::string& prefix, Point offset, unsigned fps) {
-  if (bkgnAnim_mc_ && completeListener_) bkgnAnim_mc_->removeEventListener(Event::COMPLETE, completeListener_);
   bkgnAnim_mc_ = addMovieClipFromPrefix("", prefix, offset, fps, "left", "top", 1, false, false);
   bkgnAnim_mc_->play();
-  auto weak = weakSelf<IsoDisplayObject>(this);
-  completeListener_ = bkgnAnim_mc_->addEventListener(Event::COMPLETE, [weak](Event&) {
-    if (auto self = std::static_pointer_cast<BackgroundAnimation>(weak.lock())) self->animComplete();
-  });
+  bkgnAnim_mc_->addEventListener(
+      Event::COMPLETE, [this](Event&) { animComplete(); }, this);
   addChild(bkgnAnim_mc_);
 }
 
@@ -71,11 +68,7 @@ void BackgroundAnimation::animComplete() {
 
 void BackgroundAnimation::stage_removedFromStageHandler(Event* e) {
   auto keep = sharedSelf(this);
-  if (bkgnAnim_mc_) {
-    if (completeListener_) bkgnAnim_mc_->removeEventListener(Event::COMPLETE, completeListener_);
-    completeListener_ = 0;
-    FrameClock::main().remove(bkgnAnim_mc_.get());
-  }
+  if (bkgnAnim_mc_) FrameClock::main().remove(bkgnAnim_mc_.get());
   IsoDisplayObject::stage_removedFromStageHandler(e);
 }
 

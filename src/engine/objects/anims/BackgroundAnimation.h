@@ -41,7 +41,6 @@ class BackgroundAnimation : public IsoDisplayObject {
   void animComplete();
 
   MovieClipExtendedPtr bkgnAnim_mc_;
-  platform::ListenerId completeListener_ = 0;
   std::vector<platform::Point> positions_arr_;
   std::size_t positionInArr_ = 0;
   std::uint32_t restartDelay_ = 0;

@@ -25,11 +25,9 @@ MovieClipExtendedPtr Crystal::addMovieClipFromPrefix(const std::string& id, cons
   auto mc = AbstractSprite::addMovieClipFromPrefix(id, prefix, offset, fps, hAlign, vAlign, scale, false, looped);
   addChild(mc);
   mc->stop();
-  auto weak = weakSelf(this);
   const MovieClipExtended* raw = mc.get();
-  mc->addEventListener(Event::COMPLETE, [weak, raw](Event&) {
-    if (auto self = weak.lock()) self->animationComplete(raw);
-  });
+  mc->addEventListener(
+      Event::COMPLETE, [this, raw](Event&) { animationComplete(raw); }, this);
   tween::MotionOptions bob;
   bob.ease = "Quad.easeInOut";
   bob.repeat = -1;

@@ -14,8 +14,8 @@ Image2D::Image2D(const std::string& id_, TexturePtr texture)
     : Image(texture ? std::move(texture) : Texture::empty()), id(id_) {
   auto* a = GameAssetManager::shared();
   scaleFactor_ = a ? static_cast<unsigned>(a->scaleFactor()) : 2u;
-  addedListener_ = addEventListener(Event::ADDED_TO_STAGE, [this](Event&) { init(); });
-  removedListener_ = addEventListener(Event::REMOVED_FROM_STAGE, [this](Event&) { cleanUp(); });
+  addEventListener(Event::ADDED_TO_STAGE, [this](Event&) { init(); });
+  addEventListener(Event::REMOVED_FROM_STAGE, [this](Event&) { cleanUp(); });
 }
 
 Image2D::~Image2D() = default;
@@ -25,10 +25,7 @@ void Image2D::init() {}
 void Image2D::cleanUp() {
   removeTween();
   tweens_.clear();
-  if (removedListener_) removeEventListener(Event::REMOVED_FROM_STAGE, removedListener_);
-  if (addedListener_) removeEventListener(Event::ADDED_TO_STAGE, addedListener_);
-  removedListener_ = addedListener_ = 0;
-  dispose();
+  dispose();  // its listeners too
 }
 
 void Image2D::setupObject(double x, double y, const std::string& hAlign, const std::string& vAlign, double scale,

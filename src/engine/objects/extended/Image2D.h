@@ -37,7 +37,6 @@ class Image2D : public platform::Image {
 
   unsigned scaleFactor_;
   std::vector<platform::TweenPtr> tweens_;
-  platform::ListenerId addedListener_ = 0, removedListener_ = 0;
 };
 
 using Image2DPtr = std::shared_ptr<Image2D>;

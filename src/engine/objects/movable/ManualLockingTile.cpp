@@ -48,12 +48,12 @@ void ManualLockingTile::addTouchArea() {
   touchArea_->setPosition(32 * 2, 3 * 2);
   touchArea_->flatten();
   addChild(touchArea_);
-  auto weak = weakSelf(this);
-  touchArea_->addEventListener(Event::TOUCH, [weak](Event& e) {
-    auto self = weak.lock();
-    if (!self) return;
-    if (auto* te = dynamic_cast<TouchEvent*>(&e)) self->touchHandler(*te);
-  });
+  touchArea_->addEventListener(
+      Event::TOUCH,
+      [this](Event& e) {
+        if (auto* te = dynamic_cast<TouchEvent*>(&e)) touchHandler(*te);
+      },
+      this);
 }
 
 void ManualLockingTile::sendHeroState(const char* state) {

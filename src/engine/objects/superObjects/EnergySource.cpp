@@ -37,20 +37,20 @@ MovieClipExtendedPtr EnergySource::addMovieClipFromPrefix(const std::string& id,
   mc->setVisible(false);
   if (id == "energyAnimLooped" && !isGiving()) playFromStart(mc);
   if (id == "energyAnim") {
-    auto weak = weakSelf(this);
-    std::weak_ptr<MovieClipExtended> weakMc = mc;
-    mc->addEventListener(Event::COMPLETE, [weak, weakMc](Event&) {
-      auto self = weak.lock();
-      if (!self || self->isDisposed()) return;
-      auto looped = self->movieClip("energyAnimLooped");
-      if (!looped) return;
-      if (self->isGiving()) {
-        if (auto mc = weakMc.lock()) mc->setVisible(false);
-        playFromStart(looped);
-      } else {
-        looped->setVisible(true);
-      }
-    });
+    MovieClipExtended* raw = mc.get();  // the listener lives in it
+    mc->addEventListener(
+        Event::COMPLETE,
+        [this, raw](Event&) {
+          auto looped = movieClip("energyAnimLooped");
+          if (!looped) return;
+          if (isGiving()) {
+            raw->setVisible(false);
+            playFromStart(looped);
+          } else {
+            looped->setVisible(true);
+          }
+        },
+        this);
   }
   return mc;
 }

@@ -23,16 +23,16 @@ MovieClipExtendedPtr Mask::addMaskContent(const std::string& state, const std::s
   mc->setVisible(false);
   if (auto old = anim(state)) old->removeFromParent(true);
   anims_[state] = mc;
-  auto weak = weakSelf(this);
   if (state == "opening" || state == "closing") {
     const std::string next = state == "opening" ? "open" : "closed";
-    std::weak_ptr<MovieClipExtended> weakMc = mc;
-    mc->addEventListener(Event::COMPLETE, [weak, weakMc, next](Event&) {
-      auto self = weak.lock();
-      auto mc = weakMc.lock();
-      // Only the end of the animation shown counts.
-      if (self && mc && !self->isDisposed() && self->anim(self->shown_) == mc) self->show(next);
-    });
+    const MovieClipExtended* raw = mc.get();  // the listener lives in it
+    mc->addEventListener(
+        Event::COMPLETE,
+        [this, raw, next](Event&) {
+          // Only the end of the animation shown counts.
+          if (anim(shown_).get() == raw) show(next);
+        },
+        this);
   }
   return mc;
 }

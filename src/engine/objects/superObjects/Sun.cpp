@@ -19,11 +19,9 @@ MovieClipExtendedPtr Sun::addBodyContent(const std::string& state, const std::st
   mc->stop();
   const std::size_t index = anims_.size();
   anims_.push_back(mc);
-  auto weak = weakSelf(this);
   // The glow of the phase this animation belongs to, not of the phase reached meanwhile.
-  mc->addEventListener(Event::COMPLETE, [weak, index](Event&) {
-    if (auto self = weak.lock(); self && !self->isDisposed()) self->showGlow(index);
-  });
+  mc->addEventListener(
+      Event::COMPLETE, [this, index](Event&) { showGlow(index); }, this);
   return mc;
 }
 

@@ -125,12 +125,12 @@ void Switch::tooltipShow() {
   tooltipBkgn_mc_->setCurrentFrame(0);
   tooltipBkgn_mc_->play();
   if (!tooltipTouchListener_) {
-    std::weak_ptr<Switch> weak = keep;
-    tooltipTouchListener_ = tooltipContainer_->addEventListener(Event::TOUCH, [weak](Event& ev) {
-      auto self = weak.lock();
-      if (!self) return;
-      if (auto* te = dynamic_cast<TouchEvent*>(&ev)) self->tooltipContainer_touchHandler(*te);
-    });
+    tooltipTouchListener_ = tooltipContainer_->addEventListener(
+        Event::TOUCH,
+        [this](Event& ev) {
+          if (auto* te = dynamic_cast<TouchEvent*>(&ev)) tooltipContainer_touchHandler(*te);
+        },
+        this);
   }
   tooltipContainer_->setVisible(true);
 }
@@ -282,8 +282,6 @@ void Switch::stage_removedFromStageHandler(Event* e) {
   if (contentStateOff_) tween::killTweensOf(contentStateOff_);
   if (contentStateInactive_) tween::killTweensOf(contentStateInactive_);
   tween::killTweensOf(tooltipContent_);
-  if (tooltipTouchListener_) tooltipContainer_->removeEventListener(Event::TOUCH, tooltipTouchListener_);
-  tooltipTouchListener_ = 0;
   Tile::stage_removedFromStageHandler(e);
 }
 

@@ -23,10 +23,8 @@ void Teleport::addAnimContent(const std::string& id, const std::string& prefix, 
   mc->setPivotY(own.y + own.height / 2);
   mc->setVisible(false);
   mc->stop();
-  std::weak_ptr<MovieClipExtended> weak = mc;
-  mc->addEventListener(Event::COMPLETE, [weak](Event&) {
-    if (auto self = weak.lock()) self->setVisible(false);
-  });
+  MovieClipExtended* raw = mc.get();  // the listener lives in it
+  mc->addEventListener(Event::COMPLETE, [raw](Event&) { raw->setVisible(false); });
   addChild(mc);
   if (id == "teleportBeginAnim")
     beginAnim_ = mc;

@@ -29,10 +29,8 @@ void Crystals::addExplosion(const std::string& prefix, Point offset, unsigned fp
   explosion_->setAlpha(0);
   addChild(explosion_);
   explosion_->stop();
-  std::weak_ptr<MovieClipExtended> weakMc = explosion_;
-  explosion_->addEventListener(Event::COMPLETE, [weakMc](Event&) {
-    if (auto mc = weakMc.lock()) mc->setVisible(false);
-  });
+  MovieClipExtended* raw = explosion_.get();  // the listener lives in it
+  explosion_->addEventListener(Event::COMPLETE, [raw](Event&) { raw->setVisible(false); });
 }
 
 void Crystals::addBase(const std::string& textureName, Point offset) {

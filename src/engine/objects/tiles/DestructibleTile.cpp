@@ -18,13 +18,10 @@ DestructibleTile::~DestructibleTile() = default;
 
 MovieClipExtendedPtr DestructibleTile::addMovieClip2(std::vector<TexturePtr> textures, Point offset, unsigned fps,
                                                      const std::string&, const std::string&, unsigned) {
-  if (content_ && completeListener_) content_->removeEventListener(Event::COMPLETE, completeListener_);
   content_ = addMovieClip("", std::move(textures), offset, fps, "left", "top", 1, true, false, false);
   content_->stop();
-  auto weak = weakSelf<IsoDisplayObject>(this);
-  completeListener_ = content_->addEventListener(Event::COMPLETE, [weak](Event&) {
-    if (auto self = std::static_pointer_cast<DestructibleTile>(weak.lock())) self->contentComplete();
-  });
+  content_->addEventListener(
+      Event::COMPLETE, [this](Event&) { contentComplete(); }, this);
   return content_;
 }
 
@@ -76,11 +73,7 @@ void DestructibleTile::contentComplete() {
 
 void DestructibleTile::stage_removedFromStageHandler(Event* e) {
   auto keep = sharedSelf<IsoDisplayObject>(this);
-  if (content_) {
-    if (completeListener_) content_->removeEventListener(Event::COMPLETE, completeListener_);
-    completeListener_ = 0;
-    FrameClock::main().remove(content_.get());
-  }
+  if (content_) FrameClock::main().remove(content_.get());
   FrameClock::main().removeDelayedCallsOf(this);
   Tile::stage_removedFromStageHandler(e);
 }

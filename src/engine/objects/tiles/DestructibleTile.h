@@ -40,7 +40,6 @@ class DestructibleTile : public Tile {
   void contentComplete();
 
   MovieClipExtendedPtr content_;
-  platform::ListenerId completeListener_ = 0;
   bool heroOnTile_ = false;
   bool removalSent_ = false;
 };

@@ -32,10 +32,8 @@ MovieClipExtendedPtr DestructibleTileType2::addMovieClipFromPrefix(const std::st
   mc->stop();
   contentHash_dic_[id] = mc;
   if (id == DESTROY || id == REBUILD) {
-    auto weak = weakSelf<IsoDisplayObject>(this);
-    mc->addEventListener(Event::COMPLETE, [weak, id](Event&) {
-      if (auto self = std::static_pointer_cast<DestructibleTileType2>(weak.lock())) self->animComplete(id);
-    });
+    mc->addEventListener(
+        Event::COMPLETE, [this, id](Event&) { animComplete(id); }, this);
   }
   return mc;
 }

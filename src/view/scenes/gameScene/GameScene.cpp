@@ -40,7 +40,6 @@ GameScene::GameScene(LevelData levelData) : levelData_(std::move(levelData)), le
 GameScene::~GameScene() {
   Timers::instance().clearTimeoutsOf(this);
   FrameClock::main().removeDelayedCallsOf(this);
-  if (freeCameraListener_) Globals::getInstance().removeEventListener(Globals::FREE_CAMERA_CHANGE, freeCameraListener_);
 }
 
 std::string GameScene::levelFileName(std::uint32_t levelNo) {
@@ -75,16 +74,16 @@ void GameScene::road() {
     // The chapter's pictures are decoded while the movie plays.
     GameAssetManager::instance().decodeAhead(levelFileName(levelNo_));
     moviePopup_ = make<PopupVideo>(*levelData_.moviePath);
-    auto weak = weakSelf(this);
     const unsigned generation = generation_;
-    moviePopupListener_ = moviePopup_->addEventListener(PopupAbstract::CLOSE, [weak, generation](Event&) {
-      auto self = weak.lock();
-      if (!self || self->generation_ != generation) return;
-      if (auto popup = std::move(self->moviePopup_))
-        popup->removeEventListener(PopupAbstract::CLOSE, self->moviePopupListener_);
-      self->moviePopupListener_ = 0;
-      self->showLoading();
-    });
+    moviePopup_->addEventListener(
+        PopupAbstract::CLOSE,
+        [this, generation](Event&) {
+          // Heard once: the popup stays on the scene until the chapter is cleared.
+          if (generation_ != generation || !moviePopup_) return;
+          moviePopup_.reset();
+          showLoading();
+        },
+        this);
     addChild(moviePopup_);
     return;
   }
@@ -99,15 +98,15 @@ void GameScene::showLoading() {
   popupsContainer_->addChild(make<PopupLoading>(levelData_));
 
   loader_ = make<XMLLoader>();
-  auto weak = weakSelf(this);
   const unsigned generation = generation_;
-  loader_->addEventListener(XMLLoader::COMPLETE, [weak, generation](Event&) {
-    if (auto self = weak.lock()) self->levelFileLoaded(generation);
-  });
-  loader_->addEventListener(XMLLoader::IO_ERROR, [weak, generation](Event&) {
-    auto self = weak.lock();
-    if (self && self->generation_ == generation) self->loadFailed("the level file cannot be read or parsed");
-  });
+  loader_->addEventListener(
+      XMLLoader::COMPLETE, [this, generation](Event&) { levelFileLoaded(generation); }, this);
+  loader_->addEventListener(
+      XMLLoader::IO_ERROR,
+      [this, generation](Event&) {
+        if (generation_ == generation) loadFailed("the level file cannot be read or parsed");
+      },
+      this);
   loader_->load(levelFileName(levelNo_));
 }
 
@@ -126,12 +125,13 @@ void GameScene::levelTexturesLoaded(unsigned generation) {
   Runtime::collectGarbage();
 
   gameMediator_ = make<GameMediator>();
-  auto weak = weakSelf(this);
   auto listen = [&](const char* type, std::function<void(GameScene&, Event&)> fn) {
-    mediatorListeners_.emplace_back(type, gameMediator_->addEventListener(type, [weak, generation, fn](Event& ev) {
-      auto self = weak.lock();
-      if (self && self->generation_ == generation) fn(*self, ev);
-    }));
+    gameMediator_->addEventListener(
+        type,
+        [this, generation, fn](Event& ev) {
+          if (generation_ == generation) fn(*this, ev);
+        },
+        this);
   };
   listen(GameMediator::MAP_COMPLETE, [](GameScene& s, Event&) { s.mapCompleted(); });
   listen(GameMediator::SHOW_HINT_POPUP, [](GameScene& s, Event& ev) {
@@ -143,9 +143,8 @@ void GameScene::levelTexturesLoaded(unsigned generation) {
   listen(GameMediator::CLOSE_POPUPS, [](GameScene& s, Event&) { s.closePopups(); });
 
   isoMap_ = std::make_shared<IsoMap>(gameMediator_);
-  isoMap_->addEventListener(IsoMap::COMPLETE, [weak, generation](Event&) {
-    if (auto self = weak.lock()) self->mapBuilt(generation);
-  });
+  isoMap_->addEventListener(
+      IsoMap::COMPLETE, [this, generation](Event&) { mapBuilt(generation); }, this);
   isoEngine_ = IsoEngine::instance();
   isoEngine_->init();
   engineBuilt_ = true;
@@ -188,19 +187,20 @@ void GameScene::mapBuilt(unsigned generation) {
 
   engine->start();
 
-  auto weak = weakSelf(this);
-  freeCameraListener_ = Globals::getInstance().addEventListener(Globals::FREE_CAMERA_CHANGE, [weak](Event& ev) {
-    auto self = weak.lock();
-    const bool* value = ev.dataAs<bool>();
-    if (!self || !value || !self->isoEngine_ || !self->isoEngine_->camera) return;
-    self->isoEngine_->camera->freeCamera = *value;
-  });
+  Globals::getInstance().addEventListener(
+      Globals::FREE_CAMERA_CHANGE,
+      [this](Event& ev) {
+        const bool* value = ev.dataAs<bool>();
+        if (!value || !isoEngine_ || !isoEngine_->camera) return;
+        isoEngine_->camera->freeCamera = *value;
+      },
+      this);
 
   ui_ = make<UI>();
   addChild(ui_);
-  uiListener_ = ui_->addEventListener(UI::CLICK_PAUSE, [weak](Event&) {
-    if (auto self = weak.lock()) self->pause();
-  });
+  ui_->addEventListener(
+      UI::CLICK_PAUSE, [this](Event&) { pause(); }, this);
+  auto weak = weakSelf(this);
   if (popupsContainer_) setChildIndex(popupsContainer_, numChildren() - 1);
 
   FrameClock::main().delayCall(
@@ -229,10 +229,8 @@ void GameScene::startGame(unsigned generation) {
   if (isoEngine_) isoEngine_->setVisible(true);
   auto loading = loadingPopup();
   if (loading) loading->changeBkgnAlpha(LOADING_DIM_ALPHA, LOADING_DIM_TIME);
-  auto weak = weakSelf(this);
-  popupClosedListener_ = addEventListener(PopupAbstract::CLOSE, [weak](Event&) {
-    if (auto self = weak.lock()) self->popupClosed();
-  });
+  addEventListener(
+      PopupAbstract::CLOSE, [this](Event&) { popupClosed(); }, this);
   if (loading) loading->touchActive();
   gameStarted_ = true;
   state_ = State::Started;
@@ -244,9 +242,8 @@ void GameScene::loadFailed(const std::string& why) {
   platform::logWarning("GameScene : load - chapter %u not started: %s", levelNo_, why.c_str());
   state_ = State::LoadFailed;
   // A half-built level must not run: the rules, the map and the engine's content go.
-  for (auto& [type, id] : mediatorListeners_)
-    if (gameMediator_) gameMediator_->removeEventListener(type, id);
-  mediatorListeners_.clear();
+  // The rules go with all that listens to them.
+  if (gameMediator_) gameMediator_->removeEventListeners();
   if (gameMediator_) gameMediator_->dispose();
   gameMediator_.reset();
   isoMap_.reset();
@@ -291,15 +288,16 @@ void GameScene::pause() {
   if (pausePopup()) return;
   if (isoEngine_ && isoEngine_->camera) isoEngine_->camera->freeze();
   auto popup = make<PopupPause>(levelData_);
-  auto weak = weakSelf(this);
-  std::weak_ptr<PopupPause> weakPopup = popup;
   const unsigned generation = generation_;
+  PopupPause* raw = popup.get();  // the listener lives in it
   auto id = std::make_shared<ListenerId>(0);
-  *id = popup->addEventListener(PopupPause::CLICK_RESTART, [weak, weakPopup, generation, id](Event&) {
-    if (auto p = weakPopup.lock()) p->removeEventListener(PopupPause::CLICK_RESTART, *id);
-    auto self = weak.lock();
-    if (self && self->generation_ == generation) self->restart();
-  });
+  *id = popup->addEventListener(
+      PopupPause::CLICK_RESTART,
+      [this, raw, generation, id](Event&) {
+        raw->removeEventListener(PopupPause::CLICK_RESTART, *id);  // a second tap restarts nothing
+        if (generation_ == generation) restart();
+      },
+      this);
   popupsContainer_->addChild(popup);
 }
 
@@ -388,16 +386,9 @@ void GameScene::reload() {
 void GameScene::clear() {
   auto keep = sharedSelf(this);
   ++generation_;
-  if (gameMediator_)
-    for (auto& [type, id] : mediatorListeners_) gameMediator_->removeEventListener(type, id);
-  mediatorListeners_.clear();
-  if (ui_ && uiListener_) ui_->removeEventListener(UI::CLICK_PAUSE, uiListener_);
-  uiListener_ = 0;
-  if (popupClosedListener_) removeEventListener(PopupAbstract::CLOSE, popupClosedListener_);
-  popupClosedListener_ = 0;
-  // Only this scene's own listener: others of the setting stay.
-  if (freeCameraListener_) Globals::getInstance().removeEventListener(Globals::FREE_CAMERA_CHANGE, freeCameraListener_);
-  freeCameraListener_ = 0;
+  // Everything this scene listens to belongs to the chapter: the rules, the map, the loader, the
+  // HUD, the popups, the setting (only this scene's listener of it), its own popups' closing.
+  removeOwnedListeners();
 
   FrameClock::main().purge();
   tween::killAll(true);
@@ -419,12 +410,8 @@ void GameScene::clear() {
   if (popupsContainer_) popupsContainer_->removeFromParent(true);
   popupsContainer_.reset();
   loadFailure_.reset();
-  if (moviePopup_) {
-    moviePopup_->removeEventListener(PopupAbstract::CLOSE, moviePopupListener_);
-    moviePopup_->removeFromParent(true);
-  }
+  if (moviePopup_) moviePopup_->removeFromParent(true);
   moviePopup_.reset();
-  moviePopupListener_ = 0;
 
   gameStarted_ = false;
   state_ = State::Idle;

@@ -110,10 +110,6 @@ class GameScene : public AbstractScene {
   PopupVideoPtr moviePopup_;
   LoadFailurePanelPtr loadFailure_;
   std::weak_ptr<platform::QuadBatch> fadeCover_;
-
-  std::vector<std::pair<std::string, platform::ListenerId>> mediatorListeners_;
-  platform::ListenerId uiListener_ = 0, popupClosedListener_ = 0, freeCameraListener_ = 0;
-  platform::ListenerId moviePopupListener_ = 0;
 };
 
 }  // namespace orv

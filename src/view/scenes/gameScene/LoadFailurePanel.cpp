@@ -38,10 +38,8 @@ void LoadFailurePanel::init(Event* e) {
   addChild(menu_btn_);
   auto marker = addImage("menu_pointer", -10 * 2, 130 * 2, "center", "center");
   addChild(marker);
-  auto weak = weakSelf(this);
-  menuListener_ = menu_btn_->addEventListener(controls::AbstractButton::CLICK, [weak](Event& ev) {
-    if (auto me = weak.lock()) me->menuClick(ev);
-  });
+  menuListener_ = menu_btn_->addEventListener(
+      controls::AbstractButton::CLICK, [this](Event& ev) { menuClick(ev); }, this);
 }
 
 void LoadFailurePanel::menuClick(Event& e) {
@@ -51,12 +49,6 @@ void LoadFailurePanel::menuClick(Event& e) {
   SoundController::soundsFX().play("sClickUI");
   auto keep = sharedSelf(this);
   dispatchEventWith(CLICK_MENU, true);
-}
-
-void LoadFailurePanel::stage_removedFromStageHandler(Event* e) {
-  if (menu_btn_ && menuListener_) menu_btn_->removeEventListener(controls::AbstractButton::CLICK, menuListener_);
-  menuListener_ = 0;
-  AbstractSprite::stage_removedFromStageHandler(e);
 }
 
 }  // namespace orv

@@ -23,7 +23,6 @@ class LoadFailurePanel : public AbstractSprite {
 
  protected:
   void init(Event* e = nullptr) override;
-  void stage_removedFromStageHandler(Event* e) override;
 
  private:
   void menuClick(Event& e);

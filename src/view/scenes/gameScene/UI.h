@@ -18,11 +18,9 @@ class UI : public AbstractSprite {
 
  protected:
   void init(Event* e = nullptr) override;
-  void stage_removedFromStageHandler(Event* e) override;
 
  private:
   platform::ButtonPtr pause_btn_;
-  platform::ListenerId pauseListener_ = 0;
 };
 
 }  // namespace orv

@@ -71,10 +71,8 @@ void MenuScene::init(Event* e) {
   settings_btn_ = addButton("menuIconSettings", alignRight(-50, 0), alignTop(5, 0), "right", "top");
   addChild(settings_btn_);
   tween::to(settings_btn_, 1, {{"x", alignRight(5, 0)}}, {.ease = "Linear.easeNone"});
-  auto weak = weakSelf(this);
-  settings_btn_->addEventListener(Event::TRIGGERED, [weak](Event&) {
-    if (auto me = weak.lock()) me->openSettings();
-  });
+  settings_btn_->addEventListener(
+      Event::TRIGGERED, [this](Event&) { openSettings(); }, this);
 
   startSwipeListener();
   GameAssetManager::instance().clearAsset();
@@ -84,10 +82,8 @@ void MenuScene::setupCard(const MenuComponentPtr& card, int k, int chapterIndex,
   card->makelayout();
   card->setPosition(CARD_SPACING * k, ENTRY_Y);
   card->setTouchable(true);
-  auto weak = weakSelf(this);
-  cardListeners_.push_back(card->addEventListener(controls::AbstractButton::CLICK, [weak](Event& ev) {
-    if (auto me = weak.lock()) me->cardClicked(ev);
-  }));
+  card->addEventListener(
+      controls::AbstractButton::CLICK, [this](Event& ev) { cardClicked(ev); }, this);
   scrollCont_->addChild(card);
   menuCmps_arr_.push_back(card);
 
@@ -169,10 +165,8 @@ void MenuScene::startSwipeListener() {
   Stage* st = stage();
   if (swipeListener_ || !st) return;
   swipeStage_ = std::static_pointer_cast<Stage>(st->shared_from_this());
-  auto weak = weakSelf(this);
-  swipeListener_ = st->addEventListener(Event::TOUCH, [weak](Event& ev) {
-    if (auto me = weak.lock()) me->stageTouch(ev);
-  });
+  swipeListener_ = st->addEventListener(
+      Event::TOUCH, [this](Event& ev) { stageTouch(ev); }, this);
 }
 
 void MenuScene::stopSwipeListener() {
@@ -185,10 +179,8 @@ void MenuScene::stopSwipeListener() {
 void MenuScene::openSettings() {
   if (settingPopup_) return;
   settingPopup_ = make<PopupSettings>();
-  auto weak = weakSelf(this);
-  settingPopupListener_ = settingPopup_->addEventListener(PopupAbstract::CLOSE, [weak](Event&) {
-    if (auto me = weak.lock()) me->settingsClosed();
-  });
+  settingPopupListener_ = settingPopup_->addEventListener(
+      PopupAbstract::CLOSE, [this](Event&) { settingsClosed(); }, this);
   addChild(settingPopup_);
   stopSwipeListener();
 }
@@ -209,9 +201,6 @@ void MenuScene::closePopupSettings() { settingsClosed(); }
 void MenuScene::stage_removedFromStageHandler(Event* e) {
   stopSwipeListener();
   FrameClock::main().removeDelayedCallsOf(this);
-  for (std::size_t i = 0; i < menuCmps_arr_.size() && i < cardListeners_.size(); ++i)
-    menuCmps_arr_[i]->removeEventListener(controls::AbstractButton::CLICK, cardListeners_[i]);
-  cardListeners_.clear();
   auto cards = std::move(menuCmps_arr_);
   for (auto& c : cards) {
     tween::killTweensOf(c.get());

@@ -64,7 +64,6 @@ class MenuScene : public AbstractScene {
 
   platform::SpritePtr contentCont_, scrollCont_;
   std::vector<MenuComponentPtr> menuCmps_arr_;
-  std::vector<platform::ListenerId> cardListeners_;
   int scrollingPos_ = 0;
   int beginScrollingPos_ = 0;
   int menuCmpsLenght_ = 0;

@@ -16,15 +16,11 @@ SmallBell::SmallBell(const std::string& id, Point tileIndices, int offsetY, cons
 MovieClipExtendedPtr SmallBell::addBellContent(const std::string& prefix, Point offset, unsigned fps) {
   auto mc = Bell::addBellContent(prefix, offset, fps);
   mc->setTouchable(true);
-  auto weak = weakSelf(this);
-  completeListener_ = mc->addEventListener(Event::COMPLETE, [weak](Event&) {
-    if (auto self = weak.lock()) self->ringing_ = false;
-  });
-  if (!touchListener_)
-    touchListener_ = addEventListener(Event::TOUCH, [weak](Event& e) {
-      auto self = weak.lock();
-      auto* te = dynamic_cast<TouchEvent*>(&e);
-      if (self && te) self->onTouch(*te);
+  mc->addEventListener(
+      Event::COMPLETE, [this](Event&) { ringing_ = false; }, this);
+  if (!hasEventListener(Event::TOUCH))  // one for all the bell's contents
+    addEventListener(Event::TOUCH, [this](Event& e) {
+      if (auto* te = dynamic_cast<TouchEvent*>(&e)) onTouch(*te);
     });
   return mc;
 }
@@ -82,14 +78,6 @@ void SmallBell::recive(Message& msg) {
   } else if (msg.isString(msgkey::order, SoundMaster::RESET)) {
     setActive(msg.isString(msgkey::state, SoundMaster::ON) && !dead_);
   }
-}
-
-void SmallBell::stage_removedFromStageHandler(Event* e) {
-  auto keep = sharedSelf<IsoDisplayObject>(this);
-  if (bell_mc_ && completeListener_) bell_mc_->removeEventListener(Event::COMPLETE, completeListener_);
-  if (touchListener_) removeEventListener(Event::TOUCH, touchListener_);
-  completeListener_ = touchListener_ = 0;
-  Bell::stage_removedFromStageHandler(e);
 }
 
 }  // namespace orv

@@ -32,7 +32,6 @@ class SmallBell : public Bell {
   void init(platform::Event* e = nullptr) override;
   // The tile area counts as part of the bell: a tap there rings, it never asks for a path.
   void touchHandler(platform::TouchEvent& e) override;
-  void stage_removedFromStageHandler(platform::Event* e) override;
 
  private:
   void setActive(bool v);
@@ -41,7 +40,6 @@ class SmallBell : public Bell {
   bool active_ = false, dead_ = false;
   platform::ImagePtr runeActive_, runeInactive_;
   platform::SpritePtr runesContainer_;
-  platform::ListenerId touchListener_ = 0, completeListener_ = 0;
 };
 
 }  // namespace orv

@@ -38,13 +38,12 @@ Block::~Block() { Timers::instance().clearTimeoutsOf(this); }
 
 void Block::init(Event* e) {
   AbstractSprite::init(e);
-  auto weak = weakSelf(this);
-  if (!touchListener_)
-    touchListener_ = mc_->addEventListener(Event::TOUCH, [weak](Event& ev) {
-      auto self = weak.lock();
-      auto* te = dynamic_cast<TouchEvent*>(&ev);
-      if (self && te) self->touchHandler(*te);
-    });
+  mc_->addEventListener(
+      Event::TOUCH,
+      [this](Event& ev) {
+        if (auto* te = dynamic_cast<TouchEvent*>(&ev)) touchHandler(*te);
+      },
+      this);
 }
 
 void Block::setActive(bool v) {
@@ -159,8 +158,6 @@ void Block::hideEyes() {
 
 void Block::stage_removedFromStageHandler(Event* e) {
   auto keep = shared_from_this();
-  if (touchListener_ && mc_) mc_->removeEventListener(Event::TOUCH, touchListener_);
-  touchListener_ = 0;
   if (mc_) FrameClock::main().remove(mc_.get());
   // The snap and its 10 ms "complete" must not run on a block that is gone.
   tween::killTweensOf(this);

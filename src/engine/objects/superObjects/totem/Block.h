@@ -71,7 +71,6 @@ class Block : public AbstractSprite {
   bool active_ = false, swipeStarted_ = false;
   MovieClipExtendedPtr mc_;
   platform::ImagePtr eye_;
-  platform::ListenerId touchListener_ = 0;
 };
 
 }  // namespace orv

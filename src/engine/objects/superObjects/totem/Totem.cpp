@@ -24,14 +24,13 @@ BlockPtr Totem::addBodyContent(const std::string& id, std::vector<std::string> l
                                std::vector<std::string> eyesArr) {
   auto block = make<Block>(id, std::move(listenersArr), prefix, offset, height, width, fps, hAlign, vAlign, scale,
                            std::move(eyesArr));
-  auto weak = weakSelf(this);
-  std::weak_ptr<Block> weakBlock = block;
-  block->addEventListener(Event::CHANGE, [weak, weakBlock](Event& e) {
-    auto self = weak.lock();
-    auto b = weakBlock.lock();
-    const auto* change = e.dataAs<Block::Change>();
-    if (self && b && change && !self->isDisposed()) self->onBlockChange(*b, *change);
-  });
+  Block* raw = block.get();  // the listener lives in it
+  block->addEventListener(
+      Event::CHANGE,
+      [this, raw](Event& e) {
+        if (const auto* change = e.dataAs<Block::Change>()) onBlockChange(*raw, *change);
+      },
+      this);
   blocks_.push_back(block);
   block->setActive(visible);
   block->setY(block->y() - static_cast<double>(stackHeight_) * 2);

@@ -53,17 +53,12 @@ GameMediator::GameMediator() {
   // The engine keeps its path list across chapters; a path left from the last one would walk
   // this chapter's hero on its first standing report.
   engine->pathArr().clear();
-  // The engine outlives every mediator; the handler reaches this one only while it is owned.
-  pathFoundListener_ = engine->addEventListener(IsoEngine::PATH_FOUND, [this](Event&) {
-    auto self = weak_from_this().lock();
-    if (self) pathFoundHandler();
-  });
+  // The engine outlives every mediator: the listener goes with this one.
+  engine->addEventListener(
+      IsoEngine::PATH_FOUND, [this](Event&) { pathFoundHandler(); }, this);
 }
 
-GameMediator::~GameMediator() {
-  if (auto engine = isoEngine_.lock()) engine->removeEventListener(IsoEngine::PATH_FOUND, pathFoundListener_);
-  Timers::instance().clearTimeoutsOf(this);
-}
+GameMediator::~GameMediator() { Timers::instance().clearTimeoutsOf(this); }
 
 // Orders whose sender kind is not built yet are listed with no handler; each lands as one line
 // with its sender class.
@@ -158,8 +153,7 @@ std::vector<IsoDisplayObjectPtr> GameMediator::opponents_arr() const { return lo
 std::vector<TilePtr> GameMediator::markers() const { return lockAll(markers_arr_); }
 
 void GameMediator::dispose() {
-  if (auto engine = isoEngine_.lock()) engine->removeEventListener(IsoEngine::PATH_FOUND, pathFoundListener_);
-  pathFoundListener_ = 0;
+  removeOwnedListeners();
   // Every timer of the rules (both steps of a swap, the end of a crystal pick, a deferred
   // removal), not only the ids kept.
   Timers::instance().clearTimeoutsOf(this);

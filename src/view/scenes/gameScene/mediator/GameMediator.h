@@ -128,7 +128,6 @@ class GameMediator : public Mediator {
   std::map<std::string, std::weak_ptr<IsoDisplayObject>> opponents_dict_;
   std::vector<std::weak_ptr<IsoDisplayObject>> opponents_arr_;
   std::weak_ptr<IsoEngine> isoEngine_;
-  platform::ListenerId pathFoundListener_ = 0;
 };
 
 }  // namespace orv

@@ -20,6 +20,28 @@ TEST_F(GameMediatorTest, ANewMediatorStartsWithoutALeftoverPath) {
   next->dispose();
 }
 
+// The engine outlives every mediator: one disposed or freed leaves no path listener on it, with
+// or without the other's.
+TEST_F(GameMediatorTest, AMediatorGoneLeavesNoPathListenerOnTheEngine) {
+  mediator->dispose();  // the fixture's
+  mediator.reset();
+  ASSERT_FALSE(engine().hasEventListener(IsoEngine::PATH_FOUND));
+  for (const bool disposed : {true, false}) {
+    auto a = std::make_shared<GameMediator>();
+    auto b = std::make_shared<GameMediator>();
+    if (disposed)
+      b->dispose();
+    else
+      b.reset();
+    EXPECT_TRUE(engine().hasEventListener(IsoEngine::PATH_FOUND)) << disposed;
+    if (disposed)
+      a->dispose();
+    else
+      a.reset();
+    EXPECT_FALSE(engine().hasEventListener(IsoEngine::PATH_FOUND)) << disposed;
+  }
+}
+
 std::vector<Point> pts(std::initializer_list<Point> l) { return l; }
 
 // The animations asked for, without the walker's own step animations.
