@@ -54,39 +54,10 @@ void broadcastTo(const std::vector<DisplayObjectPtr>& targets, const DisplayObje
   }
 }
 
-// A list of targets for one broadcast, taken from lists kept for reuse: a listener may broadcast
-// in turn, so each broadcast under way holds a list of its own.
-class TargetList {
- public:
-  TargetList() {
-    if (!spare().empty()) {
-      list_ = std::move(spare().back());
-      spare().pop_back();
-    }
-  }
-  ~TargetList() {
-    list_.clear();
-    // Only lists of a usual size are kept, so that a broadcast over a whole level does not
-    // hold its memory afterwards.
-    if (list_.capacity() <= 256 && spare().size() < 16) spare().push_back(std::move(list_));
-  }
-  TargetList(const TargetList&) = delete;
-  TargetList& operator=(const TargetList&) = delete;
-  std::vector<DisplayObjectPtr>& operator*() { return list_; }
-
- private:
-  static std::vector<std::vector<DisplayObjectPtr>>& spare() {
-    thread_local std::vector<std::vector<DisplayObjectPtr>> lists;
-    return lists;
-  }
-  std::vector<DisplayObjectPtr> list_;
-};
-
 void broadcastStageEvent(const DisplayObjectPtr& root, const char* type) {
   const EventDispatcher::TypeKey key(type);
   if (!EventDispatcher::anyListenerFor(key)) return;
-  TargetList list;
-  auto& targets = *list;
+  std::vector<DisplayObjectPtr> targets;
   collectListeners(root, key, false, targets);
   // Most subtrees that leave or reach the stage have nobody listening in them: no event is made.
   if (targets.empty()) return;
@@ -562,8 +533,6 @@ void DisplayObjectContainer::sortChildrenByPosition() {
   std::size_t descents = 0;
   const DisplayObjectPtr* c = children_.data();
   for (std::size_t i = 0; i < n; ++i) {
-    // Children shuffled in memory: ask for a later child's position while reading this one.
-    if (i + 8 < n) __builtin_prefetch(&c[i + 8]->y_);
     const DisplayObject& o = *c[i];
     // A NaN or infinite position would break the ordering; it sorts as 0.
     keys[i] = {num::finiteOr(o.y_, 0), num::finiteOr(o.x_, 0), static_cast<std::uint32_t>(i)};
@@ -646,8 +615,7 @@ void DisplayObjectContainer::dispose() {
 void DisplayObjectContainer::broadcastEvent(Event& event) {
   auto self = weakSelf<DisplayObject>(this).lock();
   if (!self) return;
-  TargetList list;
-  auto& targets = *list;
+  std::vector<DisplayObjectPtr> targets;
   static const int enterFrame = Event::frameworkType(Event::ENTER_FRAME);
   const EventDispatcher::TypeKey type(event);
   collectListeners(self, type, type.bit == enterFrame, targets);
