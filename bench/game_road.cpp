@@ -1,10 +1,10 @@
 // The chapter road in the real program, in process (headless, offscreen GL, every frame drawn):
 // launch to the menu's first frame, a pick to the first frame of the built chapter (no movie),
 // for chapter 1 and for each chapter in a program just launched, one frame of play with the hero
-// walking, with and without drawing (chapter 1 and the chapter with the most objects), and 100
-// chapter loads in one process with the resident memory after the first and the last; the slowest
-// frame of a launch to the menu and of a pick to the reveal, frames timed one by one. Run with
-// --benchmark_counters_tabular=true.
+// walking, with and without drawing (chapter 1 and the chapter with the most objects), the MENU
+// out of the chapter with the most objects, and 100 chapter loads in one process with the
+// resident memory after the first and the last; the slowest frame of a launch to the menu and of
+// a pick to the reveal, frames timed one by one. Run with --benchmark_counters_tabular=true.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -362,6 +362,26 @@ BENCHMARK(BM_PickToFirstFrameOfEachChapter)
     ->Iterations(1)
     ->Repetitions(5)
     ->DisplayAggregatesOnly(true);
+
+// The pause popup's MENU in the chapter with the most objects: the chapter taken down, to the
+// menu's first frame.
+void BM_LargestChapterLeaveToMenu(benchmark::State& state) {
+  Program p;
+  p.launchToMenu();
+  std::size_t objects = 0;
+  const std::uint32_t chapter = largestChapter(p, &objects);
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!p.pickChapter(chapter)) {
+      state.SkipWithError("the chapter did not build");
+      return;
+    }
+    state.ResumeTiming();
+    p.leaveToMenu();
+  }
+  state.counters["objects"] = static_cast<double>(objects);
+}
+BENCHMARK(BM_LargestChapterLeaveToMenu)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // 100 chapter loads in one process, chapters 1 to 15 in turn, each left to the menu as the
 // pause popup's MENU does. The resident memory after the first load against after the 100th;

@@ -14,8 +14,8 @@ FrameClock& FrameClock::main() {
 
 void FrameClock::add(const AnimatablePtr& a) {
   if (!a) return;
-  if (const std::size_t* at = at_.find(a.get())) {
-    const std::size_t i = *at;
+  if (const auto at = at_.find(a.get()); at != at_.end()) {
+    const std::size_t i = at->second;
     const Entry& e = entries_[i];
     if (e.strong || !e.weak.expired()) return;  // already on the clock
     drop(i);                                    // a dead object's entry: this one lives at the same address
@@ -26,7 +26,7 @@ void FrameClock::add(const AnimatablePtr& a) {
   if (e.tween || e.call) e.strong = a;
   if (e.tween) ++tweensOf_[e.tween->targetRaw()];
   if (e.call) ++calls_;
-  at_.set(a.get(), entries_.size());
+  at_[a.get()] = entries_.size();
   entries_.push_back(std::move(e));
 }
 
@@ -36,7 +36,7 @@ void FrameClock::drop(std::size_t i) {
   if (e.removed) return;
   e.removed = true;
   ++dropped_;
-  if (const std::size_t* at = at_.find(e.raw); at && *at == i) at_.erase(e.raw);
+  if (const auto at = at_.find(e.raw); at != at_.end() && at->second == i) at_.erase(at);
   if (e.tween) {
     auto t = tweensOf_.find(e.tween->targetRaw());
     if (t != tweensOf_.end() && --t->second == 0) tweensOf_.erase(t);
@@ -51,17 +51,17 @@ void FrameClock::drop(std::size_t i) {
 
 void FrameClock::remove(const Animatable* a) {
   if (!a) return;
-  const std::size_t* at = at_.find(a);
-  if (!at) return;
-  drop(*at);
+  const auto at = at_.find(a);
+  if (at == at_.end()) return;
+  drop(at->second);
   compactIfWorthIt();
 }
 
 bool FrameClock::contains(const Animatable* a) const {
   if (!a) return false;
-  const std::size_t* at = at_.find(a);
-  if (!at) return false;
-  const Entry& e = entries_[*at];
+  const auto at = at_.find(a);
+  if (at == at_.end()) return false;
+  const Entry& e = entries_[at->second];
   return e.strong || !e.weak.expired();
 }
 
@@ -157,12 +157,12 @@ void FrameClock::compact() {
     Entry& e = entries_[i];
     if (e.removed) continue;  // its index went when it was dropped
     if (!e.strong && e.weak.expired()) {
-      if (const std::size_t* at = at_.find(e.raw); at && *at == i) at_.erase(e.raw);
+      if (const auto at = at_.find(e.raw); at != at_.end() && at->second == i) at_.erase(at);
       continue;
     }
     if (kept != i) {
       entries_[kept] = std::move(e);
-      at_.set(entries_[kept].raw, kept);
+      at_[entries_[kept].raw] = kept;
     }
     ++kept;
   }

@@ -13,7 +13,6 @@
 
 #include "platform/PlatformFwd.h"
 #include "platform/clock/DelayedCall.h"
-#include "platform/clock/PointerIndex.h"
 #include "platform/clock/Tween.h"
 #include "platform/core/Animatable.h"
 
@@ -61,7 +60,7 @@ class FrameClock : public Animatable {
   std::vector<Entry> entries_;
   // Where each object's entry is, and how many tweens each target has: adding, removing and the
   // per-object clean-up of a large level cost the same whatever else is on the clock.
-  PointerIndex at_;
+  std::unordered_map<const Animatable*, std::size_t> at_;
   std::unordered_map<const DisplayObject*, std::size_t> tweensOf_;
   std::size_t dropped_ = 0;  // entries marked removed, still in the list
   std::size_t calls_ = 0;    // delayed calls on the clock

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/PlatformFwd.h"
-#include "platform/core/BlockPool.h"
 #include "platform/display/Geom.h"
 #include "platform/events/EventDispatcher.h"
 
@@ -156,7 +155,7 @@ class DisplayObject : public EventDispatcher {
 // Shorthand for making display objects: auto img = make<Image>(texture);
 template <class T, class... A>
 std::shared_ptr<T> make(A&&... args) {
-  return std::allocate_shared<T>(PoolAllocator<T>{}, std::forward<A>(args)...);
+  return std::make_shared<T>(std::forward<A>(args)...);
 }
 
 }  // namespace orv::platform

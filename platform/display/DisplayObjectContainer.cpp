@@ -4,7 +4,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 
 #include "platform/core/Log.h"
 #include "platform/core/Numbers.h"
@@ -54,39 +53,10 @@ void broadcastTo(const std::vector<DisplayObjectPtr>& targets, const DisplayObje
   }
 }
 
-// A list of targets for one broadcast, taken from lists kept for reuse: a listener may broadcast
-// in turn, so each broadcast under way holds a list of its own.
-class TargetList {
- public:
-  TargetList() {
-    if (!spare().empty()) {
-      list_ = std::move(spare().back());
-      spare().pop_back();
-    }
-  }
-  ~TargetList() {
-    list_.clear();
-    // Only lists of a usual size are kept, so that a broadcast over a whole level does not
-    // hold its memory afterwards.
-    if (list_.capacity() <= 256 && spare().size() < 16) spare().push_back(std::move(list_));
-  }
-  TargetList(const TargetList&) = delete;
-  TargetList& operator=(const TargetList&) = delete;
-  std::vector<DisplayObjectPtr>& operator*() { return list_; }
-
- private:
-  static std::vector<std::vector<DisplayObjectPtr>>& spare() {
-    thread_local std::vector<std::vector<DisplayObjectPtr>> lists;
-    return lists;
-  }
-  std::vector<DisplayObjectPtr> list_;
-};
-
 void broadcastStageEvent(const DisplayObjectPtr& root, const char* type) {
   const EventDispatcher::TypeKey key(type);
   if (!EventDispatcher::anyListenerFor(key)) return;
-  TargetList list;
-  auto& targets = *list;
+  std::vector<DisplayObjectPtr> targets;
   collectListeners(root, key, false, targets);
   // Most subtrees that leave or reach the stage have nobody listening in them: no event is made.
   if (targets.empty()) return;
@@ -291,147 +261,8 @@ struct DepthKey {
 
 bool keyLess(const DepthKey& a, const DepthKey& b) { return a.k1 < b.k1 || (a.k1 == b.k1 && a.k2 < b.k2); }
 
-// Scratch kept between calls: the sort runs every frame on every sorted layer.
-thread_local std::vector<DepthKey> scratchKeys, scratchBucketed;
-thread_local std::vector<std::uint32_t> scratchCounts;
-thread_local std::vector<DepthKey> scratchKeptKeys, scratchMovedKeys;
-thread_local std::vector<std::uint64_t> scratchPacked, scratchRadix64;
-thread_local std::vector<DisplayObjectPtr> scratchChildren;  // empty between calls
-
-// Positions are mostly whole numbers or simple fractions in a small range: as sixteenths above
-// the smallest, both keys and the index then fit one 64-bit integer.
-constexpr double kSteps = 16;
-
-// One key's values as whole steps: the smallest, the largest, and the power of two that divides
-// every difference between them (positions on a grid of tiles share many low zero bits).
-struct StepRange {
-  std::int64_t min = INT64_MAX, max = INT64_MIN;
-  std::uint64_t diffs = 0;
-  std::int64_t first = 0;
-  int shift() const { return diffs ? __builtin_ctzll(diffs) : 0; }
-  std::uint64_t steps(std::int64_t v) const { return static_cast<std::uint64_t>(v - min) >> shift(); }
-};
-
-// The step of the value (exact when it fits), or false when the value is not a whole number of
-// steps within a range that an int64 and a double both hold exactly.
-bool toSteps(double v, std::int64_t& out) {
-  constexpr double kLimit = 1099511627776.0;  // 2^40 steps
-  const double a = v * kSteps;
-  if (!(std::fabs(a) < kLimit)) return false;
-  out = static_cast<std::int64_t>(a);
-  return static_cast<double>(out) == a;
-}
-
 bool keyIndexLess(const DepthKey& a, const DepthKey& b) {
   return keyLess(a, b) || (!keyLess(b, a) && a.index < b.index);
-}
-
-// Few keys out of place: the keys that break the order are taken out (each with the kept key
-// before it, so that the kept ones stay in order however far a key moved), sorted, and merged
-// back. Linear in the keys plus a sort of the few taken out. False, with the keys untouched, when
-// more than `limit` would be taken out.
-bool sortFewMoved(std::vector<DepthKey>& keys, std::size_t limit) {
-  auto& kept = scratchKeptKeys;
-  auto& out = scratchMovedKeys;
-  kept.clear();
-  out.clear();
-  for (const DepthKey& k : keys) {
-    if (kept.empty() || !keyLess(k, kept.back())) {
-      kept.push_back(k);
-      continue;
-    }
-    out.push_back(kept.back());
-    kept.pop_back();
-    out.push_back(k);
-    if (out.size() > limit) return false;
-  }
-  // Keys and indices together are a total order: the merge keeps equal keys in index order.
-  std::sort(out.begin(), out.end(), keyIndexLess);
-  std::merge(kept.begin(), kept.end(), out.begin(), out.end(), keys.begin(), keyIndexLess);
-  return true;
-}
-
-int bitWidth(std::uint64_t v) { return v ? 64 - __builtin_clzll(v) : 0; }
-
-// Least significant digit first, over the 8-bit digits of bits [from, to) on which some keys
-// differ. Each pass is stable, so bits below `from` keep the order they came in.
-void radixSort64(std::vector<std::uint64_t>& keys, int from, int to) {
-  const std::size_t n = keys.size();
-  std::uint64_t diff = 0;
-  for (const std::uint64_t k : keys) diff |= k ^ keys[0];
-  int shifts[8], count = 0;
-  for (int s = from; s < to && count < 8; s += 8)
-    if ((diff >> s) & 0xff) shifts[count++] = s;
-  if (count == 0) return;
-  std::uint32_t counts[8][256] = {};
-  for (const std::uint64_t k : keys)
-    for (int p = 0; p < count; ++p) ++counts[p][(k >> shifts[p]) & 0xff];
-  auto& other = scratchRadix64;
-  other.resize(n);
-  std::uint64_t* src = keys.data();
-  std::uint64_t* dst = other.data();
-  for (int p = 0; p < count; ++p) {
-    std::uint32_t* c = counts[p];
-    std::uint32_t sum = 0;
-    for (int v = 0; v < 256; ++v) {
-      const std::uint32_t cv = c[v];
-      c[v] = sum;
-      sum += cv;
-    }
-    const int shift = shifts[p];
-    for (std::size_t i = 0; i < n; ++i) dst[c[(src[i] >> shift) & 0xff]++] = src[i];
-    std::swap(src, dst);
-  }
-  if (src != keys.data()) keys.swap(other);
-}
-
-// Both keys and the index packed into one 64-bit integer (first key, second key, index, from
-// the top) that orders as the pair does with ties in index order, when the keys are sixteenths
-// within a range that leaves room. A few keys off that grid (objects on their way between tiles)
-// are sorted apart and merged in. False when the keys do not pack. Expects keys[i].index == i.
-bool sortPacked(std::vector<DepthKey>& keys) {
-  const std::size_t n = keys.size();
-  auto& odd = scratchMovedKeys;
-  odd.clear();
-  StepRange r1, r2;
-  bool first = true;
-  std::int64_t a = 0, b = 0;
-  for (const DepthKey& k : keys) {
-    if (!toSteps(k.k1, a) || !toSteps(k.k2, b)) {
-      odd.push_back(k);
-      if (odd.size() > n / 8 + 16) return false;
-      continue;
-    }
-    if (first) r1.first = a, r2.first = b, first = false;
-    r1.min = std::min(r1.min, a), r1.max = std::max(r1.max, a);
-    r2.min = std::min(r2.min, b), r2.max = std::max(r2.max, b);
-    r1.diffs |= static_cast<std::uint64_t>(a - r1.first);
-    r2.diffs |= static_cast<std::uint64_t>(b - r2.first);
-  }
-  if (first) return false;
-  const int indexBits = bitWidth(n - 1), bits2 = bitWidth(r2.steps(r2.max)), bits1 = bitWidth(r1.steps(r1.max));
-  if (indexBits + bits2 + bits1 > 64) return false;
-  auto& packed = scratchPacked;
-  packed.clear();
-  const int shift2 = indexBits, shift1 = indexBits + bits2;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!toSteps(keys[i].k1, a) || !toSteps(keys[i].k2, b)) continue;
-    // Shifts of 64 are undefined: a key with no range adds nothing.
-    packed.push_back((bits1 ? r1.steps(a) << shift1 : 0) | (bits2 ? r2.steps(b) << shift2 : 0) | i);
-  }
-  // The index bits come in ascending order already and need no pass.
-  radixSort64(packed, indexBits, indexBits + bits2 + bits1);
-  const std::uint64_t indexMask = ~0ull >> (64 - indexBits);
-  if (odd.empty()) {
-    for (std::size_t i = 0; i < n; ++i) keys[i].index = static_cast<std::uint32_t>(packed[i] & indexMask);
-    return true;
-  }
-  auto& grid = scratchKeptKeys;
-  grid.resize(packed.size());
-  for (std::size_t i = 0; i < packed.size(); ++i) grid[i] = keys[packed[i] & indexMask];
-  std::sort(odd.begin(), odd.end(), keyIndexLess);
-  std::merge(grid.begin(), grid.end(), odd.begin(), odd.end(), keys.begin(), keyIndexLess);
-  return true;
 }
 
 // The smallest and largest finite value of one key, and the bucket of a value: about one
@@ -457,17 +288,16 @@ struct BucketRange {
 // Stable counting sort of `from` into `to` by the bucket of one key.
 template <class Bucket>
 void sortByBucket(const std::vector<DepthKey>& from, std::vector<DepthKey>& to, std::uint32_t buckets, Bucket bucket) {
-  auto& counts = scratchCounts;
-  counts.assign(buckets + 1, 0);
+  std::vector<std::uint32_t> counts(buckets + 1, 0);
   for (const DepthKey& k : from) ++counts[bucket(k) + 1];
   for (std::uint32_t b = 1; b <= buckets; ++b) counts[b] += counts[b - 1];
   for (const DepthKey& k : from) to[counts[bucket(k)]++] = k;
 }
 
-// Keys anywhere (objects between tiles): sorted by the buckets of the second key and then,
-// stably, of the first, the keys are out of order only among those that share buckets, which an
-// insertion sort on the exact keys puts right; when the keys crowd into a few buckets (a huge
-// outlier widens the range), a std::sort finishes the job.
+// Stable sort of the keys (ties keep index order), on the grid of tiles or anywhere between
+// (objects walking): sorted by the buckets of the second key and then, stably, of the first, the keys are out of order
+// only among those that share buckets, which an insertion sort on the exact keys puts right; when the keys crowd into a
+// few buckets (a huge outlier widens the range), a std::sort finishes the job.
 void sortByBuckets(std::vector<DepthKey>& keys) {
   const std::size_t n = keys.size();
   const auto buckets = static_cast<std::uint32_t>(std::bit_ceil(n));
@@ -475,8 +305,7 @@ void sortByBuckets(std::vector<DepthKey>& keys) {
   for (const DepthKey& k : keys) r1.take(k.k1), r2.take(k.k2);
   r1.setBuckets(buckets);
   r2.setBuckets(buckets);
-  auto& other = scratchBucketed;
-  other.resize(n);
+  std::vector<DepthKey> other(n);
   sortByBucket(keys, other, buckets, [&](const DepthKey& k) { return r2.of(k.k2); });
   sortByBucket(other, keys, buckets, [&](const DepthKey& k) { return r1.of(k.k1); });
   std::size_t shifts = 0;
@@ -493,45 +322,15 @@ void sortByBuckets(std::vector<DepthKey>& keys) {
   }
 }
 
-// Stable sort of the keys (ties keep index order), chosen by the number of neighbours out of
-// order: few, and the ones out of place are merged back into the rest; many, and a radix sort
-// of packed keys, or a bucket sort when the positions do not pack.
-void sortKeys(std::vector<DepthKey>& keys, std::size_t descents) {
-  const std::size_t n = keys.size();
-  if (descents <= n / 32 + 4 && sortFewMoved(keys, n / 8 + 16)) return;
-  if (sortPacked(keys)) return;
-  sortByBuckets(keys);
-}
-
+// Puts the children in the order of a stable sort on their keys.
 void applyKeyOrder(std::vector<DisplayObjectPtr>& children, std::vector<DepthKey>& keys, std::size_t descents) {
   // Most frames find the children already in depth order.
   if (descents == 0) return;
-  sortKeys(keys, descents);
-  std::size_t moved = 0;
-  for (std::uint32_t i = 0; i < keys.size(); ++i) moved += keys[i].index != i;
-  if (moved > keys.size() / 4) {
-    // Most moved: gathered into a new list, which runs faster than following the cycles.
-    auto& sorted = scratchChildren;
-    sorted.reserve(children.size());
-    for (const DepthKey& k : keys) sorted.push_back(std::move(children[k.index]));
-    children.swap(sorted);
-    sorted.clear();
-    return;
-  }
-  // Few moved: in place, one cycle of the permutation at a time, touching only those.
-  for (std::uint32_t i = 0; i < keys.size(); ++i) {
-    if (keys[i].index == i) continue;
-    DisplayObjectPtr first = std::move(children[i]);
-    std::uint32_t j = i;
-    while (keys[j].index != i) {
-      const std::uint32_t from = keys[j].index;
-      children[j] = std::move(children[from]);
-      keys[j].index = j;
-      j = from;
-    }
-    children[j] = std::move(first);
-    keys[j].index = j;
-  }
+  sortByBuckets(keys);
+  std::vector<DisplayObjectPtr> sorted;
+  sorted.reserve(children.size());
+  for (const DepthKey& k : keys) sorted.push_back(std::move(children[k.index]));
+  children.swap(sorted);
 }
 
 }  // namespace
@@ -539,7 +338,6 @@ void applyKeyOrder(std::vector<DisplayObjectPtr>& children, std::vector<DepthKey
 void DisplayObjectContainer::sortChildrenByKeys(
     const std::function<void(const DisplayObject&, double& k1, double& k2)>& keyOf) {
   if (!keyOf || children_.size() < 2) return;
-  // Not the shared scratch: the callback may sort another container.
   std::vector<DepthKey> keys(children_.size());
   std::size_t descents = 0;
   for (std::size_t i = 0; i < children_.size(); ++i) {
@@ -557,13 +355,10 @@ void DisplayObjectContainer::sortChildrenByKeys(
 void DisplayObjectContainer::sortChildrenByPosition() {
   const std::size_t n = children_.size();
   if (n < 2) return;
-  auto& keys = scratchKeys;
-  keys.resize(n);
+  std::vector<DepthKey> keys(n);
   std::size_t descents = 0;
   const DisplayObjectPtr* c = children_.data();
   for (std::size_t i = 0; i < n; ++i) {
-    // Children shuffled in memory: ask for a later child's position while reading this one.
-    if (i + 8 < n) __builtin_prefetch(&c[i + 8]->y_);
     const DisplayObject& o = *c[i];
     // A NaN or infinite position would break the ordering; it sorts as 0.
     keys[i] = {num::finiteOr(o.y_, 0), num::finiteOr(o.x_, 0), static_cast<std::uint32_t>(i)};
@@ -646,8 +441,7 @@ void DisplayObjectContainer::dispose() {
 void DisplayObjectContainer::broadcastEvent(Event& event) {
   auto self = weakSelf<DisplayObject>(this).lock();
   if (!self) return;
-  TargetList list;
-  auto& targets = *list;
+  std::vector<DisplayObjectPtr> targets;
   static const int enterFrame = Event::frameworkType(Event::ENTER_FRAME);
   const EventDispatcher::TypeKey type(event);
   collectListeners(self, type, type.bit == enterFrame, targets);

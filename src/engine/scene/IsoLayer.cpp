@@ -215,31 +215,6 @@ void IsoLayer::advanceTime(double time) {
   if (isSorted_) sort();
 }
 
-namespace {
-
-// About the size of a placed object and of a display object, in bytes.
-constexpr std::size_t kObjectBytes = 1152;
-constexpr std::size_t kChildBytes = 448;
-
-void prefetchObject(const void* object, std::size_t bytes) {
-  if (!object) return;
-  for (std::size_t offset = 0; offset < bytes; offset += 64)
-    __builtin_prefetch(static_cast<const char*>(object) + offset);
-}
-
-// Reads the object's own memory (fetched two turns earlier) to fetch its children's, and theirs in
-// turn: those reads wait for the memory just asked for, but a tile's touch area is the only
-// grandparent among its children.
-void prefetchChildren(const DisplayObject* object) {
-  if (!object || !object->isContainer()) return;
-  for (const auto& child : static_cast<const DisplayObjectContainer*>(object)->children()) {
-    prefetchObject(child.get(), kChildBytes);
-    prefetchChildren(child.get());
-  }
-}
-
-}  // namespace
-
 void IsoLayer::dispose() {
   if (isDisposed()) return;
   auto keep = sharedSelf(this);
@@ -266,11 +241,7 @@ void IsoLayer::dispose() {
     std::erase_if(others,
                   [&](const DisplayObjectPtr& c) { return std::binary_search(mine.begin(), mine.end(), c.get()); });
   }
-  for (std::size_t i = 0; i < objs.size(); ++i) {
-    // A large level does not fit the cache: the next objects are fetched while this one leaves.
-    if (i + 4 < objs.size()) prefetchObject(objs[i + 4].get(), kObjectBytes);
-    if (i + 2 < objs.size()) prefetchChildren(objs[i + 2].get());
-    auto& o = objs[i];
+  for (auto& o : objs) {
     if (o && o->parentRaw() == container_.get()) {  // else taken elsewhere meanwhile
       o->dispatchEventWith(Event::REMOVED, true);
       if (o->stage()) o->broadcastEventWith(Event::REMOVED_FROM_STAGE);

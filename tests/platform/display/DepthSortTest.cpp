@@ -1,11 +1,14 @@
 // The depth sort of a container's children (y first, then x) must give exactly the order of a
-// stable sort on the same keys, whichever path it takes (in order, few moved, many moved).
+// stable sort on the same keys, whatever the children's order (in order, a few moved, shuffled)
+// and positions (on a grid, between its points, spread wide, odd numbers).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Numbers.h"
@@ -52,7 +55,7 @@ TEST(DepthSort, SameOrderAsAStableSortOnTheKeys) {
       // One neighbour out of order, yet a whole block out of place.
       {"block moved to the front", 2000, 0, 50, 16.5, 900},
       {"last moved to the front", 2000, 0, 50, 16.5, 1},
-      // Whole sixteenths, too far apart to pack both keys and the index into 64 bits.
+      // Whole sixteenths spread over a wide range.
       {"shuffled, wide range", 2000, -1, 1000, 65536.0625},
       {"five moved, wide range", 2000, 5, 1000, 65536.0625},
       // A few objects on their way between tiles, the rest on the grid.
@@ -98,9 +101,12 @@ TEST(DepthSort, SameOrderAsAStableSortOnTheKeys) {
     ASSERT_EQ(s->numChildren(), c.count);
     for (int i = 0; i < c.count; ++i) ASSERT_EQ(s->getChildAt(i).get(), want[static_cast<std::size_t>(i)]) << i;
     // The general form with a key callback gives the same order.
-    std::vector<DisplayObjectPtr> order = s->children();
-    std::shuffle(order.begin(), order.end(), rng);
-    for (std::size_t i = 0; i < order.size(); ++i) s->setChildIndex(order[i], static_cast<int>(i));
+    // Shuffled by a plain stable sort on random ranks: moving the children one by one costs a
+    // search and a shift each, which made this test as slow as all the others together.
+    std::unordered_map<const DisplayObject*, std::uint32_t> rank;
+    for (const auto& ch : s->children()) rank[ch.get()] = static_cast<std::uint32_t>(rng());
+    s->sortChildren(
+        [&](const DisplayObjectPtr& a, const DisplayObjectPtr& b) { return rank[a.get()] < rank[b.get()]; });
     const auto want2 = expectedOrder(*s);
     s->sortChildrenByKeys([](const DisplayObject& o, double& k1, double& k2) {
       k1 = num::finiteOr(o.y(), 0);
