@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 #include "HeadlessScript.h"
 #include "platform/display/Quad.h"
@@ -159,6 +160,24 @@ TEST_F(HeadlessScriptRun, EachCommandRunsItsFrames) {
   std::set<std::string> table;
   for (const auto& t : HeadlessScript::commandTable()) table.insert(t.name);
   EXPECT_EQ(covered, table);
+}
+
+// The parser reads a command's shape from its arguments: the words come first and the numbers
+// that may be left out last, or a number would land in another's place.
+TEST(HeadlessScriptCommands, ArgumentsSpellWordsFirstAndOptionalNumbersLast) {
+  std::set<std::string> names;
+  for (const auto& t : HeadlessScript::commandTable()) {
+    EXPECT_TRUE(names.insert(t.name).second) << "twice: " << t.name;
+    EXPECT_TRUE(t.run) << t.name;
+    std::istringstream in(t.arguments);
+    int stage = 0;  // 0 words, 1 numbers, 2 numbers that may be left out
+    for (std::string a; in >> a;) {
+      const int kind = a == "NAME" || a == "VALUE" || a == "FILE" ? 0 : a.front() == '[' ? 2 : 1;
+      EXPECT_GE(kind, stage) << t.name << " " << t.arguments;
+      EXPECT_TRUE(kind != 2 || a.back() == ']') << t.name << " " << t.arguments;
+      stage = kind;
+    }
+  }
 }
 
 // The README lists the commands of the table, each with its arguments and its line of help, in
