@@ -15,18 +15,21 @@ using namespace platform;
 namespace {
 
 struct Shape {
-  std::size_t minNumbers, maxNumbers, words;
+  std::size_t minNumbers = 0, maxNumbers = 0, words = 0;
 };
 
-// Numbers and words each command takes.
-const std::map<std::string, Shape>& shapes() {
-  static const std::map<std::string, Shape> s{
-      {"wait", {1, 1, 0}},         {"frames", {1, 1, 0}},     {"tap", {2, 2, 0}},        {"down", {2, 2, 0}},
-      {"move", {2, 2, 0}},         {"up", {2, 2, 0}},         {"swipe", {4, 5, 0}},      {"back", {0, 0, 0}},
-      {"shot", {0, 0, 1}},         {"expect", {0, 0, 2}},     {"until", {0, 1, 2}},      {"print", {0, 0, 1}},
-      {"tap-tile", {2, 2, 0}},     {"tap-button", {2, 2, 0}}, {"tap-object", {2, 3, 0}}, {"drag-tile", {4, 5, 0}},
-      {"swipe-object", {4, 5, 0}}, {"tap-if", {2, 2, 2}},     {"deactivate", {0, 0, 0}}, {"activate", {0, 0, 0}},
-  };
+// The shape a command's arguments spell: NAME, VALUE and FILE are words, the rest numbers.
+Shape shapeOf(const char* arguments) {
+  Shape s;
+  std::istringstream in(arguments);
+  for (std::string a; in >> a;) {
+    if (a == "NAME" || a == "VALUE" || a == "FILE")
+      ++s.words;
+    else if (a.front() == '[')
+      ++s.maxNumbers;
+    else
+      ++s.minNumbers, ++s.maxNumbers;
+  }
   return s;
 }
 
@@ -58,12 +61,13 @@ std::optional<HeadlessScript> HeadlessScript::parse(const std::string& text, std
     std::vector<std::string> parts;
     for (std::string w; words >> w;) parts.push_back(w);
     if (parts.empty()) continue;
-    auto shape = shapes().find(parts[0]);
-    if (shape == shapes().end()) return fail("unknown command \"" + parts[0] + "\"");
+    const auto& table = commandTable();
+    auto spec = std::find_if(table.begin(), table.end(), [&](const CommandSpec& t) { return parts[0] == t.name; });
+    if (spec == table.end()) return fail("unknown command \"" + parts[0] + "\"");
     Command c;
     c.line = lineNo;
     c.name = parts[0];
-    const Shape& s = shape->second;
+    const Shape s = shapeOf(spec->arguments);
     if (parts.size() - 1 < s.words + s.minNumbers || parts.size() - 1 > s.words + s.maxNumbers)
       return fail(c.name + " takes " + std::to_string(s.words) + " word(s) and " + std::to_string(s.minNumbers) +
                   (s.maxNumbers != s.minNumbers ? " to " + std::to_string(s.maxNumbers) : "") + " number(s)");
@@ -88,156 +92,244 @@ std::optional<HeadlessScript> HeadlessScript::load(const std::string& path, std:
   return parse(text, error);
 }
 
-long HeadlessScript::maxFrames() const {
-  long n = 0;
-  for (auto& c : commands_) {
-    if (c.name == "wait")
-      n += framesFor(c.numbers[0]);
-    else if (c.name == "frames")
-      n += static_cast<long>(c.numbers[0]);
-    else if (c.name == "tap" || c.name == "tap-tile" || c.name == "tap-button" || c.name == "tap-object" ||
-             c.name == "tap-if")
-      n += 2;
-    else if (c.name == "swipe" || c.name == "drag-tile" || c.name == "swipe-object")
-      n += 2 + (c.numbers.size() > 4 ? static_cast<long>(c.numbers[4]) : 8) +
-           (c.name == "drag-tile" ? DRAG_HOLD_FRAMES - 1 : 0);
-    else if (c.name == "until")
-      n += framesFor(c.numbers.empty() ? 10 : c.numbers[0]);
-    else if (c.name != "shot" && c.name != "expect" && c.name != "print")
-      n += 1;
-  }
-  return n;
-}
+// The commands' common steps. After a quit request no frame runs: the command under way ends at
+// once, the next one stops.
+class HeadlessScript::Runner {
+ public:
+  Runner(Application& app, const Probes& probes, std::FILE* log, const TileLocator& tiles)
+      : app(app), log(log), probes_(probes), tiles_(tiles) {}
 
-int HeadlessScript::run(Application& app, const Probes& probes, std::FILE* log, const TileLocator& tiles) const {
-  // After a quit request no frame runs: the command under way ends at once, the next one stops.
-  auto frame = [&app] {
+  Application& app;
+  std::FILE* const log;
+
+  void frame() {
     if (!app.quitRequested()) app.step(FRAME_SECONDS, true);
-  };
-  auto read = [&probes](const std::string& name) -> std::optional<std::string> {
-    auto p = probes.find(name);
-    if (p == probes.end() || !p->second) return std::nullopt;
-    return p->second();
-  };
-  auto touch = [&](TouchPhase phase, double x, double y) {
+  }
+  void frames(long count) {
+    for (long i = 0; i < count; ++i) frame();
+  }
+  void touch(TouchPhase phase, double x, double y) {
     app.injectTouch(1, phase, x, y);
     frame();
-  };
-  auto swipe = [&](double x1, double y1, double x2, double y2, int steps) {
+  }
+  void tap(double x, double y) {
+    touch(TouchPhase::Began, x, y);
+    touch(TouchPhase::Ended, x, y);
+  }
+  void swipe(double x1, double y1, double x2, double y2, int steps) {
     touch(TouchPhase::Began, x1, y1);
     for (int i = 1; i <= steps; ++i) touch(TouchPhase::Moved, x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps);
     touch(TouchPhase::Ended, x2, y2);
+  }
+  // The moves of a swipe or a drag: its fifth number, 8 when it has none.
+  static int steps(const Command& c) { return c.numbers.size() > 4 ? std::max(1, static_cast<int>(c.numbers[4])) : 8; }
+
+  std::optional<std::string> probe(const std::string& name) const {
+    auto p = probes_.find(name);
+    if (p == probes_.end() || !p->second) return std::nullopt;
+    return p->second();
+  }
+  // The probe the command names first; nothing (logged) when there is none.
+  std::optional<std::string> read(const Command& c) const {
+    auto value = probe(c.words[0]);
+    if (!value) std::fprintf(log, "script line %d: no probe \"%s\"\n", c.line, c.words[0].c_str());
+    return value;
+  }
+  // The tile commands find their points when they run: the camera moves between commands.
+  std::optional<std::pair<double, double>> locate(const Command& c, double x, double y, TilePart part,
+                                                  int index = 0) const {
+    auto point = tiles_ ? tiles_(x, y, part, index) : std::nullopt;
+    if (!point) std::fprintf(log, "script line %d: nothing to touch at the tile %g,%g\n", c.line, x, y);
+    return point;
+  }
+  // tap-tile, tap-button, tap-object: a tap at the part located.
+  bool tapOn(const Command& c, TilePart part, int index) {
+    const auto& n = c.numbers;
+    auto at = locate(c, n[0], n[1], part, index);
+    if (!at) return false;
+    std::fprintf(log, "script line %d: %s %g,%g at %.0f,%.0f\n", c.line, c.name.c_str(), n[0], n[1], at->first,
+                 at->second);
+    tap(at->first, at->second);
+    return true;
+  }
+  // expect and until: the probe reads the command's value (waiting at most `seconds`).
+  bool check(const Command& c, std::optional<double> seconds) {
+    auto value = read(c);
+    if (!value) return false;
+    const std::string& want = c.words[1];
+    if (seconds) {
+      const long limit = framesFor(*seconds);
+      for (long i = 0; i < limit && *value != want && !app.quitRequested(); ++i) {
+        frame();
+        value = probe(c.words[0]);
+      }
+    }
+    if (*value != want && app.quitRequested()) {
+      std::fprintf(log, "script line %d: ended by a quit request\n", c.line);
+      return false;
+    }
+    if (*value != want) {
+      std::fprintf(log, "script line %d: %s is \"%s\", expected \"%s\"\n", c.line, c.words[0].c_str(), value->c_str(),
+                   want.c_str());
+      return false;
+    }
+    std::fprintf(log, "script line %d: %s is %s\n", c.line, c.words[0].c_str(), value->c_str());
+    return true;
+  }
+
+ private:
+  const Probes& probes_;
+  const TileLocator& tiles_;
+};
+
+const std::vector<HeadlessScript::CommandSpec>& HeadlessScript::commandTable() {
+  using R = Runner;
+  using C = Command;
+  static const std::vector<CommandSpec> table = {
+      {"wait", "S", "runs S seconds of frames",
+       [](R& r, const C& c) {
+         r.frames(framesFor(c.numbers[0]));
+         return true;
+       }},
+      {"frames", "N", "runs N frames",
+       [](R& r, const C& c) {
+         r.frames(static_cast<long>(c.numbers[0]));
+         return true;
+       }},
+      {"tap", "X Y", "a touch begins and ends at the point, a frame after each",
+       [](R& r, const C& c) {
+         r.tap(c.numbers[0], c.numbers[1]);
+         return true;
+       }},
+      {"down", "X Y", "a touch begins at the point, then a frame",
+       [](R& r, const C& c) {
+         r.touch(TouchPhase::Began, c.numbers[0], c.numbers[1]);
+         return true;
+       }},
+      {"move", "X Y", "the touch moves to the point, then a frame",
+       [](R& r, const C& c) {
+         r.touch(TouchPhase::Moved, c.numbers[0], c.numbers[1]);
+         return true;
+       }},
+      {"up", "X Y", "the touch ends at the point, then a frame",
+       [](R& r, const C& c) {
+         r.touch(TouchPhase::Ended, c.numbers[0], c.numbers[1]);
+         return true;
+       }},
+      {"swipe", "X1 Y1 X2 Y2 [N]",
+       "a touch begins, makes N moves (8 by default) along the line and ends; a frame after each",
+       [](R& r, const C& c) {
+         const auto& n = c.numbers;
+         r.swipe(n[0], n[1], n[2], n[3], R::steps(c));
+         return true;
+       }},
+      {"back", "", "the device's back key, then a frame",
+       [](R& r, const C&) {
+         r.app.injectBackKey();
+         r.frame();
+         return true;
+       }},
+      // Through the application, as the system's background and foreground events go.
+      {"deactivate", "", "the game goes to the background, as the system's event goes, then a frame",
+       [](R& r, const C&) {
+         r.app.injectActivation(false);
+         r.frame();
+         return true;
+       }},
+      {"activate", "", "the game comes back to the foreground, then a frame",
+       [](R& r, const C&) {
+         r.app.injectActivation(true);
+         r.frame();
+         return true;
+       }},
+      {"shot", "FILE", "writes what the screen shows now as a PNG",
+       [](R& r, const C& c) {
+         if (!r.app.saveScreenshot(c.words[0])) {
+           std::fprintf(r.log, "script line %d: cannot write %s\n", c.line, c.words[0].c_str());
+           return false;
+         }
+         std::fprintf(r.log, "script line %d: screenshot %s\n", c.line, c.words[0].c_str());
+         return true;
+       }},
+      {"print", "NAME", "writes what the probe NAME reads now",
+       [](R& r, const C& c) {
+         auto value = r.probe(c.words[0]);
+         std::fprintf(r.log, "script line %d: %s is %s\n", c.line, c.words[0].c_str(),
+                      value ? value->c_str() : "(no probe)");
+         return true;
+       }},
+      {"expect", "NAME VALUE", "fails unless the probe NAME reads VALUE now",
+       [](R& r, const C& c) { return r.check(c, std::nullopt); }},
+      {"until", "NAME VALUE [S]",
+       "runs frames until the probe NAME reads VALUE, failing after S seconds (10 by default)",
+       [](R& r, const C& c) { return r.check(c, c.numbers.empty() ? 10 : c.numbers[0]); }},
+      {"tap-if", "NAME VALUE X Y", "a tap at the point, only while the probe NAME reads VALUE",
+       [](R& r, const C& c) {
+         auto value = r.read(c);
+         if (!value) return false;
+         if (*value == c.words[1]) r.tap(c.numbers[0], c.numbers[1]);
+         return true;
+       }},
+      {"tap-tile", "X Y",
+       "a tap at the middle of the top face of the drawn floor picture at column X, row Y (where a platform or a "
+       "locking block lies over the floor, at its picture)",
+       [](R& r, const C& c) { return r.tapOn(c, TilePart::Tile, 0); }},
+      {"tap-button", "X Y", "a tap at the middle of the drawn button, open, of the switch on the tile (X, Y)",
+       [](R& r, const C& c) { return r.tapOn(c, TilePart::Button, 0); }},
+      {"tap-object", "X Y [N]",
+       "a tap at the middle of the drawn object standing on the tile (X, Y): of a totem, its block N from the "
+       "bottom (0 by default)",
+       [](R& r, const C& c) {
+         return r.tapOn(c, TilePart::Object, c.numbers.size() > 2 ? static_cast<int>(c.numbers[2]) : 0);
+       }},
+      {"swipe-object", "X Y N DX [M]",
+       "a swipe from the part N of the drawn object on the tile (X, Y), DX pixels to the right in M moves (8 by "
+       "default)",
+       [](R& r, const C& c) {
+         const auto& n = c.numbers;
+         auto from = r.locate(c, n[0], n[1], TilePart::Object, static_cast<int>(n[2]));
+         if (!from) return false;
+         r.swipe(from->first, from->second, from->first + n[3], from->second, R::steps(c));
+         return true;
+       }},
+      {"drag-tile", "X1 Y1 X2 Y2 [N]",
+       "a touch on the drawn top face of the tile (X1, Y1) held 0.3 s, then N moves (8 by default) as far as the "
+       "cell (X2, Y2) lies from it, and its end",
+       [](R& r, const C& c) {
+         const auto& n = c.numbers;
+         // A drag starts on the tile and goes as far as the cells lie apart, whether or not the
+         // cell it ends on holds a tile (a dragged platform fills a gap).
+         auto from = r.locate(c, n[0], n[1], TilePart::Tile);
+         if (!from) return false;
+         auto a = r.locate(c, n[0], n[1], TilePart::Cell), b = r.locate(c, n[2], n[3], TilePart::Cell);
+         if (!a || !b) return false;
+         const std::pair<double, double> to{from->first + b->first - a->first, from->second + b->second - a->second};
+         std::fprintf(r.log, "script line %d: drag-tile %g,%g from %.0f,%.0f to %.0f,%.0f\n", c.line, n[0], n[1],
+                      from->first, from->second, to.first, to.second);
+         // Pressed and held first, as a player takes hold of a platform.
+         r.touch(TouchPhase::Began, from->first, from->second);
+         r.frames(DRAG_HOLD_FRAMES - 1);
+         const int steps = R::steps(c);
+         for (int i = 1; i <= steps; ++i)
+           r.touch(TouchPhase::Moved, from->first + (to.first - from->first) * i / steps,
+                   from->second + (to.second - from->second) * i / steps);
+         r.touch(TouchPhase::Ended, to.first, to.second);
+         return true;
+       }},
   };
+  return table;
+}
+
+int HeadlessScript::run(Application& app, const Probes& probes, std::FILE* log, const TileLocator& tiles) const {
+  Runner runner(app, probes, log, tiles);
+  const auto& table = commandTable();
   for (const Command& c : commands_) {
     if (app.quitRequested()) {
       std::fprintf(log, "script line %d: not run, the run ended by a quit request\n", c.line);
       return 1;
     }
-    const auto& n = c.numbers;
-    const int steps = n.size() > 4 ? std::max(1, static_cast<int>(n[4])) : 8;
-    // The tile commands find their points when they run: the camera moves between commands.
-    std::optional<std::pair<double, double>> from, to;
-    const bool onObject = c.name == "tap-object" || c.name == "swipe-object";
-    if (c.name == "tap-tile" || c.name == "tap-button" || onObject || c.name == "drag-tile") {
-      const auto part = c.name == "tap-button" ? TilePart::Button : onObject ? TilePart::Object : TilePart::Tile;
-      const int index = onObject && n.size() > 2 ? static_cast<int>(n[2]) : 0;
-      // A drag starts on the tile and goes as far as the cells lie apart, whether or not the
-      // cell it ends on holds a tile (a dragged platform fills a gap).
-      auto locate = [&](double x, double y, TilePart p) {
-        auto point = tiles ? tiles(x, y, p, index) : std::nullopt;
-        if (!point) std::fprintf(log, "script line %d: nothing to touch at the tile %g,%g\n", c.line, x, y);
-        return point;
-      };
-      from = locate(n[0], n[1], part);
-      if (!from) return 1;
-      if (c.name == "drag-tile") {
-        auto a = locate(n[0], n[1], TilePart::Cell), b = locate(n[2], n[3], TilePart::Cell);
-        if (!a || !b) return 1;
-        to = std::make_pair(from->first + b->first - a->first, from->second + b->second - a->second);
-      }
-    }
-    if (c.name == "wait" || c.name == "frames") {
-      const long count = c.name == "wait" ? framesFor(n[0]) : static_cast<long>(n[0]);
-      for (long i = 0; i < count; ++i) frame();
-    } else if (c.name == "tap") {
-      touch(TouchPhase::Began, n[0], n[1]);
-      touch(TouchPhase::Ended, n[0], n[1]);
-    } else if (c.name == "down") {
-      touch(TouchPhase::Began, n[0], n[1]);
-    } else if (c.name == "move") {
-      touch(TouchPhase::Moved, n[0], n[1]);
-    } else if (c.name == "up") {
-      touch(TouchPhase::Ended, n[0], n[1]);
-    } else if (c.name == "swipe") {
-      swipe(n[0], n[1], n[2], n[3], steps);
-    } else if (c.name == "tap-tile" || c.name == "tap-button" || c.name == "tap-object") {
-      std::fprintf(log, "script line %d: %s %g,%g at %.0f,%.0f\n", c.line, c.name.c_str(), n[0], n[1], from->first,
-                   from->second);
-      touch(TouchPhase::Began, from->first, from->second);
-      touch(TouchPhase::Ended, from->first, from->second);
-    } else if (c.name == "drag-tile") {
-      std::fprintf(log, "script line %d: drag-tile %g,%g from %.0f,%.0f to %.0f,%.0f\n", c.line, n[0], n[1],
-                   from->first, from->second, to->first, to->second);
-      // Pressed and held first, as a player takes hold of a platform.
-      touch(TouchPhase::Began, from->first, from->second);
-      for (long i = 1; i < DRAG_HOLD_FRAMES; ++i) frame();
-      for (int i = 1; i <= steps; ++i)
-        touch(TouchPhase::Moved, from->first + (to->first - from->first) * i / steps,
-              from->second + (to->second - from->second) * i / steps);
-      touch(TouchPhase::Ended, to->first, to->second);
-    } else if (c.name == "swipe-object") {
-      swipe(from->first, from->second, from->first + n[3], from->second, steps);
-    } else if (c.name == "tap-if") {
-      auto value = read(c.words[0]);
-      if (!value) {
-        std::fprintf(log, "script line %d: no probe \"%s\"\n", c.line, c.words[0].c_str());
-        return 1;
-      }
-      if (*value == c.words[1]) {
-        touch(TouchPhase::Began, n[0], n[1]);
-        touch(TouchPhase::Ended, n[0], n[1]);
-      }
-    } else if (c.name == "back") {
-      app.injectBackKey();
-      frame();
-    } else if (c.name == "deactivate" || c.name == "activate") {
-      // Through the application, as the system's background and foreground events go.
-      app.injectActivation(c.name == "activate");
-      frame();
-    } else if (c.name == "shot") {
-      if (!app.saveScreenshot(c.words[0])) {
-        std::fprintf(log, "script line %d: cannot write %s\n", c.line, c.words[0].c_str());
-        return 1;
-      }
-      std::fprintf(log, "script line %d: screenshot %s\n", c.line, c.words[0].c_str());
-    } else if (c.name == "print") {
-      auto value = read(c.words[0]);
-      std::fprintf(log, "script line %d: %s is %s\n", c.line, c.words[0].c_str(),
-                   value ? value->c_str() : "(no probe)");
-    } else if (c.name == "expect" || c.name == "until") {
-      auto value = read(c.words[0]);
-      if (!value) {
-        std::fprintf(log, "script line %d: no probe \"%s\"\n", c.line, c.words[0].c_str());
-        return 1;
-      }
-      if (c.name == "until") {
-        const long limit = framesFor(n.empty() ? 10 : n[0]);
-        for (long i = 0; i < limit && *value != c.words[1] && !app.quitRequested(); ++i) {
-          frame();
-          value = read(c.words[0]);
-        }
-      }
-      if (*value != c.words[1] && app.quitRequested()) {
-        std::fprintf(log, "script line %d: ended by a quit request\n", c.line);
-        return 1;
-      }
-      if (*value != c.words[1]) {
-        std::fprintf(log, "script line %d: %s is \"%s\", expected \"%s\"\n", c.line, c.words[0].c_str(), value->c_str(),
-                     c.words[1].c_str());
-        return 1;
-      }
-      std::fprintf(log, "script line %d: %s is %s\n", c.line, c.words[0].c_str(), value->c_str());
-    }
+    auto spec = std::find_if(table.begin(), table.end(), [&](const CommandSpec& t) { return c.name == t.name; });
+    if (spec == table.end() || !spec->run(runner, c)) return 1;
   }
   if (app.quitRequested()) {
     std::fprintf(log, "script: ended by a quit request\n");

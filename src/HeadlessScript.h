@@ -1,25 +1,7 @@
 #pragma once
 // A script of touches and waits for a headless run of the game, one command a line ('#' starts
-// a comment). Points are stage pixels, times seconds; every frame is 20 ms and drawn.
-//   wait S                 run S seconds of frames
-//   frames N               run N frames
-//   tap X Y                touch began, one frame, touch ended, one frame
-//   down X Y | move X Y | up X Y     one touch phase, then one frame
-//   swipe X1 Y1 X2 Y2 [N]  began, N moves (default 8) along the line, ended; a frame each
-//   back                   the device's back key, then one frame
-//   shot FILE              write what the screen shows now as a PNG
-//   expect NAME VALUE      fail unless the probe NAME reads VALUE now
-//   until NAME VALUE [S]   run frames until the probe reads VALUE, fail after S seconds (10)
-//   print NAME             write what the probe reads now
-//   tap-tile X Y           a tap at the stage point where the tile (X, Y) of the board is shown now
-//   tap-button X Y         a tap on the opened button of the switch on the tile (X, Y)
-//   tap-object X Y [N]     a tap on the object standing on the tile (X, Y): its N-th part (a
-//                          totem's block from the bottom, 0 by default)
-//   drag-tile X1 Y1 X2 Y2 [N]  a touch on the tile (X1, Y1) held 0.3 s, then N moves (8) as far
-//                          as the cell (X2, Y2) lies from it, and its end
-//   swipe-object X Y N DX [M]  a swipe from the N-th part of the object on the tile (X, Y), DX
-//                          pixels to the right in M moves (8)
-//   tap-if NAME VALUE X Y  a tap at the stage point, only while the probe NAME reads VALUE
+// a comment). Points are stage pixels, times seconds; every frame is 20 ms and drawn. The
+// commands are those of commandTable().
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -67,8 +49,22 @@ class HeadlessScript {
           const TileLocator& tiles = {}) const;
 
   const std::vector<Command>& commands() const { return commands_; }
-  // Frames the script runs at most (waits in full, untils to their time-out).
-  long maxFrames() const;
+
+  // What a command runs against: the application, the probes, the locator and the log.
+  class Runner;
+  // One command: the one list of them. The parser, the runner and the README's list (checked by
+  // a test) go by it.
+  struct CommandSpec {
+    const char* name;  // "swipe"
+    // What follows the name: the words (NAME, VALUE, FILE) first, then the numbers; a number in
+    // brackets may be left out ("X1 Y1 X2 Y2 [N]").
+    const char* arguments;
+    const char* help;  // one line, as the README lists it
+    // Runs the command; false when it did not hold (the script fails there, the reason logged).
+    bool (*run)(Runner& r, const Command& c);
+  };
+  // Every command, in the order the README lists them.
+  static const std::vector<CommandSpec>& commandTable();
 
  private:
   std::vector<Command> commands_;

@@ -539,12 +539,6 @@ void AssetManager::addTexture(const std::string& name, TexturePtr t) {
   if (t) impl_->textures[name] = std::move(t);
 }
 
-void AssetManager::addTextureAtlas(const std::string& name, TextureAtlasPtr a) {
-  if (a) impl_->atlases[name] = std::move(a);
-}
-
-void AssetManager::removeTexture(const std::string& name) { impl_->textures.erase(name); }
-
 void AssetManager::removeTextureAtlas(const std::string& name) { impl_->atlases.erase(name); }
 
 std::string AssetManager::getSoundPath(const std::string& name) const {

@@ -65,8 +65,6 @@ class AssetManager {
   TextureAtlasPtr getTextureAtlas(const std::string& name) const;
   std::vector<std::string> getTextureAtlasNames() const;
   void addTexture(const std::string& name, TexturePtr t);
-  void addTextureAtlas(const std::string& name, TextureAtlasPtr a);
-  void removeTexture(const std::string& name);
   void removeTextureAtlas(const std::string& name);
   // Sound files by name (the audio module decodes them); empty when unknown.
   std::string getSoundPath(const std::string& name) const;

@@ -115,7 +115,6 @@ DelayedCallPtr FrameClock::delayCall(std::function<void()> call, double delay, c
 }
 
 void FrameClock::advanceTime(double seconds) {
-  elapsed_ += seconds;
   const std::uint64_t generation = generation_;
   // Entries added from here on wait for the next advance.
   const std::size_t count = entries_.size();

@@ -40,7 +40,6 @@ class FrameClock : public Animatable {
   DelayedCallPtr delayCall(std::function<void()> call, double delay, const void* owner = nullptr);
 
   void advanceTime(double seconds) override;
-  double elapsedTime() const { return elapsed_; }
   std::size_t size() const;
 
  private:
@@ -62,9 +61,8 @@ class FrameClock : public Animatable {
   // per-object clean-up of a large level cost the same whatever else is on the clock.
   std::unordered_map<const Animatable*, std::size_t> at_;
   std::unordered_map<const DisplayObject*, std::size_t> tweensOf_;
-  std::size_t dropped_ = 0;  // entries marked removed, still in the list
-  std::size_t calls_ = 0;    // delayed calls on the clock
-  double elapsed_ = 0;
+  std::size_t dropped_ = 0;       // entries marked removed, still in the list
+  std::size_t calls_ = 0;         // delayed calls on the clock
   std::uint64_t generation_ = 0;  // bumped by purge so an advance in flight stops at once
 };
 

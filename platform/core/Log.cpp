@@ -37,7 +37,6 @@ LogSink setLogSink(LogSink s) {
 }
 
 void setLogLevel(LogLevel level) { minimum() = level; }
-LogLevel logLevel() { return minimum(); }
 
 void logLine(LogLevel level, std::string_view line) {
   if (level < minimum()) return;

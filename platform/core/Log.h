@@ -16,7 +16,6 @@ using LogSink = std::function<void(LogLevel, std::string_view)>;
 LogSink setLogSink(LogSink sink);
 // Lines below `level` are dropped (Info by default).
 void setLogLevel(LogLevel level);
-LogLevel logLevel();
 
 void logLine(LogLevel level, std::string_view line);
 void logDebug(const char* format, ...) __attribute__((format(printf, 1, 2)));

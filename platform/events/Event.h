@@ -60,7 +60,6 @@ class Event {
   int frameworkKind() const { return kind_; }
   bool bubbles() const { return bubbles_; }
   const std::any& data() const { return data_; }
-  void setData(std::any d) { data_ = std::move(d); }
   // Typed access to the payload; nullptr when the payload is absent or of another type.
   template <class T>
   const T* dataAs() const {
@@ -74,8 +73,6 @@ class Event {
 
   void stopPropagation() { stopsPropagation_ = true; }
   void stopImmediatePropagation() { stopsPropagation_ = stopsImmediate_ = true; }
-  bool stopsPropagation() const { return stopsPropagation_; }
-  bool stopsImmediatePropagation() const { return stopsImmediate_; }
 
   // Key events and other cancellable events.
   void preventDefault() { defaultPrevented_ = true; }

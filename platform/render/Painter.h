@@ -89,7 +89,6 @@ class Painter {
   int quadCount() const { return quadCount_; }
 
   RenderBackend* backend() const { return backend_; }
-  bool isRecording() const { return !recordings_.empty(); }
 
  private:
   struct Recording {

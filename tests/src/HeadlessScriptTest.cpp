@@ -2,6 +2,12 @@
 // does to the application (touches at stage points, frames, the back key, checks).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
 #include "HeadlessScript.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Touch.h"
@@ -54,18 +60,6 @@ TEST(HeadlessScriptParse, RefusesBadLinesNamingTheLine) {
   EXPECT_FALSE(HeadlessScript::load("/nonexistent/script.txt", nullptr));
 }
 
-TEST(HeadlessScriptParse, CountsItsFramesAtMost) {
-  auto script =
-      HeadlessScript::parse("wait 0.1\nframes 3\ntap 1 1\nswipe 0 0 9 9 4\nback\nshot x.png\nuntil a b 1\n", nullptr);
-  ASSERT_TRUE(script);
-  EXPECT_EQ(script->maxFrames(), 5 + 3 + 2 + 6 + 1 + 50);
-  auto tiles = HeadlessScript::parse(
-      "tap-tile 1 1\ndrag-tile 0 0 2 2 3\ntap-if a b 1 1\ntap-button 1 1\ntap-object 1 1 1\nswipe-object 1 1 0 90 4\n",
-      nullptr);
-  ASSERT_TRUE(tiles);
-  EXPECT_EQ(tiles->maxFrames(), 2 + (5 + HeadlessScript::DRAG_HOLD_FRAMES - 1) + 2 + 2 + 2 + 6);
-}
-
 class HeadlessScriptRun : public ShellFixture {};
 
 TEST_F(HeadlessScriptRun, TouchesLandAtStagePointsAndChecksStopTheRun) {
@@ -106,6 +100,106 @@ TEST_F(HeadlessScriptRun, TouchesLandAtStagePointsAndChecksStopTheRun) {
   EXPECT_EQ(HeadlessScript::parse("until count 0 0.1\n", nullptr)->run(*app, probes, log), 1);
   EXPECT_EQ(counter, before + 5);
   std::fclose(log);
+}
+
+// The frames each command runs, every command of the table among them: a new command comes with
+// its case.
+TEST_F(HeadlessScriptRun, EachCommandRunsItsFrames) {
+  const std::string shot = ::testing::TempDir() + "orv_script_frames.png";
+  struct Case {
+    std::string text;
+    long frames;
+    int status;
+  };
+  const Case cases[] = {
+      {"wait 0.1", 5, 0},
+      {"wait 0.03", 2, 0},
+      {"frames 3", 3, 0},
+      {"tap 1 1", 2, 0},
+      {"down 1 1", 1, 0},
+      {"move 2 2", 1, 0},
+      {"up 2 2", 1, 0},
+      {"swipe 0 0 9 9 4", 6, 0},
+      {"swipe 0 0 9 9", 10, 0},
+      {"back", 1, 0},
+      {"deactivate", 1, 0},
+      {"activate", 1, 0},
+      {"shot " + shot, 0, 0},
+      {"print a", 0, 0},
+      {"expect a b", 0, 0},
+      {"until a b 1", 0, 0},
+      {"until a c 0.1", 5, 1},
+      {"tap-if a b 1 1", 2, 0},
+      {"tap-if a c 1 1", 0, 0},
+      {"tap-tile 1 1", 2, 0},
+      {"tap-button 1 1", 2, 0},
+      {"tap-object 1 1 1", 2, 0},
+      {"swipe-object 1 1 0 90 4", 6, 0},
+      {"drag-tile 0 0 2 2 3", 2 + 3 + HeadlessScript::DRAG_HOLD_FRAMES - 1, 0},
+      {"drag-tile 0 0 2 2", 2 + 8 + HeadlessScript::DRAG_HOLD_FRAMES - 1, 0},
+  };
+  long frames = 0;
+  app->stage().addEventListener(Event::ENTER_FRAME, [&](Event&) { ++frames; });
+  HeadlessScript::Probes probes{{"a", [] { return std::string("b"); }}};
+  HeadlessScript::TileLocator tiles = [](double x, double y, HeadlessScript::TilePart, int) {
+    return std::optional<std::pair<double, double>>(std::make_pair(10 * x, 10 * y));
+  };
+  std::FILE* log = std::tmpfile();
+  std::set<std::string> covered;
+  for (const Case& c : cases) {
+    std::string error;
+    auto script = HeadlessScript::parse(c.text, &error);
+    ASSERT_TRUE(script) << error;
+    covered.insert(script->commands().at(0).name);
+    const long before = frames;
+    EXPECT_EQ(script->run(*app, probes, log, tiles), c.status) << c.text;
+    EXPECT_EQ(frames - before, c.frames) << c.text;
+  }
+  std::fclose(log);
+  std::remove(shot.c_str());
+  std::set<std::string> table;
+  for (const auto& t : HeadlessScript::commandTable()) table.insert(t.name);
+  EXPECT_EQ(covered, table);
+}
+
+// The parser reads a command's shape from its arguments: the words come first and the numbers
+// that may be left out last, or a number would land in another's place.
+TEST(HeadlessScriptCommands, ArgumentsSpellWordsFirstAndOptionalNumbersLast) {
+  std::set<std::string> names;
+  for (const auto& t : HeadlessScript::commandTable()) {
+    EXPECT_TRUE(names.insert(t.name).second) << "twice: " << t.name;
+    EXPECT_TRUE(t.run) << t.name;
+    std::istringstream in(t.arguments);
+    int stage = 0;  // 0 words, 1 numbers, 2 numbers that may be left out
+    for (std::string a; in >> a;) {
+      const int kind = a == "NAME" || a == "VALUE" || a == "FILE" ? 0 : a.front() == '[' ? 2 : 1;
+      EXPECT_GE(kind, stage) << t.name << " " << t.arguments;
+      EXPECT_TRUE(kind != 2 || a.back() == ']') << t.name << " " << t.arguments;
+      stage = kind;
+    }
+  }
+}
+
+// The README lists the commands of the table, each with its arguments and its line of help, in
+// the table's order.
+TEST(HeadlessScriptCommands, TheReadmeListsTheTable) {
+  std::ifstream in(std::filesystem::path(ORV_SOURCE_DIR) / "README.md");
+  ASSERT_TRUE(in);
+  // The items "  - `usage`: help" of the list, a wrapped help joined.
+  std::vector<std::string> documented;
+  bool inOptions = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("## ", 0) == 0) inOptions = line == "## Options";
+    if (!inOptions) continue;
+    if (line.rfind("  - `", 0) == 0)
+      documented.push_back(line.substr(4));
+    else if (line.rfind("    ", 0) == 0 && !documented.empty() && line.find_first_not_of(' ') == 4)
+      documented.back() += " " + line.substr(4);
+  }
+  std::vector<std::string> table;
+  for (const auto& t : HeadlessScript::commandTable())
+    table.push_back("`" + std::string(t.name) + (*t.arguments ? " " : "") + t.arguments + "`: " + t.help);
+  EXPECT_EQ(documented, table);
 }
 
 TEST_F(HeadlessScriptRun, TileCommandsTouchWhereTheLocatorSaysWhenTheyRun) {
@@ -190,7 +284,6 @@ TEST_F(HeadlessScriptRun, DeactivateAndActivateRaiseTheApplicationsLifeCycleEven
   EXPECT_EQ(error, "line 1: deactivate takes 0 word(s) and 0 number(s)");
   auto script = HeadlessScript::parse("deactivate\nexpect active 0\nactivate\nexpect active 1\nactivate\n", &error);
   ASSERT_TRUE(script) << error;
-  EXPECT_EQ(script->maxFrames(), 3);
   std::vector<std::string> seen;
   app->addEventListener(Event::DEACTIVATE, [&](Event&) { seen.push_back("deactivate"); });
   app->addEventListener(Event::ACTIVATE, [&](Event&) { seen.push_back("activate"); });

@@ -109,6 +109,31 @@ TEST_F(StoreTest, ValuesSurviveReopeningAndEveryChangeIsWrittenAtOnce) {
   EXPECT_EQ(files, 1);
 }
 
+// A string that is not UTF-8 (a broken sequence, one cut at the end, a stray byte in a key) is
+// written with U+FFFD in its place: the write neither throws nor fails, and the rest is kept.
+TEST_F(StoreTest, InvalidUtf8IsWrittenReplacedNeverThrown) {
+  const std::string replaced = "\xef\xbf\xbd";
+  {
+    LocalStore s("ORV2015_localDatas");
+    ASSERT_TRUE(s.set("kept", 7));
+    bool written = false;
+    EXPECT_NO_THROW(written = s.set("name",
+                                    "a\xff"
+                                    "b"));
+    EXPECT_TRUE(written);
+    EXPECT_NO_THROW(written = s.set("cut", "caf\xc3"));
+    EXPECT_TRUE(written);
+    EXPECT_NO_THROW(written = s.update({{"k\xfe", {{"deep", Json::array({"\x80"})}}}}));
+    EXPECT_TRUE(written);
+  }
+  LocalStore s("ORV2015_localDatas");
+  EXPECT_EQ(s.opened(), LocalStore::Opened::Read);
+  EXPECT_EQ(s.get("kept"), Json(7));
+  EXPECT_EQ(s.get("name"), Json("a" + replaced + "b"));
+  EXPECT_EQ(s.get("cut"), Json("caf" + replaced));
+  EXPECT_EQ(s.get("k" + replaced), Json({{"deep", Json::array({replaced})}}));
+}
+
 TEST_F(StoreTest, FileThatDoesNotHoldAStoreOpensEmpty) {
   const std::string bad[] = {"", "{\"version\": 0.1", "[1,2,3]", "42", std::string("\0\xff\xfe", 3), "null"};
   fs::create_directories(dir_ / "data");

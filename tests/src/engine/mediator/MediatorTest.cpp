@@ -93,17 +93,20 @@ TEST_F(MediatorTest, RemovalDuringARoundSkipsThoseRemovedAndSparesNewcomers) {
   src->notifyAllMyListeners(msg);
   EXPECT_EQ(journal, (V{"late", "C", "A"}));
 
-  // Mates: one removed by an earlier receiver is not told; one removed and freed is skipped.
+  // Mates: one removed by an earlier receiver is not told though it lives on (held here); one
+  // removed and freed is skipped.
   journal.clear();
   auto m = std::make_shared<Mediator>();
-  auto x = mk("x"), y = mk("y"), z = mk("z");
-  for (auto& o : {x, y, z}) m->addMate(o);
+  auto x = mk("x"), y = mk("y"), z = mk("z"), w = mk("w");
+  for (auto& o : {x, y, z, w}) m->addMate(o);
   x->onRecive = [&](Message&) {
     m->removeMate(y.get());
-    y.reset();
+    m->removeMate(z.get());
+    z.reset();
   };
   m->notifyAll(msg);
-  EXPECT_EQ(journal, (V{"x", "z"}));
+  EXPECT_EQ(journal, (V{"x", "w"}));
+  ASSERT_TRUE(y);
 }
 
 TEST_F(MediatorTest, DuplicateMateIdsAndRemovingAStranger) {
