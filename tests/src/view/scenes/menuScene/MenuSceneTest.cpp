@@ -21,10 +21,6 @@ using namespace platform;
 
 class MenuSceneTest : public ViewFixture {
  protected:
-  void SetUp() override {
-    Timers::instance().reset();
-    ViewFixture::SetUp();
-  }
   void TearDown() override {
     if (menu) menu->removeFromParent(true);
     menu.reset();
