@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/display/Texture.h"
 #include "platform/particles/ParticleRenderer.h"
+#include "platform/runtime/Analytics.h"
 #include "platform/tween/Tweens.h"
 #include "platform/video/VideoLibrary.h"
 
@@ -27,6 +28,7 @@ void resetProcessState() {
   TextureData::takeUploadsAhead();            // pictures that were to go to the GPU ahead: forgotten
   setMaxPictureSide(kDefaultMaxPictureSide);  // the next run's GL context tells its own
   VideoLibrary::reset();                      // joins a movie-library preload
+  Analytics::reset();
   // The clearing above may have run destructors that logged; the sink goes last.
   setLogSink({});
   setLogLevel(LogLevel::Info);

@@ -9,8 +9,10 @@ namespace orv::platform {
 namespace {
 
 TEST(ProcessState, ASecondRunFindsNeitherTheFirstsPictureLimitNorItsMoviePreload) {
-  setMaxPictureSide(2048);  // the first run's GL context told a small limit
-  VideoLibrary::preload();  // and a movie was about to open that never did
+  setMaxPictureSide(2048);                          // the first run's GL context told a small limit
+  VideoLibrary::preload();                          // and a movie was about to open that never did
+  const bool loaded = VideoLibrary::playsMovies();  // waits for the preload, which keeps its hold
+  ASSERT_EQ(VideoLibrary::isLoaded(), loaded);
   resetProcessState();
   EXPECT_EQ(maxPictureSide(), kDefaultMaxPictureSide) << "the next run's context tells its own";
   EXPECT_FALSE(VideoLibrary::isLoaded()) << "the preload's hold went with its run";
