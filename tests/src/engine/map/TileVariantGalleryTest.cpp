@@ -25,8 +25,6 @@
 #include "platform/app/Application.h"
 #include "platform/armature/WorldClock.h"
 #include "platform/assets/AssetManager.h"
-#include "platform/clock/FrameClock.h"
-#include "platform/clock/Timers.h"
 #include "platform/display/Sprite.h"
 #include "platform/tween/Tweens.h"
 #include "support/CleanRun.h"

@@ -3,7 +3,6 @@
 // movie cards, the settings popup and the back key.
 #include <cmath>
 
-#include "platform/clock/Timers.h"
 #include "platform/display/ColorMatrixFilter.h"
 #include "platform/store/LocalStore.h"
 #include "platform/tween/Tweens.h"
