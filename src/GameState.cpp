@@ -1,10 +1,13 @@
 #include "GameState.h"
 
 #include "Root.h"
+#include "core/GameAssetManager.h"
 #include "core/Globals.h"
 #include "core/LocalStorage.h"
 #include "core/SoundController.h"
 #include "engine/IsoEngine.h"
+#include "engine/objects/anims/RandomSource.h"
+#include "input/Input.h"
 
 namespace orv {
 
@@ -16,6 +19,9 @@ void resetGameState() {
   SoundController::shutdown();
   LocalStorage::close();
   Root::resetShared();
+  GameAssetManager::reset();
+  Input::reset();
+  resetRandomSources();
   Globals::reset();
 }
 

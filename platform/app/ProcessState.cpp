@@ -3,12 +3,15 @@
 #include "platform/app/Application.h"
 #include "platform/armature/WorldClock.h"
 #include "platform/assets/PictureDecoder.h"
+#include "platform/assets/PictureHeader.h"
 #include "platform/clock/FrameClock.h"
 #include "platform/clock/Timers.h"
 #include "platform/core/Log.h"
 #include "platform/display/Texture.h"
 #include "platform/particles/ParticleRenderer.h"
+#include "platform/runtime/Analytics.h"
 #include "platform/tween/Tweens.h"
+#include "platform/video/VideoLibrary.h"
 
 namespace orv::platform {
 
@@ -21,8 +24,11 @@ void resetProcessState() {
   Timers::instance().reset();
   Application::destroy();
   ParticleRenderer::reset();
-  PictureDecoder::instance().reset();  // joins the picture decoder's worker
-  TextureData::takeUploadsAhead();     // pictures that were to go to the GPU ahead: forgotten
+  PictureDecoder::instance().reset();         // joins the picture decoder's worker
+  TextureData::takeUploadsAhead();            // pictures that were to go to the GPU ahead: forgotten
+  setMaxPictureSide(kDefaultMaxPictureSide);  // the next run's GL context tells its own
+  VideoLibrary::reset();                      // joins a movie-library preload
+  Analytics::reset();
   // The clearing above may have run destructors that logged; the sink goes last.
   setLogSink({});
   setLogLevel(LogLevel::Info);

@@ -7,8 +7,7 @@ namespace orv::platform {
 namespace {
 
 int& maxSideSetting() {
-  // Until the GL context tells its limit: the largest texture side of common drivers.
-  static int side = 16384;
+  static int side = kDefaultMaxPictureSide;
   return side;
 }
 

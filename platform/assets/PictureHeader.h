@@ -7,7 +7,9 @@
 
 namespace orv::platform {
 
-// The largest side a texture may have: the GL limit once the application knows it.
+// The largest side a texture may have: the GL limit once the application knows it, else the
+// largest texture side of common drivers (again so after the run's reset).
+constexpr int kDefaultMaxPictureSide = 16384;
 void setMaxPictureSide(int pixels);
 int maxPictureSide();
 

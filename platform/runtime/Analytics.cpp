@@ -28,8 +28,13 @@ constexpr int kOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 
 // A log that is not a regular file, or that cannot be kept within its bound, is said once per
 // run; records are dropped rather than let the file grow.
-void sayOnce(const std::string& line) {
+std::string& saidThisRun() {
   static std::string said;
+  return said;
+}
+
+void sayOnce(const std::string& line) {
+  std::string& said = saidThisRun();
   if (said == line) return;
   said = line;
   logWarning("%s", line.c_str());
@@ -120,6 +125,8 @@ Analytics::Analytics(const std::string& propertyId) : propertyId_(propertyId) {
     if (const char* env = std::getenv("ORV_ANALYTICS_ID"); env && *env) propertyId_ = env;
   if (propertyId_.empty()) propertyId_ = DEFAULT_PROPERTY_ID;
 }
+
+void Analytics::reset() { saidThisRun().clear(); }
 
 std::string Analytics::logPath() { return (std::filesystem::path(LocalStore::dataDir()) / "analytics.log").string(); }
 

@@ -117,6 +117,17 @@ bool VideoLibrary::isLoaded() {
   return !s.current.expired();
 }
 
+void VideoLibrary::reset() {
+  LibraryState& s = state();
+  s.finishPreload();
+  std::shared_ptr<const VideoLibrary> unheld;
+  {
+    std::lock_guard lock(s.mutex);
+    unheld = std::move(s.preloaded);
+  }
+  // Unloaded (if it was the last hold) outside the lock.
+}
+
 bool VideoLibrary::load() {
   format_ = openLibrary(kFormatLibrary);
   scale_ = openLibrary(kScaleLibrary);

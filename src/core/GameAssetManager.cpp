@@ -16,10 +16,18 @@ namespace orv {
 using namespace platform;
 namespace fs = std::filesystem;
 
+GameAssetManagerPtr& GameAssetManager::current() {
+  static GameAssetManagerPtr one;
+  return one;
+}
+
 GameAssetManager& GameAssetManager::instance() {
-  static GameAssetManagerPtr one(new GameAssetManager());
+  GameAssetManagerPtr& one = current();
+  if (!one) one.reset(new GameAssetManager());
   return *one;
 }
+
+void GameAssetManager::reset() { current().reset(); }
 
 AssetManager* GameAssetManager::shared_ = nullptr;
 

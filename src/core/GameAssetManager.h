@@ -16,7 +16,10 @@ namespace orv {
 
 class GameAssetManager : public platform::EventDispatcher {
  public:
+  // The run's one; made when first asked for in a run.
   static GameAssetManager& instance();
+  // The run's end: the next run's instance() is a new one (no listeners of this run on it).
+  static void reset();
 
   // The shared asset manager; nullptr until the start-up (or a test) sets it. Not owned: its
   // owner clears it before letting it go.
@@ -47,6 +50,7 @@ class GameAssetManager : public platform::EventDispatcher {
 
  private:
   GameAssetManager() = default;
+  static GameAssetManagerPtr& current();
 
   static platform::AssetManager* shared_;
   std::vector<std::string> protectedTextureAtlasName_arr_{"menu"};

@@ -6,10 +6,18 @@
 
 namespace orv {
 
+InputPtr& Input::current() {
+  static InputPtr input;
+  return input;
+}
+
 Input& Input::instance() {
-  static const InputPtr input = std::make_shared<Input>();
+  InputPtr& input = current();
+  if (!input) input = std::make_shared<Input>();
   return *input;
 }
+
+void Input::reset() { current().reset(); }
 
 bool Input::hasController(const InputControllerPtr& controller) const {
   return std::any_of(controllers_.begin(), controllers_.end(),

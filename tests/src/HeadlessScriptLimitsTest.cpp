@@ -79,7 +79,7 @@ TEST(HeadlessScriptQuit, SigtermOrSigintEndsTheRunInTheCommandUnderWay) {
     const std::size_t n = std::fread(said, 1, sizeof said - 1, log);
     EXPECT_NE(std::string(said, n).find("quit request"), std::string::npos) << said;
     std::fclose(log);
-    Application::destroy();
+    CleanRun::reset();  // each case a run of its own
   }
 }
 

@@ -1,20 +1,11 @@
 #pragma once
-// Empties every clock and timer list, for a test that runs several cases on fresh time (test_main's
-// guard does all of this and more around every test), and moves them by hand.
-#include "core/SoundController.h"
-#include "platform/armature/WorldClock.h"
+// Moves the clocks by hand, for a board that drives its own frames. Fresh time (between the cases
+// of one test too) comes from the run's reset: CleanRun::reset().
 #include "platform/clock/FrameClock.h"
 #include "platform/clock/Timers.h"
 #include "platform/tween/Tweens.h"
 
 namespace orv::test {
-
-inline void resetClocks() {
-  platform::tween::killAll(false);
-  platform::Timers::instance().reset();
-  platform::FrameClock::main().purge();
-  platform::WorldClock::clock()->clear();
-}
 
 // One frame of `dt` seconds on the clocks a board drives by hand: the timers, the frame clock,
 // then the tweens (the board advances its own objects after).
@@ -22,12 +13,6 @@ inline void advanceClocks(double dt) {
   platform::Timers::instance().advanceBy(dt * 1000);
   platform::FrameClock::main().advanceTime(dt);
   platform::tween::advanceAll(dt);
-}
-
-// The clocks and the sound channels, which hold what a case played.
-inline void resetTime() {
-  resetClocks();
-  SoundController::shutdown();
 }
 
 }  // namespace orv::test

@@ -1,6 +1,5 @@
 #pragma once
-// The engine singleton emptied and re-initialised, the store in a temporary folder and the
-// timers reset around each test; levels are given as text.
+// The engine set up on a fresh run, the store in a temporary folder; levels are given as text.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -44,6 +43,11 @@ class ReaderFixture : public ::testing::Test {
   }
 
   static IsoEngine& engine() { return *IsoEngine::instance(); }
+  // Between the cases of one test: each case a run of its own, on the engine set up as for a test.
+  void newRun() {
+    orv::test::CleanRun::reset();
+    engine().init();
+  }
 
   // Parses and builds; the document stays alive in the fixture.
   bool build(const std::string& xml) {

@@ -29,7 +29,6 @@ namespace rulestest {
 
 using namespace orv;
 using orv::platform::Point;
-using orv::test::resetTime;
 
 class LoggingHero : public Hero {
  public:

@@ -21,6 +21,7 @@
 #include "platform/clock/FrameClock.h"
 #include "platform/clock/Timers.h"
 #include "platform/tween/Tweens.h"
+#include "support/CleanRun.h"
 #include "support/Clocks.h"
 #include "support/OpenField.h"
 #include "support/Recorders.h"
@@ -31,9 +32,8 @@ using namespace orv;
 using orv::platform::Point;
 
 using Recorder = orv::test::MessageRecorder;
+using orv::test::CleanRun;
 using orv::test::RecordingMediator;
-using orv::test::resetClocks;
-using orv::test::resetTime;
 
 struct Board {
   IsoScenePtr scene;

@@ -94,12 +94,8 @@ Bytes realPng(int w, int h) {
   return surfaceBytes(w, h, [](SDL_Surface* s, SDL_RWops* rw) { return IMG_SavePNG_RW(s, rw, 0); });
 }
 
-class BadPictures : public ::testing::Test {
- protected:
-  void SetUp() override { savedSide_ = maxPictureSide(); }
-  void TearDown() override { setMaxPictureSide(savedSide_); }
-  int savedSide_ = 0;
-};
+// The largest picture side a test sets goes back to its default with the run's reset.
+class BadPictures : public ::testing::Test {};
 
 }  // namespace
 

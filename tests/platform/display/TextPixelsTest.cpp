@@ -80,6 +80,4 @@ TEST(TextPixels, GlyphsAreTintedAndStayInTheirBounds) {
   EXPECT_GT(blue, 200 * 60 / 2);
   const std::uint8_t* corner = &px[(static_cast<std::size_t>(52) * w + 62) * 4];
   EXPECT_GT(corner[2], 245);  // picture under the label
-  button.reset();
-  Application::destroy();
 }

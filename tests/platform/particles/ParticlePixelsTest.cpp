@@ -19,7 +19,6 @@ TEST(ParticlePixelsTest, AnEffectLoadedSteppedAndDrawnChangesThePixels) {
   cfg.height = 64;
   Application& app = Application::create(cfg);
   if (!app.init()) {
-    Application::destroy();
     GTEST_SKIP() << "no GL context";
   }
   app.setBackgroundColor(0x000000);
@@ -56,7 +55,6 @@ TEST(ParticlePixelsTest, AnEffectLoadedSteppedAndDrawnChangesThePixels) {
   player.detach();
   auto cleared = redAtCentre();
   EXPECT_LT(cleared[0], 10);
-  Application::destroy();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "platform/runtime/Analytics.h"
 #include "platform/store/LocalStore.h"
+#include "support/CleanRun.h"
 #include "support/LogCapture.h"
 
 namespace orv::platform {
@@ -133,6 +134,17 @@ TEST_F(AnalyticsLog, NeverWritesThroughALinkOrIntoAnythingButARegularFile) {
     }
   }
   fs::remove(outside);
+}
+
+TEST_F(AnalyticsLog, AWarningSaidOncePerRunIsSaidAgainInTheNextRun) {
+  fs::create_directories(Analytics::logPath());  // a folder at the log
+  for (int run = 1; run <= 2; ++run) {
+    test::CleanRun::reset();
+    test::LogCapture said;
+    EXPECT_FALSE(Analytics("x").trackEvent("c", "a"));
+    EXPECT_FALSE(Analytics("x").trackEvent("c", "a"));
+    EXPECT_EQ(said.lines().size(), 1u) << "run " << run;
+  }
 }
 
 TEST_F(AnalyticsLog, TheTrimReadsOnlyTheTailOfAHugeLog) {

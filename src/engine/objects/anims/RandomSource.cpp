@@ -2,15 +2,27 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
+#include <optional>
 
 namespace orv {
 
+namespace {
+std::optional<std::mt19937>& runEngine() {
+  static std::optional<std::mt19937> engine;
+  return engine;
+}
+}  // namespace
+
+std::mt19937& runRandomEngine() {
+  auto& engine = runEngine();
+  if (!engine) engine.emplace(std::random_device{}());
+  return *engine;
+}
+
+void resetRandomSources() { runEngine().reset(); }
+
 RandomSource defaultRandomSource() {
-  return [] {
-    static std::mt19937 engine{std::random_device{}()};
-    return std::uniform_real_distribution<double>(0.0, 1.0)(engine);
-  };
+  return [] { return std::uniform_real_distribution<double>(0.0, 1.0)(runRandomEngine()); };
 }
 
 std::size_t drawOtherIndex(std::size_t count, std::size_t current, const RandomSource& random) {

@@ -3,12 +3,19 @@
 // a scripted source instead.
 #include <cstddef>
 #include <functional>
+#include <random>
 
 namespace orv {
 
 using RandomSource = std::function<double()>;
 
-// The process's shared uniform source.
+// The run's random engine, seeded from the system's entropy when first drawn from in a run;
+// every random choice of the game (decorations, the hero's step sounds) draws from it.
+std::mt19937& runRandomEngine();
+// The run's end: the next run draws from a newly seeded engine.
+void resetRandomSources();
+
+// The run's shared uniform source.
 RandomSource defaultRandomSource();
 
 // An index among `count` other than `current`, uniform over the others (the same chances as

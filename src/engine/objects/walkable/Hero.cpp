@@ -4,6 +4,7 @@
 #include <random>
 
 #include "core/SoundController.h"
+#include "engine/objects/anims/RandomSource.h"
 #include "engine/objects/movable/MovableObject.h"
 #include "engine/scene/IsoLayer.h"
 #include "platform/core/Numbers.h"
@@ -15,10 +16,7 @@ using namespace platform;
 
 namespace {
 
-int randomStepSound() {
-  static std::mt19937 engine{std::random_device{}()};
-  return 1 + static_cast<int>(std::uniform_int_distribution<int>(0, 2)(engine));
-}
+int randomStepSound() { return 1 + std::uniform_int_distribution<int>(0, 2)(runRandomEngine()); }
 
 }  // namespace
 

@@ -25,8 +25,6 @@
 #include "platform/app/Application.h"
 #include "platform/armature/WorldClock.h"
 #include "platform/assets/AssetManager.h"
-#include "platform/clock/FrameClock.h"
-#include "platform/clock/Timers.h"
 #include "platform/display/Sprite.h"
 #include "platform/tween/Tweens.h"
 #include "support/CleanRun.h"
@@ -49,7 +47,6 @@ class TileVariantGalleryTest : public ::testing::Test {
     config.appDir = ORV_TEST_APP_DIR;
     app_ = &platform::Application::create(config);
     ASSERT_TRUE(app_->init());
-    platform::Timers::instance().reset();
     assets_ = std::make_unique<platform::AssetManager>(2);
     for (const char* f : {"worlds/garden/2x/gardenGraphics.xml", "worlds/garden/2x/gardenGraphics.png"})
       assets_->enqueue((fs::path(ORV_TEST_APP_DIR) / "assets" / f).string());

@@ -23,6 +23,7 @@
 #include "platform/clock/Timers.h"
 #include "platform/display/Stage.h"
 #include "platform/tween/Tweens.h"
+#include "support/CleanRun.h"
 #include "support/Clocks.h"
 #include "support/FrameTextures.h"
 #include "support/Recorders.h"
@@ -59,7 +60,7 @@ inline Message checkedMsg(bool checked, const char* order = "switch - change sta
   return m;
 }
 
-using orv::test::resetTime;
+using orv::test::CleanRun;
 
 class ObjectFixture : public ::testing::Test {
  protected:
@@ -71,7 +72,6 @@ class ObjectFixture : public ::testing::Test {
                                             "customSound"};
 
   void SetUp() override {
-    resetTime();
     assets_ = std::make_unique<orv::platform::AssetManager>(2);
     for (auto [prefix, n] : kFrames) orv::test::addFrames(*assets_, prefix, n);
     for (const char* t : {"crystalBase", "crystalGlow", "trap3", "piece"})
@@ -95,7 +95,7 @@ class ObjectFixture : public ::testing::Test {
     stage.reset();
     mediator.reset();
     Root::setAssets(nullptr);
-    resetTime();
+    CleanRun::reset();  // the run ends before the assets and the board go
   }
 
   // Puts the object on the layer (as a tile or not) and makes it a mate of the mediator.

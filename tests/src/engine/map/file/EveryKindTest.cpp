@@ -107,15 +107,13 @@ TEST(EveryKindTable, HasOneCaseForEachKindInTheFixedOrder) {
 
 TEST_F(EveryKind, EachKindBuildsItsClassInItsPlace) {
   for (const auto& c : cases) {
-    engine().removeAllScenes();
+    newRun();
     ASSERT_TRUE(build(level(std::string("<") + c.kind + R"( id="o" x="1" y="2" )" + c.attrs))) << c.kind;
     auto o = layer()->getObject("o");
     ASSERT_NE(o, nullptr) << c.kind;
     EXPECT_EQ(typeid(*o), c.cls) << c.kind << " built " << typeid(*o).name();
     EXPECT_EQ(o->tileIndices(), platform::Point(1, 2)) << c.kind;
     EXPECT_EQ(layer()->getTile(1, 2) == o, c.inCell) << c.kind;
-    engine().removeAllScenes();
-    platform::FrameClock::main().purge();
   }
 }
 

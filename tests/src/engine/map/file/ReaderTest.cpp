@@ -391,8 +391,7 @@ TEST_F(ReaderFixture, RegistryErrorLeavesNothingHalfBuilt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    platform::Timers::instance().reset();
-    engine().removeAllScenes();
+    newRun();
     EXPECT_FALSE(build(c.xml));
     EXPECT_TRUE(engine().scenes().empty());
     EXPECT_FALSE(engine().getObject("a"));
@@ -482,8 +481,7 @@ TEST_F(ReaderFixture, ALevelOfMoreObjectsThanTheCapIsRefusedWholeWithOneLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    engine().removeAllScenes();
-    platform::Timers::instance().reset();
+    newRun();
     LogCapture log;
     EXPECT_FALSE(build(c.xml));
     EXPECT_EQ(log.count("level refused"), 1u);

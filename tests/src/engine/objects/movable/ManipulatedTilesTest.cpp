@@ -25,7 +25,6 @@ const char* const ENDED = PlatformManualTypeB::TILE_ENDED;
 class ManipulatedTilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetClocks();
     assets_ = std::make_unique<orv::platform::AssetManager>(2);
     for (const char* n :
          {"manualTilesToolTipBg_X", "manualTilesToolTipBg_Y", "manualTilesToolTipBg_Z",
@@ -50,7 +49,7 @@ class ManipulatedTilesTest : public ::testing::Test {
     board_.reset();
     stage_.reset();
     orv::Root::setAssets(nullptr);
-    resetClocks();
+    CleanRun::reset();  // the run ends before the assets go
   }
 
   std::shared_ptr<Dragged> dragged(const std::string& axis, Point at, std::vector<Point3> positions, int height = 0) {

@@ -25,6 +25,7 @@
 #include "platform/clock/Timers.h"
 #include "platform/display/Stage.h"
 #include "platform/tween/Tweens.h"
+#include "support/CleanRun.h"
 #include "support/Clocks.h"
 #include "support/FrameTextures.h"
 #include "support/OpenField.h"
@@ -49,12 +50,11 @@ class Poker : public Base {
   }
 };
 
-using orv::test::resetTime;
+using orv::test::CleanRun;
 
 class SuperBoard : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetTime();
     mediator->relayRemoveListener = true;
     assets_ = std::make_unique<orv::platform::AssetManager>(2);
     for (const char* p :
@@ -108,7 +108,7 @@ class SuperBoard : public ::testing::Test {
     layer.reset();
     stage_.reset();
     orv::Root::setAssets(nullptr);
-    resetTime();
+    CleanRun::reset();  // the run ends before the assets and the board go
   }
 
   void addFrames(const std::string& prefix, int n) {

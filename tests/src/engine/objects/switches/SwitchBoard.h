@@ -29,6 +29,7 @@
 #include "platform/clock/Timers.h"
 #include "platform/display/Stage.h"
 #include "platform/tween/Tweens.h"
+#include "support/CleanRun.h"
 #include "support/Clocks.h"
 #include "support/FrameTextures.h"
 #include "support/OpenField.h"
@@ -40,13 +41,12 @@ using namespace orv;
 using orv::platform::Point;
 
 using Recorder = orv::test::MessageRecorder;
+using orv::test::CleanRun;
 using orv::test::RecordingMediator;
-using orv::test::resetTime;
 
 class SwitchBoard : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetTime();
     mediator = std::make_shared<RecordingMediator>();
     mediator->relayRemoveListener = true;
     hero.reset();
@@ -71,7 +71,7 @@ class SwitchBoard : public ::testing::Test {
     layer.reset();
     stage_.reset();
     orv::Root::setAssets(nullptr);
-    resetTime();
+    CleanRun::reset();  // the run ends before the assets and the board go
   }
 
   void addFrames(const std::string& prefix, int n, const orv::platform::TexturePtr& texture = nullptr) {

@@ -20,7 +20,6 @@ TEST(CharacterFolder, CharacterIsReadFromTheRuntimeApplicationFolder) {
       Runtime::setApplicationDirectory(ORV_TEST_APP_DIR);  // the default folder, no option
     }
     Application::create(config);
-    resetTime();
     EXPECT_EQ(Runtime::applicationDirectory(), ORV_TEST_APP_DIR);
     {
       Board b(3, 3);
@@ -30,8 +29,7 @@ TEST(CharacterFolder, CharacterIsReadFromTheRuntimeApplicationFolder) {
       orv::platform::Timers::instance().advanceBy(1);
       EXPECT_NE(hero->armature(), nullptr) << (given ? "--assets given" : "default folder");
     }
-    resetTime();
-    Application::destroy();
+    CleanRun::reset();  // each case a run of its own
   }
   Runtime::setApplicationDirectory(saved);
 }

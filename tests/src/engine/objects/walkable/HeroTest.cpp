@@ -251,7 +251,7 @@ TEST_F(HeroTest, EnergyColourTintsOrShowsNoOrbs) {
 
 TEST_F(HeroTest, MissingOrUnsafeCharacterStillWalks) {
   for (const char* path : {"assets/anims/none.zip", "../hero.zip", "/etc/passwd", "assets\\anims\\hero.zip", ""}) {
-    resetClocks();
+    CleanRun::reset();  // each case a run of its own
     Board b(3, 1);
     auto hero = b.addHero({0, 0}, 10);
     loadCharacter(hero, path);

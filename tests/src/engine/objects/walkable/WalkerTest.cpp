@@ -44,7 +44,7 @@ TEST_F(Walk, StepLastsStepsOverFiftySecondsAtAnyFrameRate) {
     int frames;
   } cases[] = {{10, 0.05, 4}, {10, 0.02, 10}, {20, 0.04, 10}, {5, 0.1, 1}};
   for (auto& c : cases) {
-    resetClocks();
+    CleanRun::reset();  // each case a run of its own
     Board b(3, 1);
     auto hero = b.addHero({0, 0}, c.steps);
     hero->move({1, 0});
@@ -66,7 +66,7 @@ TEST_F(Walk, TileIndicesTurnAtTheReferencePoint) {
     int framesBeforeTurn;
   } cases[] = {{{0, 0}, {1, 0}, 16}, {{0, 0}, {0, 1}, 18}, {{0, 1}, {0, -1}, 15}, {{1, 0}, {-1, 0}, 17}};
   for (auto& c : cases) {
-    resetClocks();
+    CleanRun::reset();  // each case a run of its own
     Board b(2, 2);
     auto hero = b.addHero(c.from, 32);
     hero->move(c.dir);
@@ -86,7 +86,7 @@ TEST_F(Walk, StepReachesTheNextTileOnAnyCellSize) {
   Point dirs[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
   for (auto& s : sizes)
     for (auto& d : dirs) {
-      resetClocks();
+      CleanRun::reset();  // each case a run of its own
       Board b(3, 3, {}, "scene1", "bkgn", s.w, s.h);
       auto hero = b.addHero({1, 1}, 10);
       hero->move(d);

@@ -47,8 +47,6 @@ class GameSceneFixture : public ::testing::Test {
     for (int n = 1; n <= 15; ++n) fs::copy_file(fs::path(ORV_TEST_APP_DIR) / "maps" / "game_level_1.xml", mapPath(n));
 
     platform::LocalStore::setDataDir((dir_ / "data").string());
-    LocalStorage::close();
-    platform::Timers::instance().reset();
     platform::AppConfig cfg;
     cfg.headless = true;
     cfg.manualClock = true;

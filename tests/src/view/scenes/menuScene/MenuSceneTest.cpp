@@ -3,7 +3,6 @@
 // movie cards, the settings popup and the back key.
 #include <cmath>
 
-#include "platform/clock/Timers.h"
 #include "platform/display/ColorMatrixFilter.h"
 #include "platform/store/LocalStore.h"
 #include "platform/tween/Tweens.h"
@@ -21,10 +20,6 @@ using namespace platform;
 
 class MenuSceneTest : public ViewFixture {
  protected:
-  void SetUp() override {
-    Timers::instance().reset();
-    ViewFixture::SetUp();
-  }
   void TearDown() override {
     if (menu) menu->removeFromParent(true);
     menu.reset();

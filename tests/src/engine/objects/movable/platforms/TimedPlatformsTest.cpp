@@ -17,7 +17,6 @@ using Shuttle = Logged<PlatformHorizontal>;
 class TimedPlatformsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetClocks();
     board_ = std::make_unique<Board>(5, 3);
     stage_ = orv::platform::make<orv::platform::Stage>(800, 600);
     board_->scene->setPosition(400, 300);
@@ -27,7 +26,7 @@ class TimedPlatformsTest : public ::testing::Test {
   void TearDown() override {
     board_.reset();
     stage_.reset();
-    resetClocks();
+    CleanRun::reset();
   }
 
   std::shared_ptr<Lift> lift(std::uint32_t delay, std::uint32_t pause, bool autoStart, bool oneDirection = false,
