@@ -62,12 +62,12 @@ std::optional<HeadlessScript> HeadlessScript::parse(const std::string& text, std
     for (std::string w; words >> w;) parts.push_back(w);
     if (parts.empty()) continue;
     const auto& table = commandTable();
-    auto spec = std::find_if(table.begin(), table.end(), [&](const CommandSpec& t) { return parts[0] == t.name; });
-    if (spec == table.end()) return fail("unknown command \"" + parts[0] + "\"");
+    auto entry = std::find_if(table.begin(), table.end(), [&](const CommandSpec& t) { return parts[0] == t.name; });
+    if (entry == table.end()) return fail("unknown command \"" + parts[0] + "\"");
     Command c;
     c.line = lineNo;
     c.name = parts[0];
-    const Shape s = shapeOf(spec->arguments);
+    const Shape s = shapeOf(entry->arguments);
     if (parts.size() - 1 < s.words + s.minNumbers || parts.size() - 1 > s.words + s.maxNumbers)
       return fail(c.name + " takes " + std::to_string(s.words) + " word(s) and " + std::to_string(s.minNumbers) +
                   (s.maxNumbers != s.minNumbers ? " to " + std::to_string(s.maxNumbers) : "") + " number(s)");
@@ -328,8 +328,8 @@ int HeadlessScript::run(Application& app, const Probes& probes, std::FILE* log, 
       std::fprintf(log, "script line %d: not run, the run ended by a quit request\n", c.line);
       return 1;
     }
-    auto spec = std::find_if(table.begin(), table.end(), [&](const CommandSpec& t) { return c.name == t.name; });
-    if (spec == table.end() || !spec->run(runner, c)) return 1;
+    auto entry = std::find_if(table.begin(), table.end(), [&](const CommandSpec& t) { return c.name == t.name; });
+    if (entry == table.end() || !entry->run(runner, c)) return 1;
   }
   if (app.quitRequested()) {
     std::fprintf(log, "script: ended by a quit request\n");
