@@ -1,6 +1,7 @@
 // Entry point: reads the command line (CommandLine.h lists the options), opens the application
 // and runs the game.
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "Orrinvale.h"
 #include "Root.h"
 #include "ScriptProbes.h"
+#include "engine/objects/anims/RandomSource.h"
 #include "platform/app/Application.h"
 #include "platform/app/ProcessState.h"
 #include "platform/core/Log.h"
@@ -23,6 +25,8 @@ using namespace orv;
 using namespace orv::platform;
 
 namespace {
+
+constexpr std::uint32_t HEADLESS_RANDOM_SEED = 20270104;
 
 std::string withSuffix(const std::string& path, int frame) {
   auto dot = path.rfind('.');
@@ -65,6 +69,9 @@ int main(int argc, char** argv) {
   // files through the application's settings) sees the same folder.
   if (cfg.appDir.empty()) cfg.appDir = ORV_DEFAULT_APP_DIR;
   Runtime::setApplicationDirectory(cfg.appDir);
+  // A headless run moves by exact 20 ms frames; its random choices (where a decoration plays
+  // next) repeat too, so that two runs of a script draw the same pictures.
+  if (cfg.headless) setRunRandomSeed(HEADLESS_RANDOM_SEED);
 
   Application& app = Application::create(cfg);
   if (!app.init()) {

@@ -11,11 +11,20 @@ std::optional<std::mt19937>& runEngine() {
   static std::optional<std::mt19937> engine;
   return engine;
 }
+std::optional<std::uint32_t>& fixedSeed() {
+  static std::optional<std::uint32_t> seed;
+  return seed;
+}
 }  // namespace
+
+void setRunRandomSeed(std::optional<std::uint32_t> seed) {
+  fixedSeed() = seed;
+  runEngine().reset();
+}
 
 std::mt19937& runRandomEngine() {
   auto& engine = runEngine();
-  if (!engine) engine.emplace(std::random_device{}());
+  if (!engine) engine.emplace(fixedSeed() ? *fixedSeed() : std::random_device{}());
   return *engine;
 }
 

@@ -38,7 +38,23 @@ TEST(DrawOtherIndex, NeverTheCurrentOneAndEveryOtherReachable) {
   }
 }
 
-class DecorationsTest : public ObjectFixture {};
+class DecorationsTest : public ObjectFixture {
+ protected:
+  // The places a decoration with the run's own random source plays at, over 60 s of frames.
+  std::vector<std::size_t> placesOfARun() {
+    const std::vector<Point> places{{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}, {50, 0}};
+    auto anim = std::make_shared<BackgroundAnimation>("ripples", Point(0, 0), 0, layer, places, 1);
+    anim->addSnakeContent("snake", Point(0, 0), 20);
+    place(anim, false);
+    std::vector<std::size_t> visited;
+    for (int i = 0; i < 60 * 50; ++i) {
+      frame();
+      if (visited.empty() || visited.back() != anim->positionInArr()) visited.push_back(anim->positionInArr());
+    }
+    anim->removeFromParent(true);
+    return visited;
+  }
+};
 
 TEST_F(DecorationsTest, BackgroundAnimationReplaysAtAnotherPlaceAfterWholeSeconds) {
   const std::vector<Point> places{{10, 20}, {-30, 5}, {40, -8}};
@@ -72,6 +88,19 @@ TEST_F(DecorationsTest, BackgroundAnimationReplaysAtAnotherPlaceAfterWholeSecond
   for (std::size_t i = 1; i < visited.size(); ++i) EXPECT_NE(visited[i], visited[i - 1]);
   EXPECT_NEAR(startedAt[0], 0.02, 1e-9) << "the first run starts at once";
   for (std::size_t i = 1; i < startedAt.size(); ++i) EXPECT_NEAR(startedAt[i] - startedAt[i - 1], 0.5 + 2, 0.041);
+}
+
+TEST_F(DecorationsTest, WithAFixedSeedEveryRunPlaysAtTheSamePlaces) {
+  // What a headless run does: two scripted runs of a chapter must draw the same pictures.
+  setRunRandomSeed(7);
+  const auto first = placesOfARun();
+  resetRandomSources();          // the run's end
+  runRandomEngine().discard(5);  // the hero's steps drew meanwhile
+  resetRandomSources();
+  const auto second = placesOfARun();
+  setRunRandomSeed(std::nullopt);
+  ASSERT_GE(first.size(), 10u);
+  EXPECT_EQ(first, second);
 }
 
 TEST_F(DecorationsTest, BackgroundAnimationWithOneOrNoPlace) {
