@@ -6,23 +6,12 @@
 #include "Root.h"
 #include "core/Globals.h"
 #include "platform/runtime/Runtime.h"
-#include "support/ShellFixture.h"
+#include "support/GameFixture.h"
 
 namespace orv::test {
 namespace {
 
-class ResizeTest : public ShellFixture {
- protected:
-  void SetUp() override {
-    ShellFixture::SetUp();
-    platform::Runtime::setApplicationDirectory(ORV_TEST_APP_DIR);
-  }
-  void TearDown() override {
-    game.reset();
-    ShellFixture::TearDown();
-  }
-  std::unique_ptr<Orrinvale> game;
-};
+class ResizeTest : public GameFixture {};
 
 TEST_F(ResizeTest, ResizedWindowRefitsRootAsAtStartUp) {
   game = std::make_unique<Orrinvale>(*app);

@@ -6,7 +6,7 @@
 #include "platform/clock/FrameClock.h"
 #include "platform/runtime/Runtime.h"
 #include "support/CleanRun.h"
-#include "support/ShellFixture.h"
+#include "support/GameFixture.h"
 #include "utils/ProgressBar.h"
 #include "view/scenes/AbstractScene.h"
 #include "view/scenes/MovieScene.h"
@@ -36,16 +36,8 @@ struct LogScene : AbstractScene {
   std::vector<std::string>* log;
 };
 
-class RootFixture : public ShellFixture {
+class RootFixture : public GameFixture {
  protected:
-  void SetUp() override {
-    ShellFixture::SetUp();
-    Runtime::setApplicationDirectory(ORV_TEST_APP_DIR);
-  }
-  void TearDown() override {
-    game.reset();
-    ShellFixture::TearDown();
-  }
   // Launches the game and runs frames until setup is done (at most 5 s of frames).
   int launchUntilSetUp() {
     game = std::make_unique<Orrinvale>(*app);
@@ -61,7 +53,6 @@ class RootFixture : public ShellFixture {
     f.movie = [this](const std::string& path) { return make<LogScene>("movie " + path, &log); };
     f.game = [this](const LevelData& d) { return make<LogScene>("game " + std::to_string(d.levelNo), &log); };
   }
-  std::unique_ptr<Orrinvale> game;
   std::vector<std::string> log;
   int made = 0;
 };

@@ -9,7 +9,7 @@
 #include "Root.h"
 #include "platform/display/Stage.h"
 #include "platform/runtime/Runtime.h"
-#include "support/ShellFixture.h"
+#include "support/GameFixture.h"
 #include "view/popups/PopupVideo.h"
 #include "view/scenes/MovieScene.h"
 
@@ -18,21 +18,12 @@ namespace {
 
 using namespace platform;
 
-class MovieResize : public ShellFixture {
+class MovieResize : public GameFixture {
  protected:
-  void SetUp() override {
-    ShellFixture::SetUp();
-    Runtime::setApplicationDirectory(ORV_TEST_APP_DIR);
-  }
-  void TearDown() override {
-    game.reset();
-    ShellFixture::TearDown();
-  }
   std::shared_ptr<PopupVideo> popup() {
     auto movie = std::dynamic_pointer_cast<MovieScene>(Root::activeScene());
     return movie ? movie->popup() : nullptr;
   }
-  std::unique_ptr<Orrinvale> game;
 };
 
 // The skip button's top right corner, 20 root units inside the right edge and 10 below the top
@@ -50,9 +41,8 @@ TEST_F(MovieResize, SkipButtonKeepsItsCornerThroughAResizeRoundTripAndATapThereS
   };
   for (const Case c : {Case{"movie shown, then resized", true}, Case{"resized before the movie shows", false}}) {
     SCOPED_TRACE(c.what);
-    ShellFixture::TearDown();
-    ShellFixture::SetUp();
-    Runtime::setApplicationDirectory(ORV_TEST_APP_DIR);
+    TearDown();  // each case a launch of its own
+    SetUp();
     game = std::make_unique<Orrinvale>(*app);
     auto hasButton = [&] { return popup() && popup()->skipButton() && popup()->skipButton()->stage(); };
     if (!c.firstFrameBeforeResize) {
