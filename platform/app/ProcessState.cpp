@@ -1,30 +1,18 @@
 #include "platform/app/ProcessState.h"
 
-#include "platform/app/Application.h"
-#include "platform/armature/WorldClock.h"
-#include "platform/assets/PictureDecoder.h"
 #include "platform/assets/PictureHeader.h"
-#include "platform/clock/FrameClock.h"
-#include "platform/clock/Timers.h"
 #include "platform/core/Log.h"
+#include "platform/core/RunContext.h"
 #include "platform/display/Texture.h"
-#include "platform/particles/ParticleRenderer.h"
 #include "platform/runtime/Analytics.h"
-#include "platform/tween/Tweens.h"
 #include "platform/video/VideoLibrary.h"
 
 namespace orv::platform {
 
 void resetProcessState() {
-  // Animations first, without their completions: a completion may still reach for the stage.
-  tween::killAll(false);
-  tween::advanceAll(0);  // lets go of what was killed
-  FrameClock::main().purge();
-  WorldClock::clock()->clear();
-  Timers::instance().reset();
-  Application::destroy();
-  ParticleRenderer::reset();
-  PictureDecoder::instance().reset();         // joins the picture decoder's worker
+  // The run's parts (tweens, clocks, timers, application, particle set-up, picture decoder)
+  // end with it, in the order RunContext.h gives.
+  RunContext::end();
   TextureData::takeUploadsAhead();            // pictures that were to go to the GPU ahead: forgotten
   setMaxPictureSide(kDefaultMaxPictureSide);  // the next run's GL context tells its own
   VideoLibrary::reset();                      // joins a movie-library preload
