@@ -4,6 +4,7 @@ namespace orv::platform {
 
 namespace {
 RunContext* current_ = nullptr;
+bool ending = false;  // an end from inside a part's destructor would delete the context twice
 }  // namespace
 
 RunContext& RunContext::current() {
@@ -17,11 +18,14 @@ RunContext& RunContext::current() {
 }
 
 void RunContext::end() {
-  if (!current_) return;
+  ORV_ASSERT(!ending);
+  if (!current_ || ending) return;
+  ending = true;
   // The context stays current while its parts end: a destructor that reaches for a part that
   // has not ended finds it, one that has ended gets a fresh one, ended below.
   delete current_;
   current_ = nullptr;
+  ending = false;
 }
 
 RunContext::~RunContext() {
