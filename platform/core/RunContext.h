@@ -1,8 +1,8 @@
 #pragma once
 // The run's state: one object per run that owns the run's objects (the game's engine, sounds,
 // store, assets, input and random engine; the platform's tweens, clocks, timers, application,
-// particle set-up, picture decoder, pending uploads and log settings), as a world owns its
-// bodies. Each class's accessor (`FrameClock::main()`, `Timers::instance()`,
+// particle set-up, picture decoder, store-write observer, pending uploads and log settings), as
+// a world owns its bodies. Each class's accessor (`FrameClock::main()`, `Timers::instance()`,
 // `IsoEngine::instance()`, ...) is a front door to its part of the current context, made on
 // first use in a run. Ending the context destroys its parts by rank, lowest first, so each part's
 // destructor is its whole clean-up: there is no second list. A part that an ending part reaches
@@ -32,6 +32,7 @@ enum class RunPart : std::size_t {
   Application,
   Particles,
   PictureDecoder,
+  StoreObserver,
   UploadsAhead,
   PictureSide,
   MoviePreload,
