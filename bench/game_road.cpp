@@ -28,6 +28,7 @@
 #include "engine/scene/IsoLayer.h"
 #include "engine/scene/IsoScene.h"
 #include "platform/app/Application.h"
+#include "platform/core/RunContext.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/store/LocalStore.h"
 #include "view/scenes/gameScene/GameScene.h"
@@ -58,8 +59,7 @@ struct Program {
   }
   ~Program() {
     game.reset();
-    Application::destroy();
-    LocalStorage::close();
+    RunContext::end();
   }
   void frame(bool draw = true) { app->step(0.02, draw); }
   // Launches and runs frames until the menu has drawn its first frame.

@@ -15,6 +15,7 @@
 #include "core/LevelsData.h"
 #include "core/LocalStorage.h"
 #include "platform/app/Application.h"
+#include "platform/core/RunContext.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/store/LocalStore.h"
 #include "view/scenes/gameScene/GameScene.h"
@@ -48,8 +49,7 @@ struct Launched {
   }
   ~Launched() {
     game.reset();
-    Application::destroy();
-    LocalStorage::close();
+    RunContext::end();
   }
   void frames(int n) {
     for (int i = 0; i < n; ++i) app->step(0.02);

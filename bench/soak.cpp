@@ -17,7 +17,6 @@
 
 #include "ProcessMemory.h"
 #include "Root.h"
-#include "core/SoundController.h"
 #include "engine/IsoCamera.h"
 #include "engine/IsoEngine.h"
 #include "engine/map/IsoMap.h"
@@ -26,14 +25,11 @@
 #include "engine/scene/IsoLayer.h"
 #include "engine/scene/IsoScene.h"
 #include "platform/app/Application.h"
-#include "platform/armature/WorldClock.h"
 #include "platform/assets/AssetManager.h"
-#include "platform/clock/FrameClock.h"
-#include "platform/clock/Timers.h"
+#include "platform/core/RunContext.h"
 #include "platform/display/Sprite.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/store/LocalStore.h"
-#include "platform/tween/Tweens.h"
 #include "view/scenes/gameScene/mediator/GameMediator.h"
 
 namespace {
@@ -146,16 +142,8 @@ void BM_HeadlessSoak(benchmark::State& state) {
   state.counters["process_cpu_ms"] = processMs;
 
   mediator->dispose();
-  engine.dispose();
-  engine.removeFromParent();
   holder->removeFromParent();
-  platform::tween::killAll(false);
-  platform::FrameClock::main().purge();
-  platform::WorldClock::clock()->clear();
-  platform::Timers::instance().reset();
-  SoundController::shutdown();
-  Root::setAssets(nullptr);
-  platform::Application::destroy();
+  platform::RunContext::end();
 }
 BENCHMARK(BM_HeadlessSoak)->Arg(20000)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -1,5 +1,6 @@
 #include "Root.h"
 
+#include "GameRun.h"
 #include "consts/EmbededParticlesAssets.h"
 #include "core/Globals.h"
 #include "core/LevelsData.h"
@@ -25,20 +26,18 @@ namespace orv {
 
 using namespace platform;
 
-std::weak_ptr<AbstractScene> Root::activeScene_;
+namespace {
+// The run's scene factories and the scene it shows.
+struct RunScenes {
+  Root::SceneFactories factories;
+  std::weak_ptr<AbstractScene> active;
+};
+RunScenes& runScenes() { return gamePart<RunScenes>(GamePart::Scenes); }
+}  // namespace
 
-AbstractScenePtr Root::activeScene() { return activeScene_.lock(); }
+AbstractScenePtr Root::activeScene() { return runScenes().active.lock(); }
 
-void Root::resetShared() {
-  sceneFactories() = {};
-  activeScene_.reset();
-  setAssets(nullptr);
-}
-
-Root::SceneFactories& Root::sceneFactories() {
-  static SceneFactories f;
-  return f;
-}
+Root::SceneFactories& Root::sceneFactories() { return runScenes().factories; }
 
 namespace {
 
@@ -198,7 +197,7 @@ void Root::showScene(AbstractScenePtr scene) {
     AbstractScenePtr old = std::move(lastActiveScene_);
     sceneContainer_->removeChild(old, true);
   }
-  activeScene_ = scene;
+  runScenes().active = scene;
   lastActiveScene_ = scene;
   sceneContainer_->addChild(scene);
   Runtime::finishGarbageCollectionIfImminent(0.75);

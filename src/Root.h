@@ -24,7 +24,7 @@ class Root : public platform::Sprite {
   static constexpr const char* OUTRO_MOVIE = "assets/movies/outro.mp4";
 
   // How the three scene kinds are made: a factory set here (tests) replaces the game's own
-  // MenuScene, GameScene or MovieScene.
+  // MenuScene, GameScene or MovieScene for the rest of the run.
   struct SceneFactories {
     std::function<AbstractScenePtr()> menu;
     std::function<AbstractScenePtr(const LevelData&)> game;
@@ -35,10 +35,8 @@ class Root : public platform::Sprite {
   // The shared asset manager (asset scale factor 2), held by GameAssetManager; set once by start.
   static platform::AssetManager* assets() { return GameAssetManager::shared(); }
   static void setAssets(platform::AssetManager* a) { GameAssetManager::setShared(a); }
-  // The scene shown; nullptr until the first one is.
+  // The scene shown; nullptr until the first one of the run is.
   static AbstractScenePtr activeScene();
-  // Forgets the scene factories, the shown scene and the shared asset manager (end of a run).
-  static void resetShared();
 
   Root();
   ~Root() override;
@@ -70,7 +68,6 @@ class Root : public platform::Sprite {
   void deactivate();
   void keyDown(platform::Event& e);
 
-  static std::weak_ptr<AbstractScene> activeScene_;
   AbstractScenePtr lastActiveScene_;
   AbstractSpritePtr sceneContainer_;
   platform::ImagePtr splash_;

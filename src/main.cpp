@@ -7,15 +7,14 @@
 #include <string>
 
 #include "CommandLine.h"
-#include "GameState.h"
 #include "HeadlessScript.h"
 #include "Orrinvale.h"
 #include "Root.h"
 #include "ScriptProbes.h"
 #include "engine/objects/anims/RandomSource.h"
 #include "platform/app/Application.h"
-#include "platform/app/ProcessState.h"
 #include "platform/core/Log.h"
+#include "platform/core/RunContext.h"
 #include "platform/render/GLBackend.h"
 #include "platform/render/Painter.h"
 #include "platform/runtime/Runtime.h"
@@ -106,8 +105,7 @@ int main(int argc, char** argv) {
       rc = app.run();
     }
   }
-  // The run's process-wide state ends here, the game's first.
-  resetGameState();
-  resetProcessState();
+  // The run ends here: its parts go, the game's first.
+  RunContext::end();
   return rc;
 }

@@ -20,6 +20,7 @@
 #include "platform/assets/PictureHeader.h"
 #include "platform/clock/Timers.h"
 #include "platform/core/Log.h"
+#include "platform/core/RunContext.h"
 #include "platform/events/KeyboardEvent.h"
 #include "platform/render/GLBackend.h"
 #include "platform/render/Painter.h"
@@ -32,10 +33,16 @@ int appEventFilter(void* userdata, void* ev);
 
 namespace {
 
-ApplicationPtr& theApp() {
-  static ApplicationPtr app;
-  return app;
-}
+// The run's application: it goes when the run ends.
+struct RunApplication {
+  ApplicationPtr app;
+  ~RunApplication() {
+    ApplicationPtr old = std::move(app);
+    old.reset();
+  }
+};
+
+ApplicationPtr& theApp() { return RunContext::current().part<RunApplication>(RunPart::Application).app; }
 
 constexpr double HEADLESS_STEP = 0.02;  // one frame at 50 fps
 

@@ -5,12 +5,20 @@
 
 #include "platform/armature/Armature.h"
 #include "platform/clock/Timers.h"
+#include "platform/core/RunContext.h"
 
 namespace orv::platform {
 
+namespace {
+// The run's world clock; armatures still holding it after the run find it empty.
+struct RunWorldClock {
+  WorldClockPtr clock = std::make_shared<WorldClock>();
+  ~RunWorldClock() { clock->clear(); }
+};
+}  // namespace
+
 const WorldClockPtr& WorldClock::clock() {
-  static const WorldClockPtr c = std::make_shared<WorldClock>();
-  return c;
+  return RunContext::current().part<RunWorldClock>(RunPart::WorldClock).clock;
 }
 
 void WorldClock::add(const ArmaturePtr& armature) {

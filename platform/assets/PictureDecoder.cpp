@@ -1,5 +1,7 @@
 #include "platform/assets/PictureDecoder.h"
 
+#include "platform/core/RunContext.h"
+
 namespace orv::platform {
 
 bool DecodeJob::ready() const {
@@ -26,8 +28,7 @@ PngRows::Decoded DecodeJob::take() {
 }
 
 PictureDecoder& PictureDecoder::instance() {
-  static PictureDecoder one;
-  return one;
+  return RunContext::current().part<PictureDecoder>(RunPart::PictureDecoder);
 }
 
 PictureDecoder::~PictureDecoder() { reset(); }

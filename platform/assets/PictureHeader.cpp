@@ -2,14 +2,17 @@
 
 #include <algorithm>
 
+#include "platform/core/RunContext.h"
+
 namespace orv::platform {
 
 namespace {
 
-int& maxSideSetting() {
-  static int side = kDefaultMaxPictureSide;
-  return side;
-}
+// The run's GL context tells its own largest side; a next run starts from the default.
+struct MaxSide {
+  int pixels = kDefaultMaxPictureSide;
+};
+int& maxSideSetting() { return RunContext::current().part<MaxSide>(RunPart::PictureSide).pixels; }
 
 std::uint32_t be16(const std::uint8_t* p) { return (std::uint32_t{p[0]} << 8) | p[1]; }
 std::uint32_t be32(const std::uint8_t* p) { return (be16(p) << 16) | be16(p + 2); }

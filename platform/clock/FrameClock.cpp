@@ -4,13 +4,13 @@
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/core/RunContext.h"
 
 namespace orv::platform {
 
-FrameClock& FrameClock::main() {
-  static FrameClock clock;
-  return clock;
-}
+FrameClock& FrameClock::main() { return RunContext::current().part<FrameClock>(RunPart::FrameClock); }
+
+FrameClock::~FrameClock() { purge(); }
 
 void FrameClock::add(const AnimatablePtr& a) {
   if (!a) return;

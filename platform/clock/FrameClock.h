@@ -20,9 +20,10 @@ namespace orv::platform {
 
 class FrameClock : public Animatable {
  public:
-  // The one frame clock of the process: the application advances it and the game puts its
+  // The frame clock of the run (a part of the run context): the application advances it and the game puts its
   // animations on it.
   static FrameClock& main();
+  ~FrameClock() override;
 
   // Holds `a` weakly (a Tween or DelayedCall strongly); adding the same object twice keeps one.
   void add(const AnimatablePtr& a);

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/RunContext.h"
+
 namespace orv::platform {
 
-Timers& Timers::instance() {
-  static Timers timers;
-  return timers;
-}
+Timers& Timers::instance() { return RunContext::current().part<Timers>(RunPart::Timers); }
 
 TimerId Timers::setTimeout(std::function<void()> fn, double delayMs, const void* owner) {
   if (!std::isfinite(delayMs) || delayMs < 0) delayMs = 0;

@@ -45,7 +45,8 @@ class Timers {
   // objects, which must not each scan all pending timers.
   std::unordered_map<const void*, std::vector<TimerId>> byOwner_;
   double nowMs_ = 0;
-  TimerId nextId_ = 1;
+  // Ids count across runs: a stale id kept by an old owner must never cancel a new timer.
+  static inline TimerId nextId_ = 1;
   std::uint64_t seq_ = 0;
 };
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/core/RunContext.h"
+
 namespace orv::platform {
 namespace {
 
@@ -28,15 +30,30 @@ void logv(LogLevel level, const char* format, std::va_list args) {
   logLine(level, line);
 }
 
+// A run that changes the sink or the level gives the next run the standard error stream at Info.
+// The settings themselves stay outside the run: any thread may log.
+struct EndLogSettings {
+  ~EndLogSettings() {
+    sink() = {};
+    minimum() = LogLevel::Info;
+  }
+};
+
+void endWithTheRun() { RunContext::current().part<EndLogSettings>(RunPart::Log); }
+
 }  // namespace
 
 LogSink setLogSink(LogSink s) {
+  endWithTheRun();
   LogSink previous = std::move(sink());
   sink() = std::move(s);
   return previous;
 }
 
-void setLogLevel(LogLevel level) { minimum() = level; }
+void setLogLevel(LogLevel level) {
+  endWithTheRun();
+  minimum() = level;
+}
 
 void logLine(LogLevel level, std::string_view line) {
   if (level < minimum()) return;

@@ -13,6 +13,7 @@ enum class LogLevel { Debug, Info, Warning, Error };
 using LogSink = std::function<void(LogLevel, std::string_view)>;
 
 // Installs `sink` (an empty one restores the standard error stream); returns the one it replaces.
+// Both settings hold until the run ends (see RunContext.h); call them on the game's thread.
 LogSink setLogSink(LogSink sink);
 // Lines below `level` are dropped (Info by default).
 void setLogLevel(LogLevel level);

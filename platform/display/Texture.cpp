@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "platform/core/RunContext.h"
 #include "platform/display/Stage.h"
 
 namespace orv::platform {
@@ -59,10 +60,9 @@ void TextureData::update(int widthPx, int heightPx, std::vector<std::uint8_t> rg
 }
 
 namespace {
-std::vector<std::weak_ptr<TextureData>>& uploadsAhead() {
-  static std::vector<std::weak_ptr<TextureData>> list;
-  return list;
-}
+// The run's pictures that go to the GPU ahead of their first draw: a next run forgets them.
+using UploadsAhead = std::vector<std::weak_ptr<TextureData>>;
+UploadsAhead& uploadsAhead() { return RunContext::current().part<UploadsAhead>(RunPart::UploadsAhead); }
 }  // namespace
 
 void TextureData::uploadAhead(const std::shared_ptr<TextureData>& data) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/RunContext.h"
+
 namespace orv::platform {
 
 namespace {
@@ -9,10 +11,7 @@ struct Config {
   int buffers = 6, perBuffer = 500;
   bool initialised = false;
 };
-Config& config() {
-  static Config c;
-  return c;
-}
+Config& config() { return RunContext::current().part<Config>(RunPart::Particles); }
 }  // namespace
 
 void ParticleRenderer::init(int buffers, int particlesPerBuffer) {

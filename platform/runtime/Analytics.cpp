@@ -13,6 +13,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/RegularFile.h"
+#include "platform/core/RunContext.h"
 #include "platform/store/LocalStore.h"
 
 namespace orv::platform {
@@ -27,11 +28,8 @@ namespace fs = std::filesystem;
 constexpr int kOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 
 // A log that is not a regular file, or that cannot be kept within its bound, is said once per
-// run; records are dropped rather than let the file grow.
-std::string& saidThisRun() {
-  static std::string said;
-  return said;
-}
+// run (the run's context keeps what was said); records are dropped rather than let the file grow.
+std::string& saidThisRun() { return RunContext::current().part<std::string>(RunPart::Analytics); }
 
 void sayOnce(const std::string& line) {
   std::string& said = saidThisRun();
@@ -125,8 +123,6 @@ Analytics::Analytics(const std::string& propertyId) : propertyId_(propertyId) {
     if (const char* env = std::getenv("ORV_ANALYTICS_ID"); env && *env) propertyId_ = env;
   if (propertyId_.empty()) propertyId_ = DEFAULT_PROPERTY_ID;
 }
-
-void Analytics::reset() { saidThisRun().clear(); }
 
 std::string Analytics::logPath() { return (std::filesystem::path(LocalStore::dataDir()) / "analytics.log").string(); }
 

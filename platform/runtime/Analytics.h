@@ -19,8 +19,6 @@ class Analytics {
   // it, so that trimming is rare and the newest half is always kept.
   static constexpr std::uintmax_t MAX_LOG_BYTES = 256 * 1024;
   static std::string logPath();
-  // The run's end: a warning about the log, said once per run, is said again in the next.
-  static void reset();
 
   const std::string& propertyId() const { return propertyId_; }
   bool trackPageview(const std::string& path);

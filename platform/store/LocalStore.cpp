@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/RunContext.h"
 
 namespace orv::platform {
 
@@ -29,9 +30,9 @@ std::string& dataDirSetting() {
   return dir;
 }
 
+// The run's observer: it goes with the run.
 LocalStore::WriteObserver& writeObserver() {
-  static LocalStore::WriteObserver observer;
-  return observer;
+  return RunContext::current().part<LocalStore::WriteObserver>(RunPart::StoreObserver);
 }
 
 // A temporary file older than this is left over from a crash, not another instance's write.

@@ -83,8 +83,8 @@ class LocalStore {
   // Where the last unreadable file went (empty unless opened() is MovedAside).
   const std::string& movedAsideTo() const { return movedAsideTo_; }
 
-  // Called with the text of every write that reached the file, in order (tests replay each state
-  // a crash could leave). Empty: none.
+  // Called with the text of every write of the run that reached the file, in order (tests replay
+  // each state a crash could leave). Empty: none.
   using WriteObserver = std::function<void(const std::string& path, const std::string& text)>;
   static void observeWrites(WriteObserver observer);
 

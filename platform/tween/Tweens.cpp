@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/clock/DelayedCall.h"
+#include "platform/core/RunContext.h"
 #include "platform/tween/Playable.h"
 #include "platform/tween/Registry.h"
 
@@ -20,10 +21,15 @@ struct Registry {
   std::uint64_t killLimit = 0;
 };
 
-Registry& reg() {
-  static Registry r;
-  return r;
-}
+// Ends the run's animations, without their completions, while the registry still stands.
+struct EndTweens {
+  ~EndTweens() {
+    killAll(false);
+    advanceAll(0);  // lets go of what was killed
+  }
+};
+
+Registry& reg() { return RunContext::current().part<Registry>(RunPart::TweenRegistry); }
 
 void compact() {
   auto& r = reg();
@@ -79,6 +85,8 @@ void killKey(const void* key, bool complete) {
 }  // namespace
 
 void registerPlayable(const PlayablePtr& p) {
+  // Made with the run's first animation (an ending kills without completions, so starts none).
+  RunContext::current().part<EndTweens>(RunPart::Tweens);
   auto& r = reg();
   p->serial_ = r.nextSerial++;
   r.items.push_back(p);

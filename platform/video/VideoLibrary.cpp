@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/core/Log.h"
+#include "platform/core/RunContext.h"
 
 namespace orv::platform {
 
@@ -93,6 +94,11 @@ std::shared_ptr<const VideoLibrary> VideoLibrary::acquire() {
 }
 
 void VideoLibrary::preload() {
+  // The library state is shared with the preloader's thread and stays; the run's end lets go.
+  struct EndPreload {
+    ~EndPreload() { VideoLibrary::reset(); }
+  };
+  RunContext::current().part<EndPreload>(RunPart::MoviePreload);
   LibraryState& s = state();
   std::lock_guard lock(s.mutex);
   if (s.preloader.joinable() || !s.current.expired()) return;

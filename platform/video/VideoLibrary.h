@@ -57,8 +57,9 @@ class VideoLibrary {
   static bool playsMovies();
   // True while some holder, or a preload not yet taken over, keeps the libraries loaded.
   static bool isLoaded();
-  // The run's end: waits for a preload and lets go of a load no acquire() took over, so that the
-  // next run starts with nothing loaded (a movie still open keeps its own hold).
+  // Waits for a preload and lets go of a load no acquire() took over, so that the next run starts
+  // with nothing loaded (a movie still open keeps its own hold). A run that preloads does this
+  // when it ends.
   static void reset();
 
   ~VideoLibrary();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "GameRun.h"
 #include "platform/clock/Timers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
@@ -16,23 +17,22 @@ namespace orv {
 using namespace platform;
 namespace fs = std::filesystem;
 
-GameAssetManagerPtr& GameAssetManager::current() {
-  static GameAssetManagerPtr one;
-  return one;
-}
+// The run's holder and its shared asset manager.
+struct GameAssetManager::Holders {
+  GameAssetManagerPtr one;
+  AssetManager* shared = nullptr;
+};
+
+GameAssetManager::Holders& GameAssetManager::holders() { return gamePart<Holders>(GamePart::Assets); }
 
 GameAssetManager& GameAssetManager::instance() {
-  GameAssetManagerPtr& one = current();
+  GameAssetManagerPtr& one = holders().one;
   if (!one) one.reset(new GameAssetManager());
   return *one;
 }
 
-void GameAssetManager::reset() { current().reset(); }
-
-AssetManager* GameAssetManager::shared_ = nullptr;
-
-AssetManager* GameAssetManager::shared() { return shared_; }
-void GameAssetManager::setShared(AssetManager* a) { shared_ = a; }
+AssetManager* GameAssetManager::shared() { return holders().shared; }
+void GameAssetManager::setShared(AssetManager* a) { holders().shared = a; }
 
 void GameAssetManager::clearAsset() {
   AssetManager* a = shared();

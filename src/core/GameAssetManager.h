@@ -16,13 +16,12 @@ namespace orv {
 
 class GameAssetManager : public platform::EventDispatcher {
  public:
-  // The run's one; made when first asked for in a run.
+  // The run's one; made when first asked for in a run (the next run's is a new one, without
+  // this run's listeners).
   static GameAssetManager& instance();
-  // The run's end: the next run's instance() is a new one (no listeners of this run on it).
-  static void reset();
 
-  // The shared asset manager; nullptr until the start-up (or a test) sets it. Not owned: its
-  // owner clears it before letting it go.
+  // The run's shared asset manager; nullptr until the start-up (or a test) sets it. Not owned:
+  // its owner clears it before letting it go.
   static platform::AssetManager* shared();
   static void setShared(platform::AssetManager* a);
 
@@ -50,9 +49,8 @@ class GameAssetManager : public platform::EventDispatcher {
 
  private:
   GameAssetManager() = default;
-  static GameAssetManagerPtr& current();
-
-  static platform::AssetManager* shared_;
+  struct Holders;
+  static Holders& holders();
   std::vector<std::string> protectedTextureAtlasName_arr_{"menu"};
 };
 

@@ -3,17 +3,12 @@
 #include <cmath>
 #include <limits>
 
+#include "GameRun.h"
 #include "consts/SystemType.h"
 #include "core/LocalStorage.h"
 #include "platform/core/Numbers.h"
 
 namespace orv {
-
-unsigned Globals::screenWidth_ = 0, Globals::screenHeight_ = 0;
-double Globals::scaleFactor_ = 1, Globals::dpi_ = std::numeric_limits<double>::quiet_NaN();
-std::uint32_t Globals::mmWide_ = 0;
-std::string Globals::system_ = SystemType::FACEBOOK, Globals::manufacturer_;
-StageInfo Globals::stage_;
 
 namespace {
 
@@ -40,41 +35,35 @@ std::string urlDecode(const std::string& s) {
 }  // namespace
 
 void Globals::init(const StageInfo& stage, double assetScaleFactor) {
-  stage_ = stage;
-  screenWidth_ = stage.fullScreenWidth;
-  screenHeight_ = stage.fullScreenHeight;
+  Screen& m = screen();
+  m.stage = stage;
+  m.width = stage.fullScreenWidth;
+  m.height = stage.fullScreenHeight;
   double s = assetScaleFactor > 0 && std::isfinite(assetScaleFactor) ? assetScaleFactor : 1;
-  double px = screenWidth_ / (600 * s), py = screenHeight_ / (1200 * s);
+  double px = m.width / (600 * s), py = m.height / (1200 * s);
   // A tie takes the width ratio.
   double g = px >= py ? px : py;
   // An empty screen would make every layout division infinite.
-  scaleFactor_ = g > 0 && std::isfinite(g) ? g : 1;
-  dpi_ = parseDensity(stage.capabilities);
-  mmWide_ = platform::num::toUint32(screenWidth_ / dpi_ * 25.4);
-  system_ = platformCode(stage.version);
-  manufacturer_ = stage.manufacturer;
-}
-
-void Globals::reset() {
-  screenWidth_ = screenHeight_ = 0;
-  scaleFactor_ = 1;
-  dpi_ = std::numeric_limits<double>::quiet_NaN();
-  mmWide_ = 0;
-  system_ = SystemType::FACEBOOK;
-  manufacturer_.clear();
-  stage_ = StageInfo{};
+  m.scaleFactor = g > 0 && std::isfinite(g) ? g : 1;
+  m.dpi = parseDensity(stage.capabilities);
+  m.mmWide = platform::num::toUint32(m.width / m.dpi * 25.4);
+  m.system = platformCode(stage.version);
+  m.manufacturer = stage.manufacturer;
 }
 
 Globals& Globals::getInstance() {
-  static GlobalsPtr instance = std::make_shared<Globals>();
-  return *instance;
+  GlobalsPtr& one = gamePart<GlobalsPtr>(GamePart::Globals);
+  if (!one) one = std::make_shared<Globals>();
+  return *one;
 }
 
-bool Globals::isIOS() { return manufacturer_.find("iOS") != std::string::npos; }
+bool Globals::isIOS() { return screen().manufacturer.find("iOS") != std::string::npos; }
 
-double Globals::mmWide() { return mmWide_ / 50.8; }
+double Globals::mmWide() { return screen().mmWide / 50.8; }
 
-int Globals::mmToPixels(double mm) { return platform::num::toInt32(platform::num::roundHalfUp(dpi_ * mm / 25.4)); }
+int Globals::mmToPixels(double mm) {
+  return platform::num::toInt32(platform::num::roundHalfUp(screen().dpi * mm / 25.4));
+}
 
 double Globals::parseDensity(const std::string& capabilities) {
   std::string text = urlDecode(capabilities);

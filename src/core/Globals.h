@@ -3,10 +3,12 @@
 // at launch, and the five user settings as properties of one shared instance: reading one reads
 // the store, writing one stores it and raises its change event with the new value.
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
 #include "GameFwd.h"
+#include "consts/SystemType.h"
 #include "platform/events/EventDispatcher.h"
 
 namespace orv {
@@ -34,30 +36,29 @@ class Globals : public platform::EventDispatcher {
 
   // Called once by the main class, before the store is opened.
   static void init(const StageInfo& stage, double assetScaleFactor = 1);
+  // The run's one (made on first use: its listeners and what init was told go with the run).
   static Globals& getInstance();
-  // Back to the values before init (end of a run).
-  static void reset();
 
-  static unsigned screenWidth() { return screenWidth_; }
-  static unsigned screenHeight() { return screenHeight_; }
+  static unsigned screenWidth() { return screen().width; }
+  static unsigned screenHeight() { return screen().height; }
   // The fit scale g: Root is scaled by it; the visible area is W / g × H / g root units.
-  static double scaleFactor() { return scaleFactor_; }
-  static const std::string& system() { return system_; }
+  static double scaleFactor() { return screen().scaleFactor; }
+  static const std::string& system() { return screen().system; }
   static bool isIOS();
-  static double dpi() { return dpi_; }
-  static double dpWide() { return screenWidth_ * 160.0 / dpi_; }
-  static double inchesWide() { return screenWidth_ / dpi_; }
+  static double dpi() { return screen().dpi; }
+  static double dpWide() { return screen().width * 160.0 / screen().dpi; }
+  static double inchesWide() { return screen().width / screen().dpi; }
   static double mmWide();
   static int mmToPixels(double mm);
   // The stage as init was given it.
-  static const StageInfo& stage() { return stage_; }
+  static const StageInfo& stage() { return screen().stage; }
   struct SystemInfo {
     unsigned width, height;
     std::string os;
     int version;
   };
   // Screen size, platform code and the layout version 4.
-  static SystemInfo getSystem() { return {screenWidth_, screenHeight_, system_, 4}; }
+  static SystemInfo getSystem() { return {screen().width, screen().height, screen().system, 4}; }
   // The game rules show tutorial markers only while this is on (always).
   static constexpr bool showHints = true;
 
@@ -81,11 +82,17 @@ class Globals : public platform::EventDispatcher {
   void setParticles(bool v);
 
  private:
-  static unsigned screenWidth_, screenHeight_;
-  static double scaleFactor_, dpi_;
-  static std::uint32_t mmWide_;
-  static std::string system_, manufacturer_;
-  static StageInfo stage_;
+  // What init was told and worked out, kept by the run's instance: a next run starts from these
+  // defaults.
+  struct Screen {
+    unsigned width = 0, height = 0;
+    double scaleFactor = 1, dpi = std::numeric_limits<double>::quiet_NaN();
+    std::uint32_t mmWide = 0;
+    std::string system = SystemType::FACEBOOK, manufacturer;
+    StageInfo stage;
+  };
+  static Screen& screen() { return getInstance().screen_; }
+  Screen screen_;
 };
 
 }  // namespace orv

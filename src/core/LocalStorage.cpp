@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "GameRun.h"
 #include "core/Globals.h"
 #include "platform/core/Log.h"
 #include "platform/core/Numbers.h"
@@ -15,9 +16,9 @@ using Json = platform::LocalStore::Json;
 
 namespace {
 
+// The run's open store; it closes (and gives up its claim) when the run ends.
 std::unique_ptr<platform::LocalStore>& storePtr() {
-  static std::unique_ptr<platform::LocalStore> store;
-  return store;
+  return gamePart<std::unique_ptr<platform::LocalStore>>(GamePart::Store);
 }
 
 platform::LocalStore& store() {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "GameRun.h"
 #include "core/GameAssetManager.h"
 #include "core/Globals.h"
 #include "core/LocalStorage.h"
@@ -11,19 +12,19 @@ namespace orv {
 
 using platform::SoundManager;
 
-std::string SoundController::lastMusicSoundId_;
-
 namespace {
 
+// The run's three channels, the music last asked for and the settings' listeners.
 struct Channels {
   std::unique_ptr<SoundManager> effects, voices, music;
   platform::ListenerId soundsListener = 0, musicListener = 0, voiceListener = 0;
+  std::string lastMusicId;
+
+  ~Channels() { close(); }
+  void close();
 };
 
-Channels& channels() {
-  static Channels c;
-  return c;
-}
+Channels& channels() { return gamePart<Channels>(GamePart::Sounds); }
 
 SoundManager& channel(std::unique_ptr<SoundManager>& slot) {
   if (!slot) slot = std::make_unique<SoundManager>();
@@ -31,11 +32,20 @@ SoundManager& channel(std::unique_ptr<SoundManager>& slot) {
 }
 
 void dropListeners(Channels& c) {
+  if (!c.soundsListener && !c.musicListener && !c.voiceListener) return;
   Globals& g = Globals::getInstance();
   if (c.soundsListener) g.removeEventListener(Globals::SOUNDS_CHANGE, c.soundsListener);
   if (c.musicListener) g.removeEventListener(Globals::MUSIC_CHANGE, c.musicListener);
   if (c.voiceListener) g.removeEventListener(Globals::VOICE_CHANGE, c.voiceListener);
   c.soundsListener = c.musicListener = c.voiceListener = 0;
+}
+
+void Channels::close() {
+  dropListeners(*this);
+  effects.reset();
+  voices.reset();
+  music.reset();
+  lastMusicId.clear();
 }
 
 }  // namespace
@@ -159,9 +169,9 @@ void SoundController::setSoundMute(bool m) {
 
 void SoundController::setMuteMusic(bool m) {
   if (m) {
-    if (!lastMusicSoundId_.empty()) music().stop(lastMusicSoundId_);
+    if (!channels().lastMusicId.empty()) music().stop(channels().lastMusicId);
   } else {
-    playMusic(lastMusicSoundId_, false);
+    playMusic(channels().lastMusicId, false);
   }
   music().setMuted(m);
 }
@@ -169,9 +179,9 @@ void SoundController::setMuteMusic(bool m) {
 void SoundController::playMusic(const std::string& id, bool hardRestart) {
   if (id.empty()) return;
   if (!music().isPlaying(id) || hardRestart) {
-    if (!lastMusicSoundId_.empty()) music().stop(lastMusicSoundId_);
+    if (!channels().lastMusicId.empty()) music().stop(channels().lastMusicId);
     music().play(id, 1, 999);
-    lastMusicSoundId_ = id;
+    channels().lastMusicId = id;
   }
 }
 
@@ -179,27 +189,22 @@ void SoundController::stopSounds() { stopAllOf(soundsFX()); }
 void SoundController::stopVoices() { stopAllOf(voicesFX()); }
 
 void SoundController::stopMusic(bool withClearId) {
-  if (!lastMusicSoundId_.empty()) music().stop(lastMusicSoundId_);
-  if (withClearId) lastMusicSoundId_.clear();
+  if (!channels().lastMusicId.empty()) music().stop(channels().lastMusicId);
+  if (withClearId) channels().lastMusicId.clear();
 }
 
 void SoundController::resumeAllSounds() {
-  if (!lastMusicSoundId_.empty()) playMusic(lastMusicSoundId_, false);
+  if (!channels().lastMusicId.empty()) playMusic(channels().lastMusicId, false);
 }
 
 void SoundController::stopAllSounds() {
   stopSounds();
   stopVoices();
-  if (!lastMusicSoundId_.empty()) music().stop(lastMusicSoundId_);
+  if (!channels().lastMusicId.empty()) music().stop(channels().lastMusicId);
 }
 
-void SoundController::shutdown() {
-  Channels& c = channels();
-  dropListeners(c);
-  c.effects.reset();
-  c.voices.reset();
-  c.music.reset();
-  lastMusicSoundId_.clear();
-}
+void SoundController::shutdown() { channels().close(); }
+
+const std::string& SoundController::lastMusicSoundId() { return channels().lastMusicId; }
 
 }  // namespace orv

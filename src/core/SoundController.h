@@ -42,14 +42,14 @@ class SoundController {
   static void stopMusic(bool withClearId = false);
   static void resumeAllSounds();
   static void stopAllSounds();
-  static const std::string& lastMusicSoundId() { return lastMusicSoundId_; }
+  static const std::string& lastMusicSoundId();
 
-  // Drops the channels and every listener (end of the program, tests).
+  // Drops the channels and every listener (the end of the program's main object; a run's end
+  // does it too).
   static void shutdown();
 
  private:
   static void stopAllOf(platform::SoundManager& channel);
-  static std::string lastMusicSoundId_;
 };
 
 }  // namespace orv

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "GameRun.h"
 #include "core/Globals.h"
 #include "engine/IsoCamera.h"
 #include "engine/consts/LayerName.h"
@@ -26,15 +27,19 @@ namespace orv {
 
 using namespace platform;
 
-const IsoEnginePtr& IsoEngine::instance() {
-  // The services the engine touches when it goes at exit are made first, so they outlive it.
-  static const IsoEnginePtr engine = [] {
-    FrameClock::main();
-    Timers::instance();
-    return make<IsoEngine>();
-  }();
-  return engine;
-}
+namespace {
+// The run's engine: when the run ends its scenes go and it leaves the stage, which it must not
+// keep as a child of a run left behind.
+struct RunEngine {
+  IsoEnginePtr engine = make<IsoEngine>();
+  ~RunEngine() {
+    engine->dispose();
+    engine->removeFromParent();
+  }
+};
+}  // namespace
+
+const IsoEnginePtr& IsoEngine::instance() { return gamePart<RunEngine>(GamePart::Engine).engine; }
 
 IsoEngine::IsoEngine() = default;
 

@@ -24,7 +24,7 @@ class IsoEngine : public AbstractSprite, public platform::Animatable {
   static constexpr const char* PATH_FOUND = "astar -path found";
   static constexpr const char* PATH_NOT_FOUND = "astar -path not found";
 
-  // The one engine: made on the first call, the same object for every chapter after.
+  // The run's engine: made on the first call in a run, the same object for every chapter of it.
   static const IsoEnginePtr& instance();
 
   IsoEngine();

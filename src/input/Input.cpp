@@ -2,22 +2,16 @@
 
 #include <algorithm>
 
+#include "GameRun.h"
 #include "events/InputEvent.h"
 
 namespace orv {
 
-InputPtr& Input::current() {
-  static InputPtr input;
-  return input;
-}
-
 Input& Input::instance() {
-  InputPtr& input = current();
+  InputPtr& input = gamePart<InputPtr>(GamePart::Input);
   if (!input) input = std::make_shared<Input>();
   return *input;
 }
-
-void Input::reset() { current().reset(); }
 
 bool Input::hasController(const InputControllerPtr& controller) const {
   return std::any_of(controllers_.begin(), controllers_.end(),

@@ -12,11 +12,9 @@ namespace orv {
 
 class Input : public platform::EventDispatcher {
  public:
-  // The run's one; made when first asked for in a run.
+  // The run's one; made when first asked for in a run (the next run's is a new one, without
+  // this run's controllers, listeners or last word).
   static Input& instance();
-  // The run's end: the next run's instance() is a new one (no controllers, listeners or last
-  // word of this run).
-  static void reset();
 
   Input() { init(); }
 
@@ -35,7 +33,6 @@ class Input : public platform::EventDispatcher {
   std::string directionState = "null";
 
  private:
-  static InputPtr& current();
   // The owners keep their controllers; a controller that is gone drops out of the list.
   std::vector<std::weak_ptr<InputController>> controllers_;
 };

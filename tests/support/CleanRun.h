@@ -1,10 +1,9 @@
 #pragma once
-// The one guard of a test's process-wide state: it starts from and leaves behind a process in
-// which no run has happened (no application, empty clocks and timers, no scenes, no open store,
-// no shared asset manager, the log going to the standard error stream). test_main wraps every
-// test in one; the fuzz target wraps every input.
-#include "GameState.h"
-#include "platform/app/ProcessState.h"
+// The one guard of a test's run: it starts from and leaves behind a process in which no run has
+// happened (no application, empty clocks and timers, no scenes, no open store, no shared asset
+// manager, the log going to the standard error stream), by ending the run's context. test_main
+// wraps every test in one; the fuzz target wraps every input.
+#include "platform/core/RunContext.h"
 
 namespace orv::test {
 
@@ -15,11 +14,8 @@ class CleanRun {
   CleanRun(const CleanRun&) = delete;
   CleanRun& operator=(const CleanRun&) = delete;
 
-  static void reset() {
-    // The game's objects go while the platform they stand on still exists.
-    resetGameState();
-    platform::resetProcessState();
-  }
+  // Ends the run: a test whose cases each need a fresh run calls it between them.
+  static void reset() { platform::RunContext::end(); }
 };
 
 }  // namespace orv::test

@@ -4,13 +4,12 @@
 #include <cmath>
 #include <optional>
 
+#include "GameRun.h"
+
 namespace orv {
 
 namespace {
-std::optional<std::mt19937>& runEngine() {
-  static std::optional<std::mt19937> engine;
-  return engine;
-}
+std::optional<std::mt19937>& runEngine() { return gamePart<std::optional<std::mt19937>>(GamePart::Random); }
 std::optional<std::uint32_t>& fixedSeed() {
   static std::optional<std::uint32_t> seed;
   return seed;
@@ -27,8 +26,6 @@ std::mt19937& runRandomEngine() {
   if (!engine) engine.emplace(fixedSeed() ? *fixedSeed() : std::random_device{}());
   return *engine;
 }
-
-void resetRandomSources() { runEngine().reset(); }
 
 RandomSource defaultRandomSource() {
   return [] { return std::uniform_real_distribution<double>(0.0, 1.0)(runRandomEngine()); };

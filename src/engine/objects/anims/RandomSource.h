@@ -12,11 +12,9 @@ namespace orv {
 using RandomSource = std::function<double()>;
 
 // The run's random engine, seeded from the system's entropy (or the fixed seed, when one is set)
-// when first drawn from in a run; every random choice of the game (decorations, the hero's step
-// sounds) draws from it.
+// when first drawn from in a run (the next run draws from a newly seeded one); every random choice of the game
+// (decorations, the hero's step sounds) draws from it.
 std::mt19937& runRandomEngine();
-// The run's end: the next run draws from a newly seeded engine.
-void resetRandomSources();
 // Every later run of the process seeds its engine from `seed` (none: from entropy again), so that
 // a scripted run sees the same decorations in the same places each time. Also ends the engine in
 // use; the seed itself outlives the run's end.

@@ -72,6 +72,7 @@ class ObjectFixture : public ::testing::Test {
                                             "customSound"};
 
   void SetUp() override {
+    mediator = std::make_shared<RecordingMediator>();
     assets_ = std::make_unique<orv::platform::AssetManager>(2);
     for (auto [prefix, n] : kFrames) orv::test::addFrames(*assets_, prefix, n);
     for (const char* t : {"crystalBase", "crystalGlow", "trap3", "piece"})
@@ -127,7 +128,7 @@ class ObjectFixture : public ::testing::Test {
   IsoScenePtr scene;
   IsoLayerPtr layer;
   orv::platform::StagePtr stage;
-  std::shared_ptr<RecordingMediator> mediator = std::make_shared<RecordingMediator>();
+  std::shared_ptr<RecordingMediator> mediator;
   std::shared_ptr<Poster> poster;
 };
 

@@ -94,9 +94,9 @@ TEST_F(DecorationsTest, WithAFixedSeedEveryRunPlaysAtTheSamePlaces) {
   // What a headless run does: two scripted runs of a chapter must draw the same pictures.
   setRunRandomSeed(7);
   const auto first = placesOfARun();
-  resetRandomSources();          // the run's end
   runRandomEngine().discard(5);  // the hero's steps drew meanwhile
-  resetRandomSources();
+  TearDown();                    // the run ends
+  SetUp();                       // and the next begins
   const auto second = placesOfARun();
   setRunRandomSeed(std::nullopt);
   ASSERT_GE(first.size(), 10u);

@@ -4,11 +4,14 @@
 
 #include <random>
 
-#include "GameState.h"
 #include "core/GameAssetManager.h"
+#include "core/Globals.h"
+#include "core/SoundController.h"
+#include "engine/IsoEngine.h"
 #include "engine/objects/anims/RandomSource.h"
 #include "events/InputEvent.h"
 #include "input/Input.h"
+#include "platform/display/Sprite.h"
 #include "support/CleanRun.h"
 
 namespace orv {
@@ -18,7 +21,7 @@ struct Controller : InputController {
   void say(const std::string& word) const { report(word); }
 };
 
-TEST(GameState, ASecondRunStartsWithNewInputAssetHolderAndRandomEngine) {
+TEST(GameRun, ASecondRunStartsWithNewInputAssetHolderAndRandomEngine) {
   int heard = 0;
   auto controller = std::make_shared<Controller>();
   {
@@ -42,6 +45,27 @@ TEST(GameState, ASecondRunStartsWithNewInputAssetHolderAndRandomEngine) {
   EXPECT_EQ(heard, 0) << "a listener of the first run heard the second";
   EXPECT_FALSE(GameAssetManager::instance().hasEventListener("loaded"));
   EXPECT_NE(runRandomEngine(), firstRuns) << "the second run draws on where the first stopped";
+}
+
+TEST(GameRun, ASecondRunHasANewEngineOffTheFirstsStageAndNoneOfItsScreenNorMusic) {
+  auto stage = platform::make<platform::Sprite>();
+  const IsoEnginePtr first = IsoEngine::instance();
+  stage->addChild(first);
+  StageInfo screen;
+  screen.fullScreenWidth = 960;
+  screen.fullScreenHeight = 640;
+  Globals::init(screen);
+  ASSERT_EQ(Globals::screenWidth(), 960u);
+  SoundController::playMusic("music_menu", false);
+  ASSERT_EQ(SoundController::lastMusicSoundId(), "music_menu");
+
+  test::CleanRun::reset();
+
+  EXPECT_EQ(first->parent(), nullptr) << "the first run's engine stayed on its stage";
+  EXPECT_NE(IsoEngine::instance(), first);
+  EXPECT_EQ(Globals::screenWidth(), 0u);
+  EXPECT_EQ(Globals::scaleFactor(), 1);
+  EXPECT_TRUE(SoundController::lastMusicSoundId().empty());
 }
 
 }  // namespace
