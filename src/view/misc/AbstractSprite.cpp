@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Numbers.h"
 #include "view/misc/MovieClipExtended.h"
+#include "view/misc/controls/AbstractButton.h"
 
 namespace orv {
 
@@ -150,6 +151,26 @@ TextFieldPtr AbstractSprite::addTextField(const std::string& copy, const TextLay
   tfd->setTouchable(l.touchable);
   setPositionUsingPivotPoint(*tfd, l.x, l.y, l.hAlign, l.vAlign, false);
   return tfd;
+}
+
+controls::AbstractButtonPtr AbstractSprite::addTextButtonTo(Sprite& into, const std::string& copy,
+                                                            const TextButtonLayout& l) {
+  // The text shrinks only when a wide font would not fit it on one line.
+  auto tfd = addTextField(copy, {.width = l.width,
+                                 .height = l.height,
+                                 .font = Constants::FONT_NAME_BOLD,
+                                 .fontSize = l.fontSize,
+                                 .textHAlign = "center",
+                                 .textVAlign = "center",
+                                 .hAlign = "center",
+                                 .vAlign = "center",
+                                 .autoScale = true,
+                                 .touchable = true});
+  auto btn = make<controls::AbstractButton>("", "", tfd);
+  btn->setPosition(l.x * 2, l.y * 2);
+  into.addChild(btn);
+  into.addChild(addImage("menu_pointer", l.markerX * 2, l.markerY * 2, "center", "center"));
+  return btn;
 }
 
 MovieClipExtendedPtr AbstractSprite::addMovieClip(const std::string&, std::vector<TexturePtr> textures, Point offset,

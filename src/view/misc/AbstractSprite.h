@@ -40,6 +40,14 @@ struct TextLayout {
   bool touchable = false;
 };
 
+// A text button, all in design units: white bold text centred in a box of width × height whose
+// centre is at (x, y), and the "menu_pointer" marker centred at (markerX, markerY).
+struct TextButtonLayout {
+  double width = 0, height = 0, fontSize = 0;
+  double x = 0, y = 0;
+  double markerX = 0, markerY = 0;
+};
+
 class AbstractSprite : public platform::Sprite {
  public:
   AbstractSprite();
@@ -85,6 +93,9 @@ class AbstractSprite : public platform::Sprite {
                                 std::uint32_t color = 0, unsigned fontSize = 20);
   // A text field laid out as `layout` says; "\\n" in the copy becomes a line break.
   platform::TextFieldPtr addTextField(const std::string& copy, const TextLayout& layout);
+  // A text button and its marker laid out as `layout` says, both added to `into`.
+  controls::AbstractButtonPtr addTextButtonTo(platform::Sprite& into, const std::string& copy,
+                                              const TextButtonLayout& layout);
 
   // A texture by name; a missing name gives an empty texture and one diagnostic line.
   platform::TexturePtr textureOrEmpty(const std::string& name) const;

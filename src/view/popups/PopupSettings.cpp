@@ -111,24 +111,6 @@ void PopupSettings::addLeftSideOfContent() {
   leftSide_spr_->flatten();
 }
 
-AbstractButtonPtr PopupSettings::addTextButton(const std::string& copy, const TextButtonLayout& l) {
-  auto tfd = addTextField(copy, {.width = l.width,
-                                 .height = l.height,
-                                 .font = Constants::FONT_NAME_BOLD,
-                                 .fontSize = l.fontSize,
-                                 .textHAlign = "center",
-                                 .textVAlign = "center",
-                                 .hAlign = "center",
-                                 .vAlign = "center",
-                                 .autoScale = true,
-                                 .touchable = true});
-  auto btn = make<AbstractButton>("", "", tfd);
-  btn->setPosition(l.x * 2, l.y * 2);
-  rightSide_spr_->addChild(btn);
-  addMarker(l.markerX, l.markerY);
-  return btn;
-}
-
 void PopupSettings::addMarker(double x, double y) {
   rightSide_spr_->addChild(addImage("menu_pointer", x * 2, y * 2, "center", "center"));
 }

@@ -32,15 +32,10 @@ class PopupSettings : public PopupAbstract {
                                         const std::string& label);
   virtual void addLeftSideOfContent();
 
-  // A text button of the right column, all in design units: white bold text centred in a box of
-  // width × height whose centre is at (x, y), and the "menu_pointer" marker centred at
-  // (markerX, markerY).
-  struct TextButtonLayout {
-    double width = 0, height = 0, fontSize = 0;
-    double x = 0, y = 0;
-    double markerX = 0, markerY = 0;
-  };
-  controls::AbstractButtonPtr addTextButton(const std::string& copy, const TextButtonLayout& layout);
+  // A text button of the right column and its marker.
+  controls::AbstractButtonPtr addTextButton(const std::string& copy, const TextButtonLayout& layout) {
+    return addTextButtonTo(*rightSide_spr_, copy, layout);
+  }
   // The "menu_pointer" marker, centred at design point (x, y) of the right column.
   void addMarker(double x, double y);
   // Listens to a button's click with a handler of this popup; released by releaseButton.

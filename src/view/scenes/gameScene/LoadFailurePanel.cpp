@@ -24,20 +24,8 @@ void LoadFailurePanel::init(Event* e) {
                                         .hAlign = "right",
                                         .vAlign = "center"});
   addChild(message_tfd_);
-  auto copy = addTextField("MENU", {.width = 50,
-                                    .height = 20,
-                                    .font = Constants::FONT_NAME_BOLD,
-                                    .fontSize = 15,
-                                    .textHAlign = "center",
-                                    .textVAlign = "center",
-                                    .hAlign = "center",
-                                    .vAlign = "center",
-                                    .touchable = true});
-  menu_btn_ = make<controls::AbstractButton>("", "", copy);
-  menu_btn_->setPosition(-41 * 2, 135 * 2);
-  addChild(menu_btn_);
-  auto marker = addImage("menu_pointer", -10 * 2, 130 * 2, "center", "center");
-  addChild(marker);
+  menu_btn_ = addTextButtonTo(
+      *this, "MENU", {.width = 50, .height = 20, .fontSize = 15, .x = -41, .y = 135, .markerX = -10, .markerY = 130});
   menuListener_ = menu_btn_->addEventListener(
       controls::AbstractButton::CLICK, [this](Event& ev) { menuClick(ev); }, this);
 }
